@@ -1,0 +1,86 @@
+#pragma once
+
+#include "common/db/dberror.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace kvx::db {
+
+class Connection;
+
+// Column types of the product's tables.
+enum class ColumnType {
+    Counter,  // auto-incremented integer key
+    Integer,  // 32-bit
+    Number,   // double
+    Text,     // varchar(size); size 0 = 255
+    Memo,     // long text
+    Boolean,  // yes/no, default false
+    Date,     // date and time
+    Binary,   // long binary
+};
+
+struct ColumnDef {
+    QString name;
+    ColumnType type = ColumnType::Text;
+    int size = 0;          // for Text
+    bool notNull = false;
+    QVariant defaultValue; // null: no default (Boolean defaults to false anyway)
+    bool unique = false;
+};
+
+// Everything that differs between the engines. Product code never writes an
+// engine-specific statement itself; it asks the dialect.
+class Dialect
+{
+public:
+    virtual ~Dialect() = default;
+    virtual Engine engine() const = 0;
+
+    // A quoted identifier ("name", inner quotes doubled). Names typed by an operator
+    // must pass isSafeName() first.
+    QString ident(const QString &name) const;
+    // Letters (Chinese included), digits, '_' and a few punctuation marks the
+    // product's captions use; no quotes, separators, blanks or control characters;
+    // at most 64 characters.
+    static bool isSafeName(const QString &name);
+
+    // Column definition text for CREATE/ALTER TABLE.
+    virtual QString columnSql(const ColumnDef &column) const = 0;
+    // "create table" statement for the columns.
+    QString createTableSql(const QString &table, const QList<ColumnDef> &columns) const;
+    // Literal for a boolean in SQL text (prefer binding values).
+    virtual QString boolLiteral(bool value) const = 0;
+    // Appends the engine's row limit to a select.
+    virtual QString limitSql(const QString &select, int rows) const;
+
+    // Structural changes; on SQLite some are a table rebuild that keeps the column
+    // order and the data. Each runs in one transaction.
+    virtual DbError addColumn(Connection &c, const QString &table, const ColumnDef &column) const = 0;
+    virtual DbError dropColumn(Connection &c, const QString &table, const QString &column) const = 0;
+    virtual DbError alterColumn(Connection &c, const QString &table, const ColumnDef &column) const = 0;
+    virtual DbError renameColumn(Connection &c, const QString &table, const QString &from,
+                                 const QString &to) const = 0;
+    virtual DbError renameTable(Connection &c, const QString &from, const QString &to) const = 0;
+    DbError dropTable(Connection &c, const QString &table) const;
+    // "select * into to from from [where 1=2]": a new table with the same columns
+    // (counter column kept as counter) and, unless structureOnly, the same rows.
+    virtual DbError copyTable(Connection &c, const QString &from, const QString &to,
+                              bool structureOnly) const = 0;
+
+    // Tables and views of the database, and a table's columns in table order.
+    virtual DbResult<QStringList> tables(Connection &c) const = 0;
+    virtual DbResult<QStringList> views(Connection &c) const = 0;
+    virtual DbResult<QStringList> columns(Connection &c, const QString &table) const = 0;
+
+    // Runs an insert built from the values and gives the new row's counter value,
+    // taken from the insert itself (RETURNING / last insert rowid).
+    virtual DbResult<qint64> insertReturningId(Connection &c, const QString &table,
+                                               const QStringList &columns,
+                                               const QVariantList &values,
+                                               const QString &idColumn) const = 0;
+};
+
+} // namespace kvx::db

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QQueue>
+#include <QString>
+
+class QWidget;
+
+namespace kvx {
+
+// File choosers of the product; an empty result means the operator cancelled.
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    virtual QString openFile(const QString &caption, const QString &folder,
+                             const QString &filter) = 0;
+    virtual QString saveFile(const QString &caption, const QString &folder,
+                             const QString &filter) = 0;
+    virtual QString chooseFolder(const QString &caption, const QString &folder) = 0;
+};
+
+class QtFileDialogs : public FileDialogs
+{
+public:
+    explicit QtFileDialogs(QWidget *parent = nullptr)
+        : m_parent(parent)
+    {
+    }
+    QString openFile(const QString &caption, const QString &folder, const QString &filter) override;
+    QString saveFile(const QString &caption, const QString &folder, const QString &filter) override;
+    QString chooseFolder(const QString &caption, const QString &folder) override;
+
+private:
+    QWidget *m_parent;
+};
+
+// Answers from a queue of paths and keeps what was asked.
+class RecordingFileDialogs : public FileDialogs
+{
+public:
+    QString openFile(const QString &caption, const QString &folder, const QString &filter) override;
+    QString saveFile(const QString &caption, const QString &folder, const QString &filter) override;
+    QString chooseFolder(const QString &caption, const QString &folder) override;
+
+    QQueue<QString> answers;
+    QStringList asked; // captions in order
+    QStringList folders; // the folder each chooser was opened on
+
+private:
+    QString next(const QString &caption, const QString &folder);
+};
+
+} // namespace kvx

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "common/ui/messages.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace kvx {
+
+// Message boxes on screen, parented to the active window.
+class QtMessages : public Messages
+{
+public:
+    explicit QtMessages(QWidget *parent = nullptr);
+
+    Answer ask(const QString &caption, const QString &text, MessageIcon icon,
+               AnswerButtons buttons, Answer defaultAnswer) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+} // namespace kvx
