@@ -80,6 +80,9 @@ public:
     // yes/no columns; engines store them as 0/1, true/false or text.
     bool asBoolean(const QString &column) const;
     QByteArray asBytes(const QString &column) const;
+    // Any row without moving to it (grids); the row being edited shows its edits.
+    QVariant valueAt(int row, int column) const;
+    QString textAt(int row, int column) const;
 
     // Editing (editable datasets only; misuse returns an Other error).
     DbError append();
@@ -102,6 +105,12 @@ private:
     DbError load(const QString &sql, const QVariantList &params);
     void setCurrent(int row);
     int keyColumn() const;
+    // Leaves edit or insert state by posting, as moving to another row does.
+    DbError leaveEdit();
+    const QVector<QVariant> &currentValues() const;
+    DbResult<QVector<QVariant>> readRow(const QVariant &key);
+    QVariant toColumnType(int column, const QVariant &value) const;
+    QString selectSql() const;
 
     Connection *m_conn;
     QString m_sql;
@@ -116,6 +125,9 @@ private:
     bool m_eof = true;
     State m_state = State::Inactive;
     Row m_editBuffer;
+    QVector<bool> m_modified;
+    QVector<QMetaType> m_types;
+    QString m_key;
     Bookmark m_nextMark = 1;
 };
 

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 namespace kvx::db {
 
 class Connection;
@@ -38,6 +40,7 @@ class Dialect
 public:
     virtual ~Dialect() = default;
     virtual Engine engine() const = 0;
+    static std::unique_ptr<Dialect> create(Engine engine);
 
     // A quoted identifier ("name", inner quotes doubled). Names typed by an operator
     // must pass isSafeName() first.
@@ -46,6 +49,8 @@ public:
     // product's captions use; no quotes, separators, blanks or control characters;
     // at most 64 characters.
     static bool isSafeName(const QString &name);
+    // InvalidName error for a name that fails isSafeName(), else none.
+    static DbError checkName(const QString &name);
 
     // Column definition text for CREATE/ALTER TABLE.
     virtual QString columnSql(const ColumnDef &column) const = 0;
@@ -53,6 +58,11 @@ public:
     QString createTableSql(const QString &table, const QList<ColumnDef> &columns) const;
     // Literal for a boolean in SQL text (prefer binding values).
     virtual QString boolLiteral(bool value) const = 0;
+    // A constant in SQL text (DEFAULT clauses): numbers bare, text quoted.
+    QString literal(const QVariant &value) const;
+    // The form in which a bound value is handed to the engine (SQLite keeps
+    // booleans as 0/1 and dates as ISO text "yyyy-MM-dd[ hh:mm:ss]").
+    virtual QVariant toEngineValue(const QVariant &value) const { return value; }
     // Appends the engine's row limit to a select.
     virtual QString limitSql(const QString &select, int rows) const;
 
@@ -74,6 +84,9 @@ public:
     virtual DbResult<QStringList> tables(Connection &c) const = 0;
     virtual DbResult<QStringList> views(Connection &c) const = 0;
     virtual DbResult<QStringList> columns(Connection &c, const QString &table) const = 0;
+    // The column that identifies a row: the counter, else a one-column primary
+    // key, else a column named "id" in any case; empty when there is none.
+    virtual DbResult<QString> keyColumn(Connection &c, const QString &table) const = 0;
 
     // Runs an insert built from the values and gives the new row's counter value,
     // taken from the insert itself (RETURNING / last insert rowid).
@@ -81,6 +94,11 @@ public:
                                                const QStringList &columns,
                                                const QVariantList &values,
                                                const QString &idColumn) const = 0;
+
+protected:
+    // The type with its constraints, without the column name.
+    virtual QString typeSql(const ColumnDef &column) const = 0;
+    QString constraintSql(const ColumnDef &column) const;
 };
 
 } // namespace kvx::db

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "common/db/dialect.h"
+
+namespace kvx::db {
+
+class PgDialect : public Dialect
+{
+public:
+    Engine engine() const override { return Engine::PostgreSQL; }
+
+    QString columnSql(const ColumnDef &column) const override;
+    QString boolLiteral(bool value) const override;
+
+    DbError addColumn(Connection &c, const QString &table, const ColumnDef &column) const override;
+    DbError dropColumn(Connection &c, const QString &table, const QString &column) const override;
+    DbError alterColumn(Connection &c, const QString &table, const ColumnDef &column) const override;
+    DbError renameColumn(Connection &c, const QString &table, const QString &from,
+                         const QString &to) const override;
+    DbError renameTable(Connection &c, const QString &from, const QString &to) const override;
+    DbError copyTable(Connection &c, const QString &from, const QString &to,
+                      bool structureOnly) const override;
+
+    DbResult<QStringList> tables(Connection &c) const override;
+    DbResult<QStringList> views(Connection &c) const override;
+    DbResult<QStringList> columns(Connection &c, const QString &table) const override;
+    DbResult<QString> keyColumn(Connection &c, const QString &table) const override;
+    DbResult<qint64> insertReturningId(Connection &c, const QString &table, const QStringList &columns,
+                                       const QVariantList &values, const QString &idColumn) const override;
+
+protected:
+    QString typeSql(const ColumnDef &column) const override;
+
+};
+
+} // namespace kvx::db
