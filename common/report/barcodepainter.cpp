@@ -1,0 +1,187 @@
+#include "common/report/barcodepainter.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygonF>
+#include <QtMath>
+
+#include <zint.h>
+
+#include <memory>
+
+namespace kvx::report {
+
+namespace {
+
+struct SymbolDeleter {
+    void operator()(zint_symbol *s) const { ZBarcode_Delete(s); }
+};
+using Symbol = std::unique_ptr<zint_symbol, SymbolDeleter>;
+
+Result<Symbol> encode(const ZintInput &in, bool showText, float height)
+{
+    Symbol s(ZBarcode_Create());
+    if (!s)
+        return Result<Symbol>::failure(QStringLiteral("bar code: out of memory"));
+    s->symbology = in.symbology;
+    s->input_mode = in.inputMode;
+    s->show_hrt = showText ? 1 : 0;
+    s->height = height;
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(
+        s.get(), reinterpret_cast<const unsigned char *>(in.data.constData()),
+        int(in.data.size()), 0);
+    if (rc >= ZINT_ERROR || !s->vector || s->vector->width <= 0 || s->vector->height <= 0) {
+        QString reason = QString::fromUtf8(s->errtxt);
+        if (reason.isEmpty())
+            reason = QStringLiteral("cannot encode");
+        return Result<Symbol>::failure(QStringLiteral("bar code: %1").arg(reason));
+    }
+    return Result<Symbol>(std::move(s));
+}
+
+int quarterTurns(int rotation)
+{
+    return ((qRound(rotation / 90.0) % 4) + 4) % 4;
+}
+
+// Encodes so that the symbol, scaled to the frame's width, fills the frame's height
+// as far as the symbology lets its bar height change.
+Result<Symbol> encodeToFit(const ZintInput &in, bool showText, QSizeF frame)
+{
+    constexpr float probe = 50;
+    auto low = encode(in, showText, probe);
+    if (!low)
+        return low;
+    auto high = encode(in, showText, 2 * probe);
+    if (!high)
+        return high;
+    const double w0 = low.value()->vector->width;
+    const double h0 = low.value()->vector->height;
+    const double perHeight = (high.value()->vector->height - h0) / probe;
+    if (perHeight <= 0)
+        return low; // fixed-height symbology
+    const double scale = frame.width() / w0;
+    const double extra = h0 - probe * perHeight; // readable text, guards, borders
+    const double wanted = (frame.height() / scale - extra) / perHeight;
+    return encode(in, showText, float(qMax(1.0, wanted)));
+}
+
+QColor zintColour(int code, const QColor &foreground)
+{
+    switch (code) {
+    case 1: return Qt::cyan;
+    case 2: return Qt::blue;
+    case 3: return Qt::magenta;
+    case 4: return Qt::red;
+    case 5: return Qt::yellow;
+    case 6: return Qt::green;
+    case 7: return Qt::black;
+    case 8: return Qt::white;
+    default: return foreground;
+    }
+}
+
+void paintSymbol(QPainter &p, const zint_vector &v, const QColor &colour)
+{
+    p.setPen(Qt::NoPen);
+    for (const zint_vector_rect *r = v.rectangles; r; r = r->next)
+        p.fillRect(QRectF(r->x, r->y, r->width, r->height), zintColour(r->colour, colour));
+
+    p.setBrush(colour);
+    for (const zint_vector_hexagon *h = v.hexagons; h; h = h->next) {
+        QPolygonF hex;
+        const double radius = h->diameter / 2.0;
+        for (int k = 0; k < 6; ++k) {
+            const double a = qDegreesToRadians(90.0 + 60.0 * k + h->rotation);
+            hex << QPointF(h->x + radius * qCos(a), h->y + radius * qSin(a));
+        }
+        p.drawPolygon(hex);
+    }
+
+    for (const zint_vector_circle *c = v.circles; c; c = c->next) {
+        const QColor cc = c->colour ? QColor(Qt::white) : colour;
+        const double radius = c->diameter / 2.0;
+        if (c->width > 0) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(cc, c->width));
+        } else {
+            p.setPen(Qt::NoPen);
+            p.setBrush(cc);
+        }
+        p.drawEllipse(QPointF(c->x, c->y), radius, radius);
+    }
+
+    p.setPen(colour);
+    p.setBrush(Qt::NoBrush);
+    const int dpiY = p.device() ? p.device()->logicalDpiY() : 96;
+    for (const zint_vector_string *s = v.strings; s; s = s->next) {
+        QFont font(QStringLiteral("Sans Serif"));
+        font.setStyleHint(QFont::SansSerif);
+        // Zint gives the size in its own units, which are the painter's units here.
+        font.setPointSizeF(s->fsize * 72.0 / dpiY);
+        p.setFont(font);
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char *>(s->text), s->length);
+        const QFontMetricsF fm(font, p.device());
+        const double advance = fm.horizontalAdvance(text);
+        double x = s->x;
+        if (s->halign == 0)
+            x -= advance / 2;
+        else if (s->halign == 2)
+            x -= advance;
+        p.save();
+        p.translate(s->x, s->y);
+        p.rotate(s->rotation);
+        p.translate(-s->x, -s->y);
+        p.drawText(QPointF(x, s->y), text);
+        p.restore();
+    }
+}
+
+} // namespace
+
+Status BarCodePainter::validate(const ReportBarCode &code)
+{
+    auto in = zintInput(code.type, code.text);
+    if (!in)
+        return Status::failure(QStringLiteral("bar code: %1").arg(in.error()));
+    return encode(in.value(), code.showText, 50).status();
+}
+
+Status BarCodePainter::draw(QPainter &painter, const QRectF &box, const ReportBarCode &code)
+{
+    if (box.width() <= 0 || box.height() <= 0)
+        return Status::success();
+    const int turns = quarterTurns(code.rotation);
+    const QSizeF frame = turns % 2 ? box.size().transposed() : box.size();
+
+    Result<Symbol> symbol = Result<Symbol>::failure(QString());
+    if (auto in = zintInput(code.type, code.text))
+        symbol = encodeToFit(in.value(), code.showText, frame);
+    else
+        symbol = Result<Symbol>::failure(QStringLiteral("bar code: %1").arg(in.error()));
+
+    painter.save();
+    if (!symbol) {
+        // A frame shows where the bar code should have been.
+        painter.setPen(QPen(code.color, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.restore();
+        return symbol.status();
+    }
+
+    const zint_vector &v = *symbol.value()->vector;
+    const double scale = qMin(frame.width() / v.width, frame.height() / v.height);
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.translate(box.center());
+    painter.rotate(-90.0 * turns); // Qt turns clockwise on screen
+    painter.translate(-frame.width() / 2, -frame.height() / 2);
+    painter.scale(scale, scale);
+    paintSymbol(painter, v, code.color);
+    painter.restore();
+    return Status::success();
+}
+
+} // namespace kvx::report
