@@ -1,0 +1,28 @@
+#pragma once
+
+#include "templates/elements/tmyelement.h"
+
+namespace kvx {
+
+// A tick box without caption text; its ticked state is its value.
+class TMyCheckBox : public TMyElement
+{
+    Q_OBJECT
+public:
+    static constexpr ElementKind Kind = ElementKind::CheckBox;
+    explicit TMyCheckBox(SurfaceModel *surface);
+    const PropertyTable &propertyTable() const override;
+
+    bool checked() const { return m_checked; }
+    void setChecked(bool on);
+    void toggle() { setChecked(!m_checked); }
+
+    // The bill data table keeps the tick as a Boolean; as text "1"/"0".
+    QString valueText() const override { return m_checked ? QStringLiteral("1") : QStringLiteral("0"); }
+    void setValueText(const QString &text) override;
+
+private:
+    bool m_checked = false;
+};
+
+} // namespace kvx
