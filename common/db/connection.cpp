@@ -21,14 +21,51 @@ QString uniqueConnectionName()
 }
 
 // With extended result codes the driver reports "constraint primary key" and
-// "constraint unique" apart instead of one "constraint failed".
-void enableExtendedCodes(const QSqlDatabase &db)
+// "constraint unique" apart instead of one "constraint failed". Double-quoted
+// names that match no column must fail instead of turning into text.
+void configureSqlite(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return;
-    if (auto *sqlite = *static_cast<sqlite3 *const *>(handle.constData()))
+    if (auto *sqlite = *static_cast<sqlite3 *const *>(handle.constData())) {
         sqlite3_extended_result_codes(sqlite, 1);
+        sqlite3_db_config(sqlite, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(sqlite, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    }
+}
+
+DbError openSqlite(const QString &name, const QString &file)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        return DbError::fromSql(Engine::SQLite, db.lastError());
+    configureSqlite(db);
+    // The probe reads the schema: a file that is not a database fails only there.
+    for (const char *sql : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=OFF", "PRAGMA busy_timeout=5000",
+                            "SELECT count(*) FROM sqlite_master"}) {
+        QSqlQuery q(db);
+        if (!q.exec(QLatin1String(sql)))
+            return DbError::fromSql(Engine::SQLite, q.lastError());
+    }
+    return DbError();
+}
+
+DbError openPostgres(const QString &name, const ConnectionSettings &settings)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setDatabaseName(settings.database);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    if (!db.open())
+        return DbError::fromSql(Engine::PostgreSQL, db.lastError());
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET client_min_messages TO warning"));
+    return DbError();
 }
 
 } // namespace
@@ -50,6 +87,7 @@ DbError Connection::open(const ConnectionSettings &settings, bool createIfMissin
     m_settings = settings;
     m_dialect = Dialect::create(settings.engine);
 
+    DbError e;
     if (settings.engine == Engine::SQLite) {
         if (settings.file.isEmpty())
             return DbError(DbErrorKind::ConnectionFailed, QStringLiteral("no database file given"));
@@ -60,50 +98,15 @@ DbError Connection::open(const ConnectionSettings &settings, bool createIfMissin
                                QStringLiteral("database file not found: %1").arg(settings.file));
             QDir().mkpath(info.absolutePath());
         }
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(settings.file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
-            DbError e = DbError::fromSql(Engine::SQLite, db.lastError());
-            close();
-            return DbError(DbErrorKind::ConnectionFailed, e.text(), e.nativeCode());
-        }
-        enableExtendedCodes(db);
-        for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=OFF",
-                                   "PRAGMA busy_timeout=5000"}) {
-            QSqlQuery q(db);
-            if (!q.exec(QLatin1String(pragma))) {
-                DbError e = DbError::fromSql(Engine::SQLite, q.lastError());
-                q = QSqlQuery();
-                close();
-                return DbError(DbErrorKind::ConnectionFailed, e.text(), e.nativeCode());
-            }
-        }
-        // A file that is not a database only fails on the first read.
-        QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-            DbError e = DbError::fromSql(Engine::SQLite, probe.lastError());
-            probe = QSqlQuery();
-            close();
-            return DbError(DbErrorKind::ConnectionFailed, e.text(), e.nativeCode());
-        }
-        return DbError();
+        e = openSqlite(m_name, settings.file);
+    } else {
+        e = openPostgres(m_name, settings);
     }
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-    db.setHostName(settings.host);
-    db.setPort(settings.port);
-    db.setDatabaseName(settings.database);
-    db.setUserName(settings.user);
-    db.setPassword(settings.password);
-    if (!db.open()) {
-        DbError e = DbError::fromSql(Engine::PostgreSQL, db.lastError());
+    if (e.isError()) {
         close();
         return DbError(DbErrorKind::ConnectionFailed, e.text(), e.nativeCode());
     }
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("SET client_min_messages TO warning"));
-    return DbError();
+    return e;
 }
 
 void Connection::close()

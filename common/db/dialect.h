@@ -31,6 +31,13 @@ struct ColumnDef {
     bool notNull = false;
     QVariant defaultValue; // null: no default (Boolean defaults to false anyway)
     bool unique = false;
+
+    // Brace-free construction ({name, type} warns about the fields left out).
+    static ColumnDef of(QString name, ColumnType type, int size = 0, bool notNull = false,
+                        QVariant defaultValue = QVariant(), bool unique = false)
+    {
+        return ColumnDef {std::move(name), type, size, notNull, std::move(defaultValue), unique};
+    }
 };
 
 // Everything that differs between the engines. Product code never writes an
