@@ -1,7 +1,16 @@
 #include "templates/elements/formula.h"
 
+#include "templates/elements/surfacemodel.h"
+#include "templates/elements/tmymoneycell.h"
 #include "text/texthelpers.h"
 
+#if __has_include("templates/elements/tmyedit.h")
+#include "templates/elements/tmyedit.h"
+#define KVX_FORMULA_HAS_EDIT 1
+#endif
+
+#include <QLocale>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -98,6 +107,114 @@ double EvaluateFormula(const QString &f, const FormulaOperandText &operand)
     }
     }
     return 0;
+}
+
+QString FormatAmountPlain(double value)
+{
+    QString s = QString::number(value, 'f', 2);
+    if (s.startsWith(u"0."))
+        s.remove(0, 1);
+    else if (s.startsWith(u"-0."))
+        s.remove(1, 1);
+    return s;
+}
+
+QString FormatAmountGrouped(double value)
+{
+    QLocale grouped(QLocale::English, QLocale::UnitedStates);
+    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+    return grouped.toString(value, 'f', 2);
+}
+
+TMyElement *FindAmountElement(const SurfaceModel &surface, const QString &caption)
+{
+    for (TMyElement *e : surface.elements()) {
+        if ((e->kind() == ElementKind::Edit || e->kind() == ElementKind::MoneyCell)
+            && e->compCaption() == caption)
+            return e;
+    }
+    return nullptr;
+}
+
+namespace {
+
+std::optional<QString> amountText(const SurfaceModel &surface, const QString &caption)
+{
+    TMyElement *e = FindAmountElement(surface, caption);
+    if (!e)
+        return std::nullopt;
+    if (const TMyMoneyCell *cell = elementCast<TMyMoneyCell>(e))
+        return cell->saveMoneyNum().trimmed();
+#ifdef KVX_FORMULA_HAS_EDIT
+    if (const TMyEdit *edit = elementCast<TMyEdit>(e)) {
+        // An edit showing words or a formatted amount keeps the number behind it.
+        if (edit->moneyFormt() || edit->isBigWrite())
+            return edit->saveMoneyNum().trimmed();
+        return edit->text().trimmed();
+    }
+#endif
+    return std::nullopt;
+}
+
+// Surfaces whose formulas are being recomputed right now (one GUI thread).
+QSet<const SurfaceModel *> &recalculating()
+{
+    static QSet<const SurfaceModel *> set;
+    return set;
+}
+
+} // namespace
+
+QString EvalFormula(const SurfaceModel &surface, const QString &formula)
+{
+    return ShortestDecimal(EvaluateFormula(
+        formula, [&surface](const QString &caption) { return amountText(surface, caption); }));
+}
+
+void RecalcFormulas(SurfaceModel &surface)
+{
+    if (recalculating().contains(&surface))
+        return;
+    recalculating().insert(&surface);
+    struct Done {
+        SurfaceModel *s;
+        ~Done() { recalculating().remove(s); }
+    } done{&surface};
+
+    // The list may not change while formulas run; work on a copy all the same.
+    const QList<TMyElement *> list = surface.elements();
+    for (TMyElement *e : list) {
+        if (TMyMoneyCell *cell = elementCast<TMyMoneyCell>(e)) {
+            if (cell->isUseFormula() && !cell->strFormula().isEmpty())
+                cell->showFormulaResult(EvalFormula(surface, cell->strFormula()));
+            continue;
+        }
+#ifdef KVX_FORMULA_HAS_EDIT
+        if (TMyEdit *edit = elementCast<TMyEdit>(e)) {
+            if (!edit->isUseFormula() || edit->strFormula().isEmpty())
+                continue;
+            const QString r = EvalFormula(surface, edit->strFormula());
+            if (r.isEmpty())
+                continue;
+            if (r == u"0.00" || r == u"0") {
+                edit->setText(QString());
+                edit->setSaveMoneyNum(QString());
+                continue;
+            }
+            edit->setText(r);
+            // Formatted like typed input, as if the operator had entered and left it.
+            const auto reformat = [](auto *ed) {
+                if constexpr (requires { ed->reformatAmount(); }) {
+                    ed->reformatAmount();
+                } else {
+                    ed->enter();
+                    ed->leave();
+                }
+            };
+            reformat(edit);
+        }
+#endif
+    }
 }
 
 } // namespace kvx
