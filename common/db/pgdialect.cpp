@@ -129,7 +129,8 @@ DbResult<qint64> PgDialect::insertReturningId(Connection &c, const QString &tabl
                                               const QVariantList &values, const QString &idColumn) const
 {
     DbResult<qint64> r;
-    for (const QString &name : QStringList(columns) << table) {
+    const QStringList checked = QStringList(columns) << table;
+    for (const QString &name : checked) {
         if (r.error = checkName(name); r.error.isError())
             return r;
     }
@@ -191,9 +192,11 @@ DbError PgDialect::alterColumn(Connection &c, const QString &table, const Column
             break;
         case ColumnType::Boolean:
             type = QStringLiteral("boolean");
-            // Same reading as the other engine: "true"/"yes"/1/-1 are yes.
-            cast = QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN lower(%1::text) IN "
-                                  "('1','-1','true','yes','y','t') THEN true ELSE false END")
+            // Read as the dataset reads yes/no: "true"/"yes" or a number other than 0.
+            cast = QStringLiteral("CASE WHEN %1 IS NULL THEN NULL "
+                                  "WHEN lower(trim(%1::text)) IN ('true','yes','y','t','on') THEN true "
+                                  "WHEN trim(%1::text) ~ '^[-+]?[0-9]*\\.?[0-9]+$' "
+                                  "THEN trim(%1::text)::double precision <> 0 ELSE false END")
                        .arg(col);
             break;
         default: {

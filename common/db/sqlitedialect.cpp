@@ -161,7 +161,8 @@ DbResult<qint64> SqliteDialect::insertReturningId(Connection &c, const QString &
                                                   const QString &idColumn) const
 {
     DbResult<qint64> r;
-    for (const QString &name : QStringList(columns) << table) {
+    const QStringList checked = QStringList(columns) << table;
+    for (const QString &name : checked) {
         if (r.error = checkName(name); r.error.isError())
             return r;
     }
@@ -410,9 +411,10 @@ DbError SqliteDialect::alterColumn(Connection &c, const QString &table, const Co
                 continue;
             col.definition = typeSql(column) + constraintSql(column);
             if (column.type == ColumnType::Boolean) {
-                // Text such as "true"/"yes" becomes 1, anything else 0.
-                col.source = QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN lower(%1) IN "
-                                            "('1','-1','true','yes','y','t') THEN 1 ELSE 0 END")
+                // Read as the dataset reads yes/no: "true"/"yes" or a number other than 0.
+                col.source = QStringLiteral("CASE WHEN %1 IS NULL THEN NULL "
+                                            "WHEN lower(trim(%1)) IN ('true','yes','y','t','on') THEN 1 "
+                                            "WHEN CAST(%1 AS real) <> 0 THEN 1 ELSE 0 END")
                                  .arg(ident(col.name));
             } else if (column.type == ColumnType::Integer || column.type == ColumnType::Counter) {
                 col.source = QStringLiteral("CAST(%1 AS integer)").arg(ident(col.name));

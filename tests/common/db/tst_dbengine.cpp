@@ -337,8 +337,8 @@ private slots:
         QVERIFY(!createCustomers(*c).isError());
         QVERIFY(!c->exec(q("CREATE VIEW \"v_客户\" AS SELECT \"ID\", \"客户名称\" FROM \"客户资料\"")).isError());
         QVERIFY(addCustomer(*c, q("甲"), q("12")).ok());
-        QVERIFY(addCustomer(*c, q("乙"), q("true")).ok());
-        QVERIFY(addCustomer(*c, q("丙"), q("x")).ok());
+        QVERIFY(addCustomer(*c, q("乙"), q("x")).ok());
+        QVERIFY(addCustomer(*c, q("丙"), q("true")).ok());
         QVERIFY(!c->exec(q("DELETE FROM \"客户资料\" WHERE \"ID\"=3")).isError());
         const QString t = q("客户资料");
 
@@ -354,7 +354,7 @@ private slots:
         QCOMPARE(c->columns(t).value,
                  (QStringList {q("ID"), q("客户名称"), q("账号"), q("缺省"), q("余额"), q("邮编"), q("级别")}));
         QCOMPARE(column(*c, q("SELECT \"ID\", \"客户名称\", \"级别\" FROM \"客户资料\" WHERE \"账号\"=? ORDER BY \"ID\""), {true}),
-                 QStringList {q("2|乙|0")});
+                 QStringList {q("1|甲|0")});
         QCOMPARE(c->scalar(q("SELECT count(*) FROM \"客户资料\" WHERE \"账号\"=?"), {false}).value.toInt(), 1);
         // The counter goes on past deleted rows; the name stays required and unique.
         const DbResult<qint64> id = d.insertReturningId(*c, t, {q("客户名称")}, {q("丁")}, q("ID"));
