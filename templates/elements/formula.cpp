@@ -2,14 +2,9 @@
 
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmymoneycell.h"
+#include "templates/elements/tmyedit.h"
 #include "text/texthelpers.h"
 
-#if __has_include("templates/elements/tmyedit.h")
-#include "templates/elements/tmyedit.h"
-#define KVX_FORMULA_HAS_EDIT 1
-#endif
-
-#include <QLocale>
 #include <QSet>
 #include <QStringList>
 
@@ -109,23 +104,6 @@ double EvaluateFormula(const QString &f, const FormulaOperandText &operand)
     return 0;
 }
 
-QString FormatAmountPlain(double value)
-{
-    QString s = QString::number(value, 'f', 2);
-    if (s.startsWith(u"0."))
-        s.remove(0, 1);
-    else if (s.startsWith(u"-0."))
-        s.remove(1, 1);
-    return s;
-}
-
-QString FormatAmountGrouped(double value)
-{
-    QLocale grouped(QLocale::English, QLocale::UnitedStates);
-    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
-    return grouped.toString(value, 'f', 2);
-}
-
 TMyElement *FindAmountElement(const SurfaceModel &surface, const QString &caption)
 {
     for (TMyElement *e : surface.elements()) {
@@ -145,14 +123,12 @@ std::optional<QString> amountText(const SurfaceModel &surface, const QString &ca
         return std::nullopt;
     if (const TMyMoneyCell *cell = elementCast<TMyMoneyCell>(e))
         return cell->saveMoneyNum().trimmed();
-#ifdef KVX_FORMULA_HAS_EDIT
     if (const TMyEdit *edit = elementCast<TMyEdit>(e)) {
         // An edit showing words or a formatted amount keeps the number behind it.
         if (edit->moneyFormt() || edit->isBigWrite())
             return edit->saveMoneyNum().trimmed();
         return edit->text().trimmed();
     }
-#endif
     return std::nullopt;
 }
 
@@ -189,7 +165,6 @@ void RecalcFormulas(SurfaceModel &surface)
                 cell->showFormulaResult(EvalFormula(surface, cell->strFormula()));
             continue;
         }
-#ifdef KVX_FORMULA_HAS_EDIT
         if (TMyEdit *edit = elementCast<TMyEdit>(e)) {
             if (!edit->isUseFormula() || edit->strFormula().isEmpty())
                 continue;
@@ -203,17 +178,8 @@ void RecalcFormulas(SurfaceModel &surface)
             }
             edit->setText(r);
             // Formatted like typed input, as if the operator had entered and left it.
-            const auto reformat = [](auto *ed) {
-                if constexpr (requires { ed->reformatAmount(); }) {
-                    ed->reformatAmount();
-                } else {
-                    ed->enter();
-                    ed->leave();
-                }
-            };
-            reformat(edit);
+            edit->reformatAmount();
         }
-#endif
     }
 }
 

@@ -10,11 +10,6 @@ namespace kvx {
 class SurfaceModel;
 class TMyElement;
 
-// An amount as "#.00": two decimals, no leading zero below one (.50, .00, 1234.50).
-QString FormatAmountPlain(double value);
-// An amount as ",0.00": thousands separators, two decimals (1,234.50, 0.50).
-QString FormatAmountGrouped(double value);
-
 // The amount as the shortest decimal text: 1234.5, 1234, 0.3 (at most 15 significant
 // digits, never an exponent).
 QString ShortestDecimal(double value);

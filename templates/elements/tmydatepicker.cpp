@@ -2,10 +2,7 @@
 
 #include "templates/elements/surfacemodel.h"
 
-#if __has_include("templates/elements/tmyedit.h")
 #include "templates/elements/tmyedit.h"
-#define KVX_DATEPICKER_HAS_EDIT 1
-#endif
 
 #include <QLocale>
 
@@ -212,12 +209,10 @@ void TMyDatePicker::render()
 
 void TMyDatePicker::updateCommitCtl()
 {
-#ifdef KVX_DATEPICKER_HAS_EDIT
     if (m_commitCtl.isEmpty() || !surface() || !m_date.isValid())
         return;
     if (TMyEdit *edit = surface()->findExact<TMyEdit>(m_commitCtl))
         edit->setText(DateCommitText(m_date, m_commitSaparaCnt));
-#endif
 }
 
 bool TMyDatePicker::clickCell()
@@ -266,10 +261,8 @@ void TMyDatePicker::setCleared(bool ticked)
         m_monthText.clear();
         m_dayText.clear();
         notifyChanged();
-#ifdef KVX_DATEPICKER_HAS_EDIT
         if (TMyEdit *edit = surface() ? surface()->findExact<TMyEdit>(m_commitCtl) : nullptr)
             edit->setText(QString());
-#endif
         return;
     }
     m_strYear = m_keptYear;

@@ -2,10 +2,7 @@
 
 #include "templates/elements/formula.h"
 #include "templates/elements/surfacemodel.h"
-#if __has_include("templates/elements/tmyedit.h")
 #include "templates/elements/tmyedit.h"
-#define KVX_MONEYCELL_HAS_EDIT 1
-#endif
 #include "text/amountchinese.h"
 #include "text/texthelpers.h"
 
@@ -372,18 +369,14 @@ void TMyMoneyCell::pushToCommitEdits(double amount)
     for (QString *link : {&m_commitCtl, &m_commitCtl2}) {
         if (link->isEmpty())
             continue;
-#ifdef KVX_MONEYCELL_HAS_EDIT
         TMyEdit *edit = surface() ? surface()->findExact<TMyEdit>(*link) : nullptr;
         if (edit) {
             if (edit->isBigWrite())
                 edit->setText(AmountToChineseCapital(ShortestDecimal(amount)));
             else
-                edit->setText(m_moneyStyle + FormatAmountGrouped(amount));
+                edit->setText(m_moneyStyle + FormatAmountThousands(amount));
             continue;
         }
-#else
-        Q_UNUSED(amount);
-#endif
         link->clear();
         notifyChanged();
     }
