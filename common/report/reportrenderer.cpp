@@ -211,7 +211,7 @@ QRectF ReportRenderer::textBounds(const ReportText &text, const QPaintDevice *de
     if (!text.autoWidth || text.text.isEmpty())
         return box;
     const QPaintDevice *dev = measuringDevice(device);
-    const QFontMetricsF fm(deviceFont(text.font, dev), const_cast<QPaintDevice *>(dev));
+    const QFontMetricsF fm(deviceFont(text.font, dev), dev);
     double widest = 0;
     const QStringList lines = normalisedText(text.text).split(u'\n');
     for (const QString &line : lines)
