@@ -1,0 +1,73 @@
+#include "app/displaymode.h"
+#include "app/productdatabase.h"
+#include "app/session.h"
+#include "app/singleinstance.h"
+#include "app/tfrmlogin.h"
+#include "app/tfrmmain.h"
+#include "common/ui/filedialogs.h"
+#include "common/ui/qtmessages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+
+#include <cmath>
+
+namespace {
+
+QString homeOption(const QStringList &args)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--home") && i + 1 < args.size())
+            return args[i + 1];
+        if (args[i].startsWith(QLatin1String("--home=")))
+            return args[i].mid(7);
+    }
+    return QString();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    kvx::QtMessages messages;
+    kvx::QtFileDialogs dialogs;
+
+    const kvx::Paths paths = kvx::Paths::resolve(homeOption(app.arguments()), QCoreApplication::applicationDirPath());
+    // A folder without data/ is a new installation: it gets its layout and a database.
+    const bool fresh = !QFileInfo(paths.dataDir()).isDir();
+    QDir().mkpath(paths.dataDir());
+
+    kvx::SingleInstance instance(paths.lockFile());
+    if (!instance.acquire()) {
+        messages.plain(kvx::SingleInstance::message());
+        return 0;
+    }
+
+    kvx::Session session(paths, messages, &dialogs);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        session.setPixelsPerInch(int(std::lround(screen->logicalDotsPerInch())));
+
+    if (fresh || session.installSettings().engine == kvx::db::Engine::PostgreSQL) {
+        const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(session, true);
+        if (o.state == kvx::ProductDatabase::State::Failed) {
+            kvx::ProductDatabase::showFailure(messages, o);
+            return 1;
+        }
+    }
+
+    {
+        kvx::Tfrmlogin login(session);
+        login.exec();
+        if (login.tag() == kvx::Tfrmlogin::LeftResult)
+            return 0;
+    }
+
+    const std::unique_ptr<kvx::DisplayModeService> displayMode = kvx::DisplayModeService::platformDefault();
+    kvx::Tfrmmain window(session, *displayMode);
+    QCoreApplication::setApplicationName(QStringLiteral("Karvex2009"));
+    window.showMaximized();
+    return app.exec();
+}

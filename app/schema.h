@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/db/connection.h"
+#include "common/db/dialect.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kvx {
+
+// One function of the main window that a module right unlocks.
+struct ModuleInfo {
+    QString number;   // "PJ21": "PJ", group digit, item digit
+    QString category; // the group's name (票据管理, 系统管理, ...)
+    QString caption;  // the function's caption, also the module's name in tb_moudle
+};
+
+// The product's fixed tables and views, the initial content of a new database, and
+// the upgrades run at every start.
+namespace schema {
+
+// The module numbers the main window knows, in the order of its function table.
+const QList<ModuleInfo> &modules();
+
+// Fixed tables in creation order, and their columns in table order.
+QStringList fixedTables();
+QList<db::ColumnDef> tableColumns(const QString &table);
+// Built-in master-data tables, in the order they are registered in T_Link.
+QStringList masterDataTables();
+
+// "create view" statements of v_Models and V_ModuleTicket for the connection's engine.
+QString modelsViewSql(const db::Dialect &d);
+QString moduleTicketViewSql(const db::Dialect &d);
+
+// Creates every fixed table, view and the initial content in one transaction, and
+// keeps a salted hash of the database password (databasePasswordHash from
+// PasswordHash::hash, or empty when the password is empty).
+db::DbError create(db::Connection &c, const QString &databasePasswordHash);
+
+// The stored hash of the database password; a null value when the database keeps none.
+db::DbResult<QVariant> storedDatabasePassword(db::Connection &c);
+
+// Start-up upgrades; both do nothing when already applied.
+// The foreign-currency customer table leaves the master-data registry (the table stays).
+db::DbError removeForeignCurrencyCustomers(db::Connection &c);
+// An older registry without ModelName gets it, filled from FileName.
+db::DbError addModelName(db::Connection &c);
+
+} // namespace schema
+} // namespace kvx

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/installsettings.h"
+#include "app/paths.h"
+#include "common/db/connection.h"
+#include "common/ui/filedialogs.h"
+#include "common/ui/messages.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kvx {
+
+// The four flags of tb_sys; all off until the first load.
+struct SystemFlags {
+    bool PShowPjsj = false;
+    bool PSetPrinter = false;
+    bool PShareZlb = false;
+    bool PShowPjlb = false;
+    bool operator==(const SystemFlags &) const = default;
+};
+
+// What LookupPrinterScheme found for the bill about to be printed.
+struct PrintSettings {
+    QString printerName;
+    int paperNumber = 9;       // driver paper code; 0 = custom size
+    double paperWidthMm = 0;   // custom size only
+    double paperLengthMm = 0;
+    int offsetX = 0;           // pixels
+    int offsetY = 0;
+    int orientation = 1;       // 0 landscape, 1 portrait
+    bool noSchemeFound = true;
+};
+
+// Who is logged in and where; filled by the login, read everywhere.
+struct LoginContext {
+    QString operatorCode;      // decimal text
+    QString operatorName;
+    QString accountSetNumber;  // decimal text
+    QString accountSetName;
+    QString companyName;
+    QStringList modules;       // module numbers in the order the database returned them
+    bool loggedIn = false;
+
+    bool hasModule(const QString &module) const { return modules.contains(module); }
+};
+
+// One per process (and one per test): the login context, the database connection,
+// the paths, the message and dialog services and the settings. Windows and
+// services take it in their constructor.
+class Session
+{
+public:
+    Session(const Paths &paths, Messages &messages, FileDialogs *fileDialogs = nullptr);
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    const Paths &paths() const { return m_paths; }
+    db::Connection &connection() { return m_connection; }
+    Messages &messages() { return *m_messages; }
+    FileDialogs *fileDialogs() { return m_fileDialogs; }
+    void setFileDialogs(FileDialogs *dialogs) { m_fileDialogs = dialogs; }
+
+    InstallSettings &installSettings() { return m_install; }
+    const InstallSettings &installSettings() const { return m_install; }
+
+    LoginContext &login() { return m_login; }
+    const LoginContext &login() const { return m_login; }
+    SystemFlags &flags() { return m_flags; }
+    const SystemFlags &flags() const { return m_flags; }
+    PrintSettings &print() { return m_print; }
+    const PrintSettings &print() const { return m_print; }
+
+    // The screen's logical resolution that millimetre values convert with.
+    int pixelsPerInch() const { return m_ppi; }
+    void setPixelsPerInch(int ppi) { m_ppi = ppi > 0 ? ppi : 96; }
+
+private:
+    Paths m_paths;
+    Messages *m_messages;
+    FileDialogs *m_fileDialogs;
+    InstallSettings m_install;
+    db::Connection m_connection;
+    LoginContext m_login;
+    SystemFlags m_flags;
+    PrintSettings m_print;
+    int m_ppi = 96;
+};
+
+} // namespace kvx

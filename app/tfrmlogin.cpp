@@ -1,0 +1,189 @@
+#include "app/tfrmlogin.h"
+
+#include "app/session.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace kvx {
+
+namespace {
+
+QPushButton *imageButton(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    b->setFlat(true);
+    b->setAutoDefault(false);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { color: white; border: 1px solid rgba(255,255,255,120);"
+                                    " border-radius: 4px; background: rgba(255,255,255,40); }"
+                                    "QPushButton:hover { background: rgba(255,255,255,90); }"));
+    return b;
+}
+
+QLabel *caption(QWidget *parent, const QString &text, int x, int y)
+{
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(x, y, 70, 24);
+    l->setStyleSheet(QStringLiteral("color: white;"));
+    return l;
+}
+
+} // namespace
+
+Tfrmlogin::Tfrmlogin(Session &session, QWidget *parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
+    , m_session(session)
+    , m_model(session)
+{
+    setObjectName(QStringLiteral("frmlogin"));
+    setWindowTitle(QStringLiteral("系统登录"));
+    setFixedSize(544, 375);
+    setModal(true);
+
+    // Folders the later windows write into.
+    session.paths().ensureWorkFolders();
+
+    caption(this, QStringLiteral("帐  套："), 150, 150);
+    m_accountSets = new QComboBox(this);
+    m_accountSets->setObjectName(QStringLiteral("RzComboBox1"));
+    m_accountSets->setGeometry(222, 150, 180, 24);
+    m_accountSets->setToolTip(QStringLiteral("帐套编码|帐套名称|公司名称"));
+
+    caption(this, QStringLiteral("操作员："), 150, 186);
+    m_operators = new QComboBox(this);
+    m_operators->setObjectName(QStringLiteral("RzEdit1"));
+    m_operators->setGeometry(222, 186, 180, 24);
+
+    caption(this, QStringLiteral("密  码："), 150, 222);
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("RzEdit2"));
+    m_password->setGeometry(222, 222, 180, 24);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+
+    m_login = imageButton(this, QStringLiteral("Image4"), QStringLiteral("登 录"), QRect(222, 270, 80, 30));
+    QPushButton *quit = imageButton(this, QStringLiteral("Image5"), QStringLiteral("退 出"), QRect(322, 270, 80, 30));
+    QPushButton *close = imageButton(this, QStringLiteral("Image2"), QStringLiteral("×"), QRect(510, 8, 26, 22));
+
+    m_version = new QLabel(this);
+    m_version->setObjectName(QStringLiteral("labver"));
+    m_version->setGeometry(470, 345, 60, 20);
+    m_version->setStyleSheet(QStringLiteral("color: white;"));
+    m_version->setText(QStringLiteral("v2.5"));
+
+    connect(m_login, &QPushButton::clicked, this, &Tfrmlogin::logIn);
+    connect(quit, &QPushButton::clicked, this, &Tfrmlogin::leave);
+    connect(close, &QPushButton::clicked, this, &Tfrmlogin::leave);
+    connect(m_password, &QLineEdit::returnPressed, this, &Tfrmlogin::logIn);
+    connect(m_accountSets, &QComboBox::currentIndexChanged, this,
+            [this](int i) { m_model.setAccountSetIndex(i); });
+    connect(m_operators, &QComboBox::currentIndexChanged, this,
+            [this](int i) { m_model.setOperatorIndex(i); });
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->availableGeometry();
+        move(r.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void Tfrmlogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    if (m_model.prepare(false) == LoginModel::Prepared::NoDatabase) {
+        // Without a database there is nothing to log in to: the program ends.
+        m_tag = LeftResult;
+        QTimer::singleShot(0, this, [this] { done(LeftResult); });
+        return;
+    }
+    fillControls();
+    applyFocus();
+}
+
+void Tfrmlogin::fillControls()
+{
+    const QSignalBlocker b1(m_accountSets);
+    const QSignalBlocker b2(m_operators);
+    m_accountSets->clear();
+    for (const LoginModel::Item &i : m_model.accountSets())
+        m_accountSets->addItem(i.text, i.code);
+    m_accountSets->setCurrentIndex(m_model.accountSetIndex());
+    m_operators->clear();
+    for (const LoginModel::Item &i : m_model.operators())
+        m_operators->addItem(i.text, i.code);
+    m_operators->setCurrentIndex(m_model.operatorIndex());
+}
+
+void Tfrmlogin::applyFocus()
+{
+    switch (m_model.focus()) {
+    case LoginModel::Focus::AccountSets:
+        m_accountSets->setFocus();
+        break;
+    case LoginModel::Focus::Operators:
+        m_operators->setFocus();
+        break;
+    case LoginModel::Focus::Password:
+        m_password->setFocus();
+        break;
+    case LoginModel::Focus::None:
+        break;
+    }
+}
+
+void Tfrmlogin::logIn()
+{
+    if (m_model.login(m_password->text())) {
+        m_tag = 0;
+        accept();
+        return;
+    }
+    applyFocus();
+}
+
+void Tfrmlogin::leave()
+{
+    m_tag = LeftResult;
+    done(LeftResult);
+}
+
+void Tfrmlogin::reject()
+{
+    leave();
+}
+
+void Tfrmlogin::paintEvent(QPaintEvent *)
+{
+    // The background picture of the window, drawn: a blue gradient with the title.
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(24, 92, 160));
+    g.setColorAt(1, QColor(8, 48, 96));
+    p.fillRect(rect(), g);
+    p.setPen(QColor(255, 255, 255, 60));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    QFont f = font();
+    f.setPointSize(20);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 40, width(), 50), Qt::AlignCenter, QStringLiteral("Karvex2009 票据打印系统"));
+    f.setPointSize(10);
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(QRect(0, 92, width(), 24), Qt::AlignCenter, QStringLiteral("系统登录"));
+}
+
+} // namespace kvx
