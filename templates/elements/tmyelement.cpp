@@ -280,11 +280,14 @@ void TMyElement::setStoredValue(const QString &name, const QVariant &value)
     notifyChanged();
 }
 
-void TMyElement::enter()
+bool TMyElement::mousePressed(Qt::MouseButton)
 {
     if (m_surface)
         m_surface->select(this);
+    return true;
 }
+
+void TMyElement::enter() {}
 
 void TMyElement::leave() {}
 

@@ -161,6 +161,10 @@ public:
     virtual QString valueText() const { return QString(); }
     virtual void setValueText(const QString &) {}
 
+    // A mouse button went down on the element: it becomes current (with a selection
+    // frame outside fill mode). Returns whether the control's own reaction (drop
+    // down, calendar) should follow; kinds that handle presses themselves override.
+    virtual bool mousePressed(Qt::MouseButton button);
     // Keyboard focus reactions (fill and design mode); kinds override.
     virtual void enter();
     virtual void leave();

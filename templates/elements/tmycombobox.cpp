@@ -1,0 +1,333 @@
+#include "templates/elements/tmycombobox.h"
+
+#include "templates/elements/elementlookup.h"
+#include "templates/elements/linkedcombos.h"
+#include "templates/elements/surfacemodel.h"
+#include "templates/elements/tmyedit.h"
+#include "text/pinyinfilter.h"
+#include "text/texthelpers.h"
+
+namespace kvx {
+
+QStringList bevelKindNames()
+{
+    return {QStringLiteral("bkNone"), QStringLiteral("bkLowered"), QStringLiteral("bkRaised"),
+            QStringLiteral("bkFlat")};
+}
+
+TMyComboBox::TMyComboBox(SurfaceModel *surface)
+    : TMyElement(Kind, surface)
+{
+    setSaveToTable(true);
+    setPrintEnabled(true);
+    ElementFont f = font();
+    f.color = colors::clBlue;
+    setFont(f);
+    setTabOrder(0);
+}
+
+const PropertyTable &TMyComboBox::propertyTable() const
+{
+    static const PropertyTable table = [] {
+        using C = TMyComboBox;
+        PropertyTable t;
+        addGeometry(t);
+        addTag(t);
+        PropertyBuilder<C> b(t, PropOrigin::Inherited);
+        b.stored(QStringLiteral("BevelKind"), PropType::Enum, QStringLiteral("bkNone"), QStringLiteral("bkFlat"),
+                 bevelKindNames());
+        addColor(t, colors::clWindow);
+        b.stored(QStringLiteral("Ctl3D"), PropType::Boolean, true, false);
+        addFont(t);
+        b.stored(QStringLiteral("ItemHeight"), PropType::Integer, QVariant(), 12);
+        b.stored(QStringLiteral("ParentCtl3D"), PropType::Boolean, true, false);
+        b.stored(QStringLiteral("ParentFont"), PropType::Boolean, true, false);
+        addTabOrder(t);
+        b.stored(QStringLiteral("AutoComplete"), PropType::Boolean, true, false);
+        b.string(QStringLiteral("Text"), &C::text, &C::setText, QString());
+        b.stringList(QStringLiteral("Items.Strings"), &C::items, &C::setItems);
+
+        b.setOrigin(PropOrigin::Own);
+        addLock(t);
+        addPrintEnabled(t);
+        b.string(QStringLiteral("CommitCtl"), &C::commitCtl, &C::setCommitCtl).link = LinkTarget::Edit;
+        addCompCaption(t);
+        b.string(QStringLiteral("TableName"), &C::tableName, &C::setTableName);
+        b.string(QStringLiteral("FieldName"), &C::fieldName, &C::setFieldName);
+        addSaveToTable(t);
+        addJustPrint(t);
+        b.string(QStringLiteral("Conditions"), &C::conditions, &C::setConditions);
+        b.boolean(QStringLiteral("IsTicketNo"), &C::isTicketNo, &C::setIsTicketNo);
+        b.boolean(QStringLiteral("IsPostCode"), &C::isPostCode, &C::setIsPostCode);
+        b.boolean(QStringLiteral("IsFindByPy"), &C::isFindByPy, &C::setIsFindByPy);
+        b.boolean(QStringLiteral("WordWrapType"), &C::wordWrapType, &C::setWordWrapType);
+        b.integer(QStringLiteral("LineCount"), &C::lineCount, &C::setLineCount);
+        b.integer(QStringLiteral("SparaCnt"), &C::sparaCnt, &C::setSparaCnt);
+        b.string(QStringLiteral("CommitNumCode"), &C::commitNumCode, &C::setCommitNumCode).link = LinkTarget::NumCode;
+        b.string(QStringLiteral("CommitNumCode2"), &C::commitNumCode2, &C::setCommitNumCode2).link =
+            LinkTarget::NumCode;
+        b.string(QStringLiteral("CommitNumCode3"), &C::commitNumCode3, &C::setCommitNumCode3).link =
+            LinkTarget::NumCode;
+        b.boolean(QStringLiteral("IsShowGszl"), &C::isShowGszl, &C::setIsShowGszl);
+        addSaveTabOrder(t);
+        b.boolean(QStringLiteral("IsMainIdx"), &C::isMainIdx, &C::setIsMainIdx);
+        b.boolean(QStringLiteral("Isliandong"), &C::isliandong, &C::setIsliandong);
+        return t;
+    }();
+    return table;
+}
+
+void TMyComboBox::clearShownText()
+{
+    m_text.clear();
+    m_itemIndex = -1;
+    m_caret = 0;
+}
+
+void TMyComboBox::setCompCaption(const QString &caption)
+{
+    clearShownText();
+    TMyElement::setCompCaption(m_isTicketNo ? QStringLiteral("票据号码") : caption);
+}
+
+void TMyComboBox::setCommitCtl(const QString &caption)
+{
+    m_commitCtl = caption;
+    notifyChanged();
+}
+
+void TMyComboBox::setTableName(const QString &table)
+{
+    setFieldName(QString());
+    m_tableName = table;
+    notifyChanged();
+}
+
+void TMyComboBox::setFieldName(const QString &field)
+{
+    clearShownText();
+    m_fieldName = field;
+    reloadItems();
+    notifyChanged();
+}
+
+void TMyComboBox::setConditions(const QString &conditions)
+{
+    clearShownText();
+    m_conditions = conditions;
+    reloadItems();
+    notifyChanged();
+}
+
+void TMyComboBox::setIsTicketNo(bool on)
+{
+    m_isTicketNo = on;
+    if (on) {
+        reloadItems();
+        setCompCaption(QStringLiteral("票据号码"));
+        setIsFindByPy(false);
+    }
+    notifyChanged();
+}
+
+void TMyComboBox::setIsPostCode(bool on)
+{
+    m_isPostCode = on;
+    if (on) {
+        m_isTicketNo = false;
+        setIsFindByPy(false);
+    }
+    notifyChanged();
+}
+
+void TMyComboBox::setIsFindByPy(bool on)
+{
+    m_isFindByPy = on && !m_isTicketNo;
+    m_autoDropDown = m_isFindByPy;
+    notifyChanged();
+}
+
+void TMyComboBox::setWordWrapType(bool on)
+{
+    m_wordWrapType = on;
+    notifyChanged();
+}
+void TMyComboBox::setLineCount(int n)
+{
+    m_lineCount = n;
+    notifyChanged();
+}
+void TMyComboBox::setSparaCnt(int n)
+{
+    m_sparaCnt = n;
+    notifyChanged();
+}
+void TMyComboBox::setCommitNumCode(const QString &caption)
+{
+    m_commitNumCode[0] = caption;
+    notifyChanged();
+}
+void TMyComboBox::setCommitNumCode2(const QString &caption)
+{
+    m_commitNumCode[1] = caption;
+    notifyChanged();
+}
+void TMyComboBox::setCommitNumCode3(const QString &caption)
+{
+    m_commitNumCode[2] = caption;
+    notifyChanged();
+}
+void TMyComboBox::setIsShowGszl(bool on)
+{
+    m_isShowGszl = on;
+    notifyChanged();
+}
+void TMyComboBox::setIsMainIdx(bool on)
+{
+    m_isMainIdx = on;
+    notifyChanged();
+}
+void TMyComboBox::setIsliandong(bool on)
+{
+    m_isliandong = on;
+    notifyChanged();
+}
+
+void TMyComboBox::setText(const QString &text)
+{
+    m_text = text;
+    m_itemIndex = m_items.indexOf(text);
+    m_caret = int(text.size());
+    notifyChanged();
+}
+
+void TMyComboBox::setItems(const QStringList &items)
+{
+    m_items = items;
+    m_fullItems = items;
+    m_itemIndex = m_items.indexOf(m_text);
+    notifyChanged();
+}
+
+void TMyComboBox::setDroppedDown(bool on)
+{
+    m_droppedDown = on;
+    notifyChanged();
+}
+
+void TMyComboBox::reloadItems()
+{
+    // Without a lookup service (a template read headless) the stored items stay.
+    ElementLookup *lookup = surface() ? surface()->lookup() : nullptr;
+    if (!lookup)
+        return;
+    if (m_isTicketNo)
+        setItems(lookup->ticketNumbers(surface()->mFileName()));
+    else if (!m_tableName.isEmpty() && !m_fieldName.isEmpty())
+        setItems(lookup->comboItems(m_tableName, m_fieldName, m_conditions));
+    else
+        setItems({});
+}
+
+bool TMyComboBox::mousePressed(Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton && button != Qt::RightButton)
+        return TMyElement::mousePressed(button);
+    if (justPrint())
+        return button == Qt::LeftButton; // fill mode: the list drops down; right does nothing
+    if (surface())
+        surface()->select(this);
+    return false; // design mode: selecting replaces the control's own reaction
+}
+
+void TMyComboBox::keyTyped(QChar key)
+{
+    if (!m_isFindByPy)
+        return;
+    if ((key >= u'0' && key <= u'9') || key == u'.') {
+        m_droppedDown = false;
+        m_autoDropDown = false;
+    } else {
+        m_droppedDown = true;
+        m_autoDropDown = true;
+    }
+    notifyChanged();
+}
+
+void TMyComboBox::textEdited(const QString &text)
+{
+    m_text = text;
+    m_caret = int(text.size());
+    m_itemIndex = m_items.indexOf(text);
+    textChanged();
+}
+
+void TMyComboBox::chooseItem(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    m_text = m_items.at(index);
+    m_caret = int(m_text.size());
+    m_itemIndex = index;
+    m_droppedDown = false;
+    textChanged();
+}
+
+void TMyComboBox::textChanged()
+{
+    // 1. pinyin search over the full list
+    if (m_isFindByPy && !m_text.isEmpty() && !m_items.contains(m_text) && IsLettersOnly(m_text)
+        && m_text.at(0).unicode() < 0x80) {
+        const QStringList found = PinyinFilter(m_fullItems).filter(m_text);
+        m_items = found.isEmpty() ? m_fullItems : found;
+        m_itemIndex = m_items.indexOf(m_text);
+        m_caret = int(m_text.size());
+        m_dropDownCount = 8;
+        m_droppedDown = true;
+    }
+    notifyChanged();
+
+    // 2. the mirroring edit
+    if (!m_commitCtl.isEmpty()) {
+        TMyEdit *edit = surface() ? surface()->findExact<TMyEdit>(m_commitCtl) : nullptr;
+        if (edit)
+            edit->setText(m_text);
+        else
+            m_commitCtl.clear();
+    }
+
+    // 3. linked elements from the chosen master-data row
+    if (!surface() || !m_isliandong || m_itemIndex < 0)
+        return;
+    if (!m_isMainIdx && m_tableName == QStringLiteral("客户资料"))
+        return;
+    FillLinkedCombos(*surface(), m_tableName, m_fieldName, compCaption(), m_text);
+    for (const QString &box : m_commitNumCode)
+        if (!box.isEmpty())
+            FillNumberBoxes(*surface(), m_tableName, box, m_fieldName, m_text);
+}
+
+void TMyComboBox::enter()
+{
+    if (surface())
+        surface()->select(this);
+    setHighlighted(true);
+    setColor(colors::FocusHighlight);
+    ElementFont f = font();
+    if (f.pointSize() < tag()) {
+        f.setPointSize(tag());
+        setFont(f);
+    } else {
+        setTag(f.pointSize());
+    }
+}
+
+void TMyComboBox::leave()
+{
+    setHighlighted(false);
+    setColor(colors::clWhite);
+    if (m_isMainIdx && surface() && !m_items.contains(m_text))
+        ClearLinkedCombos(*surface(), m_tableName, compCaption());
+}
+
+} // namespace kvx

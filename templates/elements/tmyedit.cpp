@@ -1,0 +1,412 @@
+#include "templates/elements/tmyedit.h"
+
+#include "templates/elements/formula.h"
+#include "templates/elements/surfacemodel.h"
+#include "templates/elements/tmymoneycell.h"
+#include "text/amountchinese.h"
+#include "text/amountenglish.h"
+#include "text/texthelpers.h"
+
+#include <cmath>
+
+namespace kvx {
+
+namespace {
+// A mirror chain (CommitCtl pointing back) settles because equal texts stop it;
+// the depth limit only guards against a pathological template.
+constexpr int MaxChangeDepth = 32;
+
+bool onlyDigitsAndDots(const QString &s)
+{
+    for (QChar c : s)
+        if (!(c.isDigit() && c.unicode() < 128) && c != u'.')
+            return false;
+    return true;
+}
+} // namespace
+
+QString CurrencyCode(const QString &moneyStyle)
+{
+    static const std::pair<const char16_t *, const char16_t *> codes[] = {
+        {u"人民币", u"RMB "}, {u"美元", u"USD "},     {u"日元", u"JPY "}, {u"港币", u"HKD "},
+        {u"欧元", u"EUR "},   {u"加拿大元", u"CAD "}, {u"英镑", u"GBP "}, {u"瑞士法郎", u"CHF "},
+    };
+    for (const auto &[name, code] : codes)
+        if (moneyStyle == QStringView(name))
+            return QString::fromUtf16(code);
+    return moneyStyle;
+}
+
+QString FormatAmountPlain(double x)
+{
+    QString s = QString::number(x, 'f', 2);
+    if (s.startsWith(QLatin1String("0.")))
+        s.remove(0, 1);
+    else if (s.startsWith(QLatin1String("-0.")))
+        s.remove(1, 1);
+    if (s == QLatin1String("-.00"))
+        s = QStringLiteral(".00");
+    return s;
+}
+
+QString FormatAmountThousands(double x)
+{
+    QString s = QString::number(std::fabs(x), 'f', 2);
+    const bool negative = x < 0 && s != QLatin1String("0.00");
+    const qsizetype dot = s.indexOf(u'.');
+    for (qsizetype i = dot - 3; i > 0; i -= 3)
+        s.insert(i, u',');
+    return negative ? QStringLiteral("-") + s : s;
+}
+
+TMyEdit::TMyEdit(SurfaceModel *surface)
+    : TMyElement(Kind, surface)
+{
+    setSaveToTable(true);
+    setPrintEnabled(true);
+    ElementFont f = font();
+    f.color = colors::clBlue;
+    setFont(f);
+    // Tag remembers the nominal font size, to which a shrunk font returns
+    setTag(f.pointSize());
+    setTabOrder(0);
+}
+
+const PropertyTable &TMyEdit::propertyTable() const
+{
+    static const PropertyTable table = [] {
+        PropertyTable t;
+        addGeometry(t);
+        addTag(t);
+        PropertyBuilder<TMyEdit> b(t, PropOrigin::Inherited);
+        b.stored(QStringLiteral("Ctl3D"), PropType::Boolean, true, false);
+        addFont(t);
+        b.stringList(QStringLiteral("Lines.Strings"), &TMyEdit::lines, &TMyEdit::setLines);
+        b.stored(QStringLiteral("ParentCtl3D"), PropType::Boolean, true, false);
+        b.stored(QStringLiteral("ParentFont"), PropType::Boolean, true, false);
+        addTabOrder(t);
+        b.stored(QStringLiteral("WantReturns"), PropType::Boolean, true, false);
+        addColor(t, colors::clWindow);
+
+        b.setOrigin(PropOrigin::Own);
+        addLock(t);
+        addPrintEnabled(t);
+        b.enumeration(QStringLiteral("Layout"), layoutNames(), &TMyEdit::layout, &TMyEdit::setLayout);
+        b.string(QStringLiteral("Text"), &TMyEdit::text, &TMyEdit::setText);
+        b.boolean(QStringLiteral("OnlyNum"), &TMyEdit::onlyNum, &TMyEdit::setOnlyNum);
+        b.string(QStringLiteral("CommitCtl"), &TMyEdit::commitCtl, &TMyEdit::setCommitCtl).link = LinkTarget::Edit;
+        addCompCaption(t);
+        addSaveToTable(t);
+        addJustPrint(t);
+        b.boolean(QStringLiteral("IsBigWrite"), &TMyEdit::isBigWrite, &TMyEdit::setIsBigWrite);
+        b.boolean(QStringLiteral("AutoChangeMoneyCell"), &TMyEdit::autoChangeMoneyCell,
+                  &TMyEdit::setAutoChangeMoneyCell);
+        b.string(QStringLiteral("UMoneyStyle"), &TMyEdit::uMoneyStyle, &TMyEdit::setUMoneyStyle);
+        b.boolean(QStringLiteral("WordWrapType"), &TMyEdit::wordWrapType, &TMyEdit::setWordWrapType);
+        b.string(QStringLiteral("SaveMoneyNum"), &TMyEdit::saveMoneyNum, &TMyEdit::setSaveMoneyNum);
+        b.boolean(QStringLiteral("ShowLetterMoney"), &TMyEdit::showLetterMoney, &TMyEdit::setShowLetterMoney);
+        b.boolean(QStringLiteral("MoneyFormt"), &TMyEdit::moneyFormt, &TMyEdit::setMoneyFormt);
+        b.string(QStringLiteral("CommitMoneyCell"), &TMyEdit::commitMoneyCell, &TMyEdit::setCommitMoneyCell).link =
+            LinkTarget::MoneyCell;
+        b.string(QStringLiteral("_CommitMoneyCell"), &TMyEdit::commitMoneyCell2, &TMyEdit::setCommitMoneyCell2)
+            .link = LinkTarget::MoneyCell;
+        b.boolean(QStringLiteral("IsUseFormula"), &TMyEdit::isUseFormula, &TMyEdit::setIsUseFormula);
+        b.string(QStringLiteral("StrFormula"), &TMyEdit::strFormula, &TMyEdit::setStrFormula);
+        addSaveTabOrder(t);
+        b.boolean(QStringLiteral("IsShowBizhong"), &TMyEdit::isShowBizhong, &TMyEdit::setIsShowBizhong);
+        return t;
+    }();
+    return table;
+}
+
+void TMyEdit::setText(const QString &text)
+{
+    m_saveMoneyNum.clear();
+    replaceText(text);
+    notifyChanged();
+}
+
+QStringList TMyEdit::lines() const
+{
+    if (m_text.isEmpty())
+        return {};
+    QString t = m_text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (t.endsWith(u'\n'))
+        t.chop(1);
+    return t.split(u'\n');
+}
+
+void TMyEdit::setLines(const QStringList &lines)
+{
+    replaceText(lines.join(QLatin1String("\r\n")));
+}
+
+void TMyEdit::setLayout(TextLayout l)
+{
+    m_layout = l;
+    notifyChanged();
+}
+void TMyEdit::setOnlyNum(bool on)
+{
+    m_onlyNum = on;
+    notifyChanged();
+}
+void TMyEdit::setCommitCtl(const QString &caption)
+{
+    m_commitCtl = caption;
+    notifyChanged();
+}
+void TMyEdit::setIsBigWrite(bool on)
+{
+    m_isBigWrite = on;
+    notifyChanged();
+}
+void TMyEdit::setAutoChangeMoneyCell(bool on)
+{
+    m_autoChangeMoneyCell = on;
+    notifyChanged();
+}
+void TMyEdit::setUMoneyStyle(const QString &style)
+{
+    m_uMoneyStyle = style;
+    notifyChanged();
+}
+void TMyEdit::setWordWrapType(bool on)
+{
+    m_wordWrapType = on;
+    notifyChanged();
+}
+void TMyEdit::setSaveMoneyNum(const QString &num)
+{
+    m_saveMoneyNum = num;
+    notifyChanged();
+}
+void TMyEdit::setShowLetterMoney(bool on)
+{
+    m_showLetterMoney = on;
+    notifyChanged();
+}
+void TMyEdit::setMoneyFormt(bool on)
+{
+    m_moneyFormt = on;
+    if (on)
+        m_isBigWrite = false;
+    notifyChanged();
+}
+void TMyEdit::setCommitMoneyCell(const QString &caption)
+{
+    m_commitMoneyCell = caption;
+    notifyChanged();
+}
+void TMyEdit::setCommitMoneyCell2(const QString &caption)
+{
+    m_commitMoneyCell2 = caption;
+    notifyChanged();
+}
+void TMyEdit::setIsUseFormula(bool on)
+{
+    m_isUseFormula = on;
+    notifyChanged();
+}
+void TMyEdit::setStrFormula(const QString &formula)
+{
+    m_strFormula = formula;
+    notifyChanged();
+}
+void TMyEdit::setIsShowBizhong(bool on)
+{
+    m_isShowBizhong = on;
+    notifyChanged();
+}
+
+bool TMyEdit::acceptsKey(QChar key) const
+{
+    if (!m_onlyNum)
+        return true;
+    return key == u'\b' || key == u'.' || (key >= u'0' && key <= u'9');
+}
+
+void TMyEdit::textEdited(const QString &text)
+{
+    replaceText(text);
+}
+
+void TMyEdit::replaceText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    if (m_changeDepth >= MaxChangeDepth)
+        return;
+    ++m_changeDepth;
+    textChanged();
+    --m_changeDepth;
+}
+
+TMyEdit *TMyEdit::resolveEdit(const QString &caption) const
+{
+    if (caption.isEmpty() || !surface())
+        return nullptr;
+    return surface()->findExact<TMyEdit>(caption);
+}
+
+void TMyEdit::mirrorTo(QString &link, const QString &text)
+{
+    if (link.isEmpty())
+        return;
+    if (TMyEdit *target = resolveEdit(link))
+        target->setText(text);
+    else
+        link.clear();
+}
+
+void TMyEdit::textChanged()
+{
+    mirrorTo(m_commitCtl, m_text);
+    const QString trimmed = m_text.trimmed();
+    if (trimmed.isEmpty())
+        m_saveMoneyNum.clear();
+    else if (onlyDigitsAndDots(trimmed))
+        m_saveMoneyNum = trimmed;
+    notifyChanged(); // the view re-applies the layout
+    if (!m_isUseFormula && surface())
+        RecalcFormulas(*surface());
+}
+
+int TMyEdit::lineCount() const
+{
+    if (m_text.isEmpty())
+        return 1;
+    QString t = m_text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // a final line break starts one more (empty) line
+    return int(t.count(u'\n')) + 1;
+}
+
+QRect TMyEdit::textRect(const QSize &client, int lineHeight) const
+{
+    const int textHeight = lineCount() * lineHeight;
+    int top = 0;
+    if (m_layout == TextLayout::Center)
+        top = (client.height() - textHeight) / 2;
+    else if (m_layout == TextLayout::Bottom)
+        top = client.height() - textHeight;
+    const int bottom = top + textHeight + 10;
+    if (top < 0 || bottom > client.height())
+        return QRect(QPoint(0, 0), client);
+    return QRect(0, top, client.width(), bottom - top);
+}
+
+void TMyEdit::enter()
+{
+    setHighlighted(true);
+    setColor(colors::FocusHighlight);
+    ElementFont f = font();
+    if (f.pointSize() < tag()) {
+        f.setPointSize(tag());
+        setFont(f);
+    } else {
+        setTag(f.pointSize());
+    }
+    enterAmount();
+}
+
+void TMyEdit::enterAmount()
+{
+    if ((m_isBigWrite || m_moneyFormt) && !m_saveMoneyNum.isEmpty())
+        replaceText(m_saveMoneyNum);
+}
+
+void TMyEdit::leave()
+{
+    setHighlighted(false);
+    setColor(colors::clWhite);
+    leaveAmount();
+}
+
+void TMyEdit::reformatAmount()
+{
+    enterAmount();
+    leaveAmount();
+}
+
+void TMyEdit::leaveAmount()
+{
+    if (!surface() || surface()->designing())
+        return;
+    const QString amount = m_text.trimmed();
+    if (!onlyDigitsAndDots(amount))
+        return;
+    m_saveMoneyNum = amount;
+
+    QString *linkRefs[2] = {&m_commitMoneyCell, &m_commitMoneyCell2};
+
+    if (amount.isEmpty()) {
+        mirrorTo(m_commitCtl, QString());
+        if (m_autoChangeMoneyCell) {
+            for (int i = 0; i < 2; ++i) {
+                QString &link = *linkRefs[i];
+                if (link.isEmpty())
+                    continue;
+                TMyMoneyCell *cell = surface()->findExact<TMyMoneyCell>(link);
+                if (!cell) {
+                    link.clear();
+                    continue;
+                }
+                cell->spreadAmount(QString());
+                if (TMyEdit *e = resolveEdit(cell->commitCtl()))
+                    e->setText(QString());
+            }
+        }
+        notifyChanged();
+        return;
+    }
+
+    bool ok = false;
+    const double x = amount.toDouble(&ok);
+    if (!ok || !std::isfinite(x))
+        return;
+    const QString plain = FormatAmountPlain(x);
+    QString code = CurrencyCode(m_uMoneyStyle);
+    if (!m_isShowBizhong) {
+        code.clear();
+        m_uMoneyStyle.clear();
+    }
+
+    if (m_moneyFormt) {
+        replaceText(code + FormatAmountThousands(x));
+    } else if (m_isBigWrite) {
+        QString words;
+        if (m_showLetterMoney) {
+            words = QStringLiteral("SAY ") + code + AmountToEnglishWords(x).toUpper();
+        } else {
+            const QString capital = AmountToChineseCapital(plain);
+            // Too large or malformed for the wording: keep the typed number rather
+            // than print "-1" on the bill.
+            if (capital == QLatin1String("-1"))
+                return;
+            words = m_uMoneyStyle + capital;
+        }
+        replaceText(words);
+        mirrorTo(m_commitCtl, code + FormatAmountThousands(x));
+        if (m_autoChangeMoneyCell) {
+            for (int i = 0; i < 2; ++i) {
+                QString &link = *linkRefs[i];
+                if (link.isEmpty())
+                    continue;
+                TMyMoneyCell *cell = surface()->findExact<TMyMoneyCell>(link);
+                if (!cell) {
+                    link.clear();
+                    continue;
+                }
+                cell->spreadAmount(plain);
+                if (TMyEdit *e = resolveEdit(cell->commitCtl()))
+                    e->setText(cell->moneyStyle() + FormatAmountThousands(x));
+            }
+        }
+    }
+    notifyChanged();
+}
+
+} // namespace kvx
