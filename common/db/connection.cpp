@@ -112,6 +112,7 @@ DbError Connection::open(const ConnectionSettings &settings, bool createIfMissin
 void Connection::close()
 {
     m_transactionDepth = 0;
+    m_parked.clear();
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -151,8 +152,11 @@ DbError Connection::query(QSqlQuery &q, const QString &sql, const QVariantList &
             ok = q.exec();
         }
     }
-    if (!ok)
+    if (!ok) {
+        if (m_transactionDepth > 0 && m_settings.engine == Engine::PostgreSQL && !params.isEmpty())
+            m_parked << q;
         return DbError::fromSql(m_settings.engine, q.lastError());
+    }
     return DbError();
 }
 
@@ -204,6 +208,7 @@ DbError Connection::commit()
         e = exec(QStringLiteral("RELEASE SAVEPOINT kvx_sp%1").arg(m_transactionDepth - 1));
     }
     --m_transactionDepth;
+    m_parked.clear();
     return e;
 }
 
@@ -223,6 +228,7 @@ DbError Connection::rollback()
             e = exec(QStringLiteral("RELEASE SAVEPOINT ") + sp);
     }
     --m_transactionDepth;
+    m_parked.clear();
     return e;
 }
 

@@ -3,13 +3,13 @@
 #include "common/db/dberror.h"
 #include "common/db/dialect.h"
 
+#include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
 #include <memory>
-
-class QSqlQuery;
 
 namespace kvx::db {
 
@@ -67,6 +67,9 @@ private:
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
     int m_transactionDepth = 0;
+    // Failed PostgreSQL statements of an open transaction: their server-side
+    // statements can only be freed once the transaction is usable again.
+    QList<QSqlQuery> m_parked;
 };
 
 // Runs fn inside begin/commit; rolls back when fn returns an error.
