@@ -3,6 +3,8 @@
 #include "common/codec/gbk.h"
 #include "text/pinyintable.h"
 
+#include <QStringEncoder>
+
 namespace kvx {
 
 namespace pinyin {
@@ -138,7 +140,12 @@ QString PinyinInitials(const QString &text, int flags)
 {
     if (flags < 0)
         return QString();
-    return PinyinInitials(gbk::encode(text), flags);
+    // Drop-downs convert every item; setting up a converter per call would cost
+    // more than the lookup itself.
+    thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    if (!encoder.isValid())
+        return PinyinInitials(gbk::encode(text), flags);
+    return PinyinInitials(QByteArray(encoder.encode(text)), flags);
 }
 
 } // namespace kvx
