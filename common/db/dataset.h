@@ -46,6 +46,8 @@ public:
     bool isEmpty() const { return m_rows.isEmpty(); }
     // Zero-based current row; -1 when empty.
     int recNo() const { return m_rows.isEmpty() ? -1 : m_cur; }
+    // Moving while editing posts the edits first (as the product's data sets do);
+    // when that post fails the dataset stays on the row, still editing.
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
     void first();
