@@ -1,3 +1,4 @@
+#include "common/report/printerpapers.h"
 #include "common/report/reportpreviewdialog.h"
 #include "common/report/reportprinter.h"
 
@@ -88,6 +89,7 @@ private slots:
     void paper_data();
     void paper();
     void invalidCustomPaperIsRefused();
+    void papersBeforeAPrinterIsChosen();
     void pdfExport_data();
     void pdfExport();
     void pdfExportFailureKeepsOldFile();
@@ -111,6 +113,9 @@ void TestReportPrinter::paper_data()
     QTest::newRow("9 A4") << 9 << QSizeF() << false << QSizeF(210, 297) << true;
     QTest::newRow("9 A4 landscape") << 9 << QSizeF() << true << QSizeF(297, 210) << true;
     QTest::newRow("8 A3") << 8 << QSizeF() << false << QSizeF(297, 420) << true;
+    QTest::newRow("13 B5 as Windows means it") << 13 << QSizeF() << false << QSizeF(182, 257)
+                                              << true;
+    QTest::newRow("1 Letter") << 1 << QSizeF() << false << QSizeF(215.9, 279.4) << true;
     QTest::newRow("custom cheque") << 0 << QSizeF(240, 140) << false << QSizeF(240, 140) << true;
     QTest::newRow("custom landscape swaps") << 0 << QSizeF(100, 200) << true << QSizeF(200, 100)
                                             << true;
@@ -154,6 +159,23 @@ void TestReportPrinter::invalidCustomPaperIsRefused()
     auto printer = filePrinter(path);
     QVERIFY(!ReportPrinter::print(r, *printer).ok());
     QCOMPARE(printed, 0);
+}
+
+void TestReportPrinter::papersBeforeAPrinterIsChosen()
+{
+    const QList<PaperChoice> expected = {
+        {QStringLiteral("A4"), 9},
+        {QStringLiteral("A3"), 8},
+        {QStringLiteral("自定义"), 0},
+        {QStringLiteral("B5"), 13},
+    };
+    QCOMPARE(PrinterPapers::papersOf(QString()), expected);
+    QCOMPARE(PrinterPapers::papersOf(QStringLiteral("没有这台打印机")), expected);
+    // Whatever is installed, a printer's list ends with the custom size.
+    for (const QString &name : PrinterPapers::installedPrinters()) {
+        const QList<PaperChoice> papers = PrinterPapers::papersOf(name);
+        QCOMPARE(papers.last(), (PaperChoice{QStringLiteral("自定义"), 0}));
+    }
 }
 
 void TestReportPrinter::pdfExport_data()

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kvx::report {
+
+// A paper as the scheme editor offers it: the driver's name and the Windows paper
+// number that schemes store (paper::Custom for "自定义").
+struct PaperChoice {
+    QString name;
+    int code = 0;
+    bool operator==(const PaperChoice &) const = default;
+};
+
+class PrinterPapers
+{
+public:
+    // Names of the installed printers (CUPS queues on Linux); the default first.
+    static QStringList installedPrinters();
+    static QString defaultPrinter();
+
+    // The papers of a printer that have a Windows number, as its driver names them,
+    // then "自定义". For no printer (or one that is not installed) the list a new
+    // scheme starts with: A4, A3, 自定义, B5.
+    static QList<PaperChoice> papersOf(const QString &printerName);
+    static QList<PaperChoice> defaultPapers();
+};
+
+} // namespace kvx::report
