@@ -1,4 +1,7 @@
 #include "templates/elements/dateformat.h"
+#include "templates/elements/surfacemodel.h"
+#include "templates/elements/tmydatepicker.h"
+#include "templates/elements/tmyedit.h"
 
 #include <QTest>
 
@@ -18,7 +21,33 @@ private slots:
     void commitText();
     void layout_data();
     void layout();
+    void creationDefaults();
+    void formatSetter_data();
+    void formatSetter();
+    void captionsSwitchedOffKeepCaveWidth();
+    void unknownFormatStoredOnly();
+    void commitEdit();
+    void clearBox();
+    void calendar();
+    void designModeClicksSelect();
+    void dateValue_data();
+    void dateValue();
+    void storedValueText();
 };
+
+namespace {
+
+TMyDatePicker *newPicker(SurfaceModel &s)
+{
+    return static_cast<TMyDatePicker *>(s.createElement(ElementKind::DatePicker));
+}
+
+QStringList cells(const TMyDatePicker &p)
+{
+    return {p.labelYearCaption(), p.labelMonthCaption(), p.labelDayCaption()};
+}
+
+} // namespace
 
 void TestDatePicker::chineseFormats_data()
 {
@@ -226,6 +255,231 @@ void TestDatePicker::layout()
     for (int x : {59, 80, 119, 140, 215 - k - 21})
         QVERIFY2(cut.visibleArea.contains(QPoint(x, 10)), qPrintable(QString::number(x)));
     QVERIFY(cut.visibleArea.contains(QPoint(70, 0))); // the top border line stays
+}
+
+void TestDatePicker::creationDefaults()
+{
+    SurfaceModel s;
+    TMyDatePicker *p = newPicker(s);
+    QCOMPARE(p->compCaption(), u"日期1"_qs);
+    QCOMPARE(p->bounds().size(), QSize(215, 20));
+    QCOMPARE(p->color(), colors::clSilver);
+    QCOMPARE(p->date(), QDate::currentDate());
+
+    p->setDate(QDate(2008, 6, 13));
+    const QList<QPair<QString, QVariant>> expected = {
+        {u"CommitCtl"_qs, QString()},
+        {u"Lock"_qs, false},
+        {u"PrintEnabled"_qs, true},
+        {u"CompCaption"_qs, u"日期1"_qs},
+        {u"SaveToTable"_qs, true},
+        {u"JustPrint"_qs, false},
+        {u"Date"_qs, 39612.0},
+        {u"CaveWidth"_qs, 20},
+        {u"SplitterLeft1"_qs, 80},
+        {u"SplitterLeft2"_qs, 140},
+        {u"SplitterColor"_qs, DateSplitterPurple},
+        {u"ShowCaption"_qs, true},
+        {u"StrYear"_qs, u"年"_qs},
+        {u"StrMonth"_qs, u"月"_qs},
+        {u"StrDay"_qs, u"日"_qs},
+        {u"Format"_qs, u"贰零零捌-陆-壹拾叁(Bank)"_qs},
+        {u"SaveTabOrder"_qs, 0},
+        {u"CommitSaparaCnt"_qs, 3},
+        {u"LabelYearCaption"_qs, u"贰零零捌"_qs},
+        {u"LabelMonthCaption"_qs, u"陆"_qs},
+        {u"LabelDayCaption"_qs, u"壹拾叁"_qs},
+        {u"fsize"_qs, 9},
+        {u"ShowChk"_qs, true},
+    };
+    QList<QPair<QString, QVariant>> own;
+    for (const PropertyDef &d : p->propertyTable())
+        if (!d.isInherited())
+            own.append({d.name, d.get(*p)});
+    QCOMPARE(own, expected);
+}
+
+void TestDatePicker::formatSetter_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("caveWidth");
+    QTest::addColumn<int>("splitterColor");
+
+    const QString y = u"年"_qs;
+    QTest::newRow("capital") << QString::fromUtf16(dateformat::Capital)
+                             << QStringList{u"贰零零捌"_qs, u"陆"_qs, u"伍"_qs} << 215 << 20
+                             << DateSplitterPurple;
+    QTest::newRow("chinese zero-padded") << QString::fromUtf16(dateformat::ChineseZeroPadded)
+                                         << QStringList{u"二〇〇八"_qs, u"〇六"_qs, u"〇五"_qs}
+                                         << 215 << 20 << DateSplitterPurple;
+    QTest::newRow("iso short") << QString::fromUtf16(dateformat::IsoShort)
+                               << QStringList{u"2008年6月5"_qs, QString(), QString()} << 215 << 0
+                               << DateSplitterWhite;
+    QTest::newRow("two-digit year") << QString::fromUtf16(dateformat::TwoDigitYear)
+                                    << QStringList{u"08年06月05"_qs, QString(), QString()} << 70
+                                    << 0 << DateSplitterWhite;
+}
+
+void TestDatePicker::formatSetter()
+{
+    QFETCH(QString, format);
+    QFETCH(QStringList, cells);
+    QFETCH(int, width);
+    QFETCH(int, caveWidth);
+    QFETCH(int, splitterColor);
+
+    SurfaceModel s;
+    TMyDatePicker *p = newPicker(s);
+    p->setDate(QDate(2008, 6, 5));
+    QVERIFY(p->setValue(u"Format", format).ok());
+    QCOMPARE(p->format(), format);
+    QCOMPARE(::cells(*p), cells);
+    QCOMPARE(p->width(), width);
+    QCOMPARE(p->caveWidth(), caveWidth);
+    QCOMPARE(p->splitterColor(), splitterColor);
+    // The layout follows at once.
+    QCOMPARE(p->layout().dayCaption.left(), width - caveWidth - 10 - 1);
+}
+
+void TestDatePicker::captionsSwitchedOffKeepCaveWidth()
+{
+    SurfaceModel s;
+    TMyDatePicker *p = newPicker(s);
+    p->setDate(QDate(2008, 6, 13));
+    p->setFormat(QString::fromUtf16(dateformat::TwoDigitYear));
+    QCOMPARE(p->width(), 70);
+    QCOMPARE(p->caveWidth(), 0);
+    p->setShowCaption(false);
+    QCOMPARE(::cells(*p), (QStringList{u"08"_qs, u"06"_qs, u"13"_qs}));
+    QCOMPARE(p->caveWidth(), 0);
+    QCOMPARE(p->width(), 70);
+    QCOMPARE(p->splitterColor(), DateSplitterPurple);
+    // Back to a Chinese format: the cells fill again, the look stays as it is.
+    p->setFormat(QString::fromUtf16(dateformat::Bank));
+    QCOMPARE(::cells(*p), (QStringList{u"贰零零捌"_qs, u"陆"_qs, u"壹拾叁"_qs}));
+    QCOMPARE(p->caveWidth(), 0);
+}
+
+void TestDatePicker::unknownFormatStoredOnly()
+{
+    SurfaceModel s;
+    TMyDatePicker *p = newPicker(s);
+    p->setDate(QDate(2008, 6, 13));
+    const QStringList before = cells(*p);
+    p->setFormat(u"yyyy.MM.dd"_qs);
+    QCOMPARE(p->format(), u"yyyy.MM.dd"_qs);
+    QCOMPARE(::cells(*p), before);
+    p->setDate(QDate(2009, 1, 1)); // a new date is not rendered either
+    QCOMPARE(::cells(*p), before);
+}
+
+void TestDatePicker::commitEdit()
+{
+    SurfaceModel s;
+    TMyDatePicker *p = newPicker(s);
+    p->setDate(QDate(2008, 6, 13));
+    auto *edit = static_cast<TMyEdit *>(s.createElement(ElementKind::Edit));
+    edit->setCompCaption(u"小写日期"_qs);
+
+    p->setCommitCtl(u"小写日期"_qs); // updates the edit at once
+    QCOMPARE(edit->text(), u"2008   06   13"_qs);
+    p->setCommitSaparaCnt(1);
+    QCOMPARE(edit->text(), u"2008 06 13"_qs);
+    p->setDate(QDate(2012, 2, 29));
+    QCOMPARE(edit->text(), u"2012 02 29"_qs);
+
+    // A caption without an edit is kept and changes nothing.
+    p->setCommitCtl(u"没有"_qs);
+    p->setDate(QDate(2013, 3, 3));
+    QCOMPARE(p->commitCtl(), u"没有"_qs);
+    QCOMPARE(edit->text(), u"2012 02 29"_qs);
+}
+
+void TestDatePicker::clearBox()
+{
+    SurfaceModel s;
+    TMyDatePicker *p = newPicker(s);
+    auto *edit = static_cast<TMyEdit *>(s.createElement(ElementKind::Edit));
+    p->setCommitCtl(edit->compCaption());
+    p->setDate(QDate(2008, 6, 13));
+    p->setStrDay(u"号"_qs);
+    p->setJustPrint(true);
+
+    p->clickClearBox();
+    QVERIFY(p->cleared());
+    QCOMPARE(::cells(*p), (QStringList{QString(), QString(), QString()}));
+    QCOMPARE((QStringList{p->strYear(), p->strMonth(), p->strDay()}),
+             (QStringList{QString(), QString(), QString()}));
+    QCOMPARE(edit->text(), QString());
+
+    p->clickClearBox();
+    QVERIFY(!p->cleared());
+    QCOMPARE((QStringList{p->strYear(), p->strMonth(), p->strDay()}),
+             (QStringList{u"年"_qs, u"月"_qs, u"号"_qs}));
+    QCOMPARE(::cells(*p), (QStringList{u"贰零零捌"_qs, u"陆"_qs, u"壹拾叁"_qs}));
+    QCOMPARE(edit->text(), u"2008   06   13"_qs);
+}
+
+void TestDatePicker::calendar()
+{
+    SurfaceModel s;
+    TMyDatePicker *p = newPicker(s);
+    p->setFormat(QString::fromUtf16(dateformat::IsoShort));
+    p->setJustPrint(true);
+    QVERIFY(p->clickCell()); // fill mode: the calendar opens
+    p->setCleared(true);
+    p->calendarClosed(QDate(2010, 10, 1));
+    QVERIFY(!p->cleared());
+    QCOMPARE(p->date(), QDate(2010, 10, 1));
+    // The captions are back before the date is rendered with them.
+    QCOMPARE(p->labelYearCaption(), u"2010年10月1"_qs);
+}
+
+void TestDatePicker::designModeClicksSelect()
+{
+    SurfaceModel s;
+    TMyDatePicker *p = newPicker(s);
+    QVERIFY(!p->clickCell());
+    QCOMPARE(s.currentElement(), p);
+    p->clickClearBox();
+    QVERIFY(!p->cleared());
+}
+
+void TestDatePicker::dateValue_data()
+{
+    QTest::addColumn<double>("days");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("2008-06-13") << 39612.0 << QDate(2008, 6, 13);
+    QTest::newRow("leap day") << 40968.0 << QDate(2012, 2, 29);
+    QTest::newRow("time of day dropped") << 39612.75 << QDate(2008, 6, 13);
+    QTest::newRow("day zero") << 0.0 << QDate(1899, 12, 30);
+}
+
+void TestDatePicker::dateValue()
+{
+    QFETCH(double, days);
+    QFETCH(QDate, date);
+    SurfaceModel s;
+    TMyDatePicker *p = newPicker(s);
+    QVERIFY(p->setValue(u"Date", days).ok());
+    QCOMPARE(p->date(), date);
+    QCOMPARE(p->value(u"Date").toDouble(), std::floor(days));
+}
+
+void TestDatePicker::storedValueText()
+{
+    SurfaceModel s;
+    TMyDatePicker *p = newPicker(s);
+    p->setDate(QDate(2008, 6, 13));
+    QCOMPARE(p->valueText(), u"2008-06-13"_qs);
+    p->setValueText(u"2012-02-29"_qs);
+    QCOMPARE(p->date(), QDate(2012, 2, 29));
+    p->setValueText(QString()); // an empty column keeps the date
+    QCOMPARE(p->date(), QDate(2012, 2, 29));
+    p->setValueText(u"not a date"_qs);
+    QCOMPARE(p->date(), QDate(2012, 2, 29));
 }
 
 QTEST_GUILESS_MAIN(TestDatePicker)
