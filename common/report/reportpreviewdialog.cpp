@@ -36,7 +36,7 @@ ReportPreviewDialog::ReportPreviewDialog(const Report &report, std::shared_ptr<Q
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(report.title().isEmpty() ? QStringLiteral("打印预览") : report.title());
-    m_status = ReportPrinter::configure(*m_printer, report);
+    m_status = ReportPrinter::configure(*m_printer, report, &m_problems);
 
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("PreviewToolBar"));
@@ -125,7 +125,8 @@ void ReportPreviewDialog::updatePageLabel()
 void ReportPreviewDialog::printNow()
 {
     // Runs from a button: failures are kept and signalled, never thrown.
-    m_status = ReportPrinter::print(m_report, *m_printer, m_options);
+    m_problems.clear();
+    m_status = ReportPrinter::print(m_report, *m_printer, m_options, &m_problems);
     if (!m_status) {
         emit printFailed(m_status.error());
         return;

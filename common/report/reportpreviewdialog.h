@@ -5,6 +5,7 @@
 #include "common/report/reportrenderer.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 
@@ -23,7 +24,7 @@ class ReportPreviewDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // The printer must outlive the dialog; it is configured for the report here.
+    // The report must outlive the dialog; the printer is configured for it here.
     ReportPreviewDialog(const Report &report, std::shared_ptr<QPrinter> printer,
                         const RenderOptions &options = {}, QWidget *parent = nullptr);
     ~ReportPreviewDialog() override;
@@ -36,6 +37,8 @@ public:
     bool printed() const { return m_printed; }
     // The setup failure or the last print failure; success otherwise.
     const Status &status() const { return m_status; }
+    // Paper the printer did not take, objects that could not be drawn.
+    const QStringList &problems() const { return m_problems; }
 
     QAction *printAction() const { return m_print; }
     QToolBar *toolBar() const { return m_toolBar; }
@@ -58,6 +61,7 @@ private:
     QLabel *m_pageLabel = nullptr;
     bool m_printed = false;
     Status m_status;
+    QStringList m_problems;
 };
 
 } // namespace kvx::report

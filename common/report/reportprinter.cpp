@@ -1,5 +1,6 @@
 #include "common/report/reportprinter.h"
 
+#include <QMarginsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -39,15 +40,23 @@ Result<std::shared_ptr<QPrinter>> ReportPrinter::createPrinter(const Report &rep
     return R(printer);
 }
 
-Status ReportPrinter::configure(QPrinter &printer, const Report &report)
+Status ReportPrinter::configure(QPrinter &printer, const Report &report, QStringList *problems)
 {
     if (const Status st = report.checkPaper(); !st)
         return st;
     printer.setFullPage(true);
-    if (!printer.setPageLayout(report.pageLayout()))
-        return Status::failure(QStringLiteral("%1 does not take paper %2 (%3)")
-                                   .arg(deviceLabel(printer), report.pageSize().name())
-                                   .arg(report.paperCode()));
+    if (!printer.setPageLayout(report.pageLayout())) {
+        // The driver keeps its own paper when it does not know ours. Bills still
+        // print, from the paper's edge and in the report's orientation; the caller
+        // hears about the paper.
+        printer.setPageOrientation(report.orientation());
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        if (problems)
+            problems->append(QStringLiteral("%1 does not take paper %2 (%3); printing on %4")
+                                 .arg(deviceLabel(printer), report.pageSize().name())
+                                 .arg(report.paperCode())
+                                 .arg(printer.pageLayout().pageSize().name()));
+    }
     printer.setDocName(report.title().isEmpty() ? QStringLiteral("kvxdesk") : report.title());
     return Status::success();
 }
@@ -88,7 +97,7 @@ Status ReportPrinter::print(const Report &report, QPrinter &printer,
 {
     if (report.pageCount() == 0)
         return Status::failure(QStringLiteral("the report has no pages"));
-    if (const Status st = configure(printer, report); !st)
+    if (const Status st = configure(printer, report, problems); !st)
         return st;
     if (const Status st = render(report, printer, options, problems); !st)
         return Status::failure(QStringLiteral("printing on %1 failed: %2")

@@ -22,8 +22,10 @@ public:
     static Result<std::shared_ptr<QPrinter>> createPrinter(const Report &report);
 
     // Full page with no margins (positions count from the paper's edge), the
-    // report's paper and orientation, its title as the job name.
-    static Status configure(QPrinter &printer, const Report &report);
+    // report's paper and orientation, its title as the job name. A paper the
+    // printer does not take is no failure: its own paper stays and `problems` says so.
+    static Status configure(QPrinter &printer, const Report &report,
+                            QStringList *problems = nullptr);
 
     // Prints every page on the report's printer. The after-print callback runs
     // when the job has been handed over, and only then.

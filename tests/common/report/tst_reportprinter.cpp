@@ -95,6 +95,7 @@ private slots:
     void pdfExportFailureKeepsOldFile();
     void printRouteCallsBackOnce();
     void printFailuresDoNotCallBack();
+    void drawProblemsDoNotStopPrinting();
     void printerUsesFullPage();
     void previewOffersOnlyPrintZoomAndTools();
     void previewPrintCallsBack();
@@ -266,6 +267,26 @@ void TestReportPrinter::printFailuresDoNotCallBack()
     QVERIFY(!ReportPrinter::print(empty, *printer).ok());
 
     QCOMPARE(printed, 0);
+}
+
+void TestReportPrinter::drawProblemsDoNotStopPrinting()
+{
+    int printed = 0;
+    Report r = twoPageReport(&printed);
+    auto &code = r.page(1).add<ReportBarCode>();
+    code.name = QStringLiteral("条形码1");
+    code.geometry = QRectF(10, 100, 200, 60);
+    code.type = BarCodeKind::CodeEAN13;
+    code.text = QStringLiteral("ABC");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("problem.pdf"));
+    auto printer = filePrinter(path);
+    QStringList problems;
+    QVERIFY(ReportPrinter::print(r, *printer, {}, &problems).ok());
+    QCOMPARE(printed, 1);
+    QCOMPARE(problems.size(), 1);
+    QVERIFY(problems.first().startsWith(QStringLiteral("条形码1: ")));
+    QCOMPARE(readPdf(path).pages, 2);
 }
 
 void TestReportPrinter::printerUsesFullPage()
