@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/core/result.h"
+#include "common/report/report.h"
+#include "common/report/reportrenderer.h"
+
+class QWidget;
+
+namespace kvx {
+
+// Where a prepared bill page goes: the printer without a dialog, or the preview
+// window. Tests put a fake in its place. Both routes run the report's after-print
+// callback exactly when the page was handed to a printer.
+class ReportOutput
+{
+public:
+    virtual ~ReportOutput() = default;
+    virtual Status print(const report::Report &report, const report::RenderOptions &options) = 0;
+    // Returns when the preview window has closed.
+    virtual Status preview(const report::Report &report, const report::RenderOptions &options,
+                           QWidget *parent) = 0;
+};
+
+// The report engine's printer and preview window.
+class EngineReportOutput : public ReportOutput
+{
+public:
+    Status print(const report::Report &report, const report::RenderOptions &options) override;
+    Status preview(const report::Report &report, const report::RenderOptions &options,
+                   QWidget *parent) override;
+};
+
+} // namespace kvx
