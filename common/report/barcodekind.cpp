@@ -9,12 +9,29 @@ namespace kvx::report {
 namespace {
 
 const std::array<const char *, barCodeKindCount> kNames = {
-    "bcCode_2_5_interleaved", "bcCode_2_5_industrial", "bcCode_2_5_matrix", "bcCode39",
-    "bcCode39Extended",       "bcCode128A",            "bcCode128B",        "bcCode128C",
-    "bcCode93",               "bcCode93Extended",      "bcCodeMSI",         "bcCodePostNet",
-    "bcCodeCodabar",          "bcCodeEAN8",            "bcCodeEAN13",       "bcCodeUPC_A",
-    "bcCodeUPC_E0",           "bcCodeUPC_E1",          "bcCodeUPC_Supp2",   "bcCodeUPC_Supp5",
-    "bcCodeEAN128A",          "bcCodeEAN128B",         "bcCodeEAN128C",
+    "bcCode_2_5_interleaved",
+    "bcCode_2_5_industrial",
+    "bcCode_2_5_matrix",
+    "bcCode39",
+    "bcCode39Extended",
+    "bcCode128A",
+    "bcCode128B",
+    "bcCode128C",
+    "bcCode93",
+    "bcCode93Extended",
+    "bcCodeMSI",
+    "bcCodePostNet",
+    "bcCodeCodabar",
+    "bcCodeEAN8",
+    "bcCodeEAN13",
+    "bcCodeUPC_A",
+    "bcCodeUPC_E0",
+    "bcCodeUPC_E1",
+    "bcCodeUPC_Supp2",
+    "bcCodeUPC_Supp5",
+    "bcCodeEAN128A",
+    "bcCodeEAN128B",
+    "bcCodeEAN128C",
 };
 
 bool allDigits(const QString &text)
@@ -30,10 +47,11 @@ bool allDigits(const QString &text)
 // a full number with its check digit goes to the checking variant, so a wrong check
 // digit is reported instead of being silently replaced.
 Result<ZintInput> eanInput(const QString &text, int body, int plain, int withCheck,
-                           const char *label, const QString &prefix = QString())
+    const char *label, const QString &prefix = QString())
 {
     if (!allDigits(text))
-        return Result<ZintInput>::failure(QStringLiteral("%1 takes digits only").arg(QLatin1String(label)));
+        return Result<ZintInput>::failure(
+            QStringLiteral("%1 takes digits only").arg(QLatin1String(label)));
     if (text.size() > body + 1)
         return Result<ZintInput>::failure(
             QStringLiteral("%1 takes at most %2 digits").arg(QLatin1String(label)).arg(body + 1));
@@ -81,20 +99,40 @@ Result<ZintInput> zintInput(BarCodeKind kind, const QString &text)
     in.inputMode = UNICODE_MODE;
     in.data = text.toUtf8();
     switch (kind) {
-    case BarCodeKind::Code_2_5_interleaved: in.symbology = BARCODE_C25INTER; break;
-    case BarCodeKind::Code_2_5_industrial: in.symbology = BARCODE_C25IND; break;
-    case BarCodeKind::Code_2_5_matrix: in.symbology = BARCODE_C25STANDARD; break;
-    case BarCodeKind::Code39: in.symbology = BARCODE_CODE39; break;
-    case BarCodeKind::Code39Extended: in.symbology = BARCODE_EXCODE39; break;
+    case BarCodeKind::Code_2_5_interleaved:
+        in.symbology = BARCODE_C25INTER;
+        break;
+    case BarCodeKind::Code_2_5_industrial:
+        in.symbology = BARCODE_C25IND;
+        break;
+    case BarCodeKind::Code_2_5_matrix:
+        in.symbology = BARCODE_C25STANDARD;
+        break;
+    case BarCodeKind::Code39:
+        in.symbology = BARCODE_CODE39;
+        break;
+    case BarCodeKind::Code39Extended:
+        in.symbology = BARCODE_EXCODE39;
+        break;
     // Zint picks the code sets of Code 128 itself; digits come out in set C.
     case BarCodeKind::Code128A:
-    case BarCodeKind::Code128C: in.symbology = BARCODE_CODE128; break;
-    case BarCodeKind::Code128B: in.symbology = BARCODE_CODE128B; break;
+    case BarCodeKind::Code128C:
+        in.symbology = BARCODE_CODE128;
+        break;
+    case BarCodeKind::Code128B:
+        in.symbology = BARCODE_CODE128B;
+        break;
     // Zint's Code 93 covers full ASCII already.
     case BarCodeKind::Code93:
-    case BarCodeKind::Code93Extended: in.symbology = BARCODE_CODE93; break;
-    case BarCodeKind::CodeMSI: in.symbology = BARCODE_MSI_PLESSEY; break;
-    case BarCodeKind::CodePostNet: in.symbology = BARCODE_POSTNET; break;
+    case BarCodeKind::Code93Extended:
+        in.symbology = BARCODE_CODE93;
+        break;
+    case BarCodeKind::CodeMSI:
+        in.symbology = BARCODE_MSI_PLESSEY;
+        break;
+    case BarCodeKind::CodePostNet:
+        in.symbology = BARCODE_POSTNET;
+        break;
     case BarCodeKind::CodeCodabar: {
         in.symbology = BARCODE_CODABAR;
         // Codabar needs start and stop characters; plain numbers get A ... A.
@@ -103,9 +141,12 @@ Result<ZintInput> zintInput(BarCodeKind kind, const QString &text)
             in.data = (QStringLiteral("A") + text + QStringLiteral("A")).toUtf8();
         break;
     }
-    case BarCodeKind::CodeEAN8: return eanInput(text, 7, BARCODE_EANX, BARCODE_EANX_CHK, "EAN-8");
-    case BarCodeKind::CodeEAN13: return eanInput(text, 12, BARCODE_EANX, BARCODE_EANX_CHK, "EAN-13");
-    case BarCodeKind::CodeUPC_A: return eanInput(text, 11, BARCODE_UPCA, BARCODE_UPCA_CHK, "UPC-A");
+    case BarCodeKind::CodeEAN8:
+        return eanInput(text, 7, BARCODE_EANX, BARCODE_EANX_CHK, "EAN-8");
+    case BarCodeKind::CodeEAN13:
+        return eanInput(text, 12, BARCODE_EANX, BARCODE_EANX_CHK, "EAN-13");
+    case BarCodeKind::CodeUPC_A:
+        return eanInput(text, 11, BARCODE_UPCA, BARCODE_UPCA_CHK, "UPC-A");
     case BarCodeKind::CodeUPC_E0:
         return eanInput(text, 6, BARCODE_UPCE, BARCODE_UPCE_CHK, "UPC-E", QStringLiteral("0"));
     case BarCodeKind::CodeUPC_E1:

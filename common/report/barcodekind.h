@@ -43,7 +43,8 @@ QString barCodeKindName(BarCodeKind kind);
 Result<BarCodeKind> barCodeKindFromName(const QString &name);
 
 // What Zint is asked to encode for a kind and a text.
-struct ZintInput {
+struct ZintInput
+{
     int symbology = 0;
     int inputMode = 0;
     QByteArray data;

@@ -14,7 +14,8 @@ namespace kvx::report {
 
 namespace {
 
-struct SymbolDeleter {
+struct SymbolDeleter
+{
     void operator()(zint_symbol *s) const { ZBarcode_Delete(s); }
 };
 using Symbol = std::unique_ptr<zint_symbol, SymbolDeleter>;
@@ -28,9 +29,8 @@ Result<Symbol> encode(const ZintInput &in, bool showText, float height)
     s->input_mode = in.inputMode;
     s->show_hrt = showText ? 1 : 0;
     s->height = height;
-    const int rc = ZBarcode_Encode_and_Buffer_Vector(
-        s.get(), reinterpret_cast<const unsigned char *>(in.data.constData()),
-        int(in.data.size()), 0);
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(s.get(),
+        reinterpret_cast<const unsigned char *>(in.data.constData()), int(in.data.size()), 0);
     if (rc >= ZINT_ERROR || !s->vector || s->vector->width <= 0 || s->vector->height <= 0) {
         QString reason = QString::fromUtf8(s->errtxt);
         if (reason.isEmpty())
@@ -70,15 +70,24 @@ Result<Symbol> encodeToFit(const ZintInput &in, bool showText, QSizeF frame)
 QColor zintColour(int code, const QColor &foreground)
 {
     switch (code) {
-    case 1: return Qt::cyan;
-    case 2: return Qt::blue;
-    case 3: return Qt::magenta;
-    case 4: return Qt::red;
-    case 5: return Qt::yellow;
-    case 6: return Qt::green;
-    case 7: return Qt::black;
-    case 8: return Qt::white;
-    default: return foreground;
+    case 1:
+        return Qt::cyan;
+    case 2:
+        return Qt::blue;
+    case 3:
+        return Qt::magenta;
+    case 4:
+        return Qt::red;
+    case 5:
+        return Qt::yellow;
+    case 6:
+        return Qt::green;
+    case 7:
+        return Qt::black;
+    case 8:
+        return Qt::white;
+    default:
+        return foreground;
     }
 }
 
@@ -121,8 +130,7 @@ void paintSymbol(QPainter &p, const zint_vector &v, const QColor &colour)
         // Zint gives the size in its own units, which are the painter's units here.
         font.setPointSizeF(s->fsize * 72.0 / dpiY);
         p.setFont(font);
-        const QString text =
-            QString::fromUtf8(reinterpret_cast<const char *>(s->text), s->length);
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(s->text), s->length);
         const QFontMetricsF fm(font, p.device());
         const double advance = fm.horizontalAdvance(text);
         double x = s->x;

@@ -24,10 +24,10 @@ QString PrinterPapers::defaultPrinter()
 QList<PaperChoice> PrinterPapers::defaultPapers()
 {
     return {
-        {QStringLiteral("A4"), paper::A4},
-        {QStringLiteral("A3"), paper::A3},
-        {QStringLiteral("自定义"), paper::Custom},
-        {QStringLiteral("B5"), paper::B5},
+        { QStringLiteral("A4"), paper::A4 },
+        { QStringLiteral("A3"), paper::A3 },
+        { QStringLiteral("自定义"), paper::Custom },
+        { QStringLiteral("B5"), paper::B5 },
     };
 }
 
@@ -47,9 +47,9 @@ QList<PaperChoice> PrinterPapers::papersOf(const QString &printerName)
         for (const PaperChoice &c : list)
             seen = seen || c.code == code;
         if (!seen)
-            list.append({size.name(), code});
+            list.append({ size.name(), code });
     }
-    list.append({QStringLiteral("自定义"), paper::Custom});
+    list.append({ QStringLiteral("自定义"), paper::Custom });
     return list;
 }
 

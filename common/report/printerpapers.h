@@ -8,7 +8,8 @@ namespace kvx::report {
 
 // A paper as the scheme editor offers it: the driver's name and the Windows paper
 // number that schemes store (paper::Custom for "自定义").
-struct PaperChoice {
+struct PaperChoice
+{
     QString name;
     int code = 0;
     bool operator==(const PaperChoice &) const = default;

@@ -31,8 +31,8 @@ QPageSize Report::pageSize() const
 {
     if (m_paperCode == paper::Custom) {
         if (m_customMm.width() > 0 && m_customMm.height() > 0)
-            return QPageSize(m_customMm, QPageSize::Millimeter, QStringLiteral("Custom"),
-                             QPageSize::ExactMatch);
+            return QPageSize(
+                m_customMm, QPageSize::Millimeter, QStringLiteral("Custom"), QPageSize::ExactMatch);
         return QPageSize(QPageSize::A4);
     }
     const QPageSize::PageSizeId id = QPageSize::id(m_paperCode);

@@ -16,12 +16,18 @@ QJsonValue colourJson(const QColor &c)
 QString kindName(ObjectKind kind)
 {
     switch (kind) {
-    case ObjectKind::Text: return QStringLiteral("text");
-    case ObjectKind::Picture: return QStringLiteral("picture");
-    case ObjectKind::Shape: return QStringLiteral("shape");
-    case ObjectKind::CheckBox: return QStringLiteral("checkbox");
-    case ObjectKind::BarCode: return QStringLiteral("barcode");
-    case ObjectKind::Box: return QStringLiteral("box");
+    case ObjectKind::Text:
+        return QStringLiteral("text");
+    case ObjectKind::Picture:
+        return QStringLiteral("picture");
+    case ObjectKind::Shape:
+        return QStringLiteral("shape");
+    case ObjectKind::CheckBox:
+        return QStringLiteral("checkbox");
+    case ObjectKind::BarCode:
+        return QStringLiteral("barcode");
+    case ObjectKind::Box:
+        return QStringLiteral("box");
     }
     return QString();
 }
@@ -29,9 +35,12 @@ QString kindName(ObjectKind kind)
 QString alignName(HAlign align)
 {
     switch (align) {
-    case HAlign::Left: return QStringLiteral("left");
-    case HAlign::Right: return QStringLiteral("right");
-    case HAlign::Center: return QStringLiteral("center");
+    case HAlign::Left:
+        return QStringLiteral("left");
+    case HAlign::Right:
+        return QStringLiteral("right");
+    case HAlign::Center:
+        return QStringLiteral("center");
     }
     return QString();
 }
@@ -39,9 +48,12 @@ QString alignName(HAlign align)
 QString alignName(VAlign align)
 {
     switch (align) {
-    case VAlign::Top: return QStringLiteral("top");
-    case VAlign::Center: return QStringLiteral("center");
-    case VAlign::Bottom: return QStringLiteral("bottom");
+    case VAlign::Top:
+        return QStringLiteral("top");
+    case VAlign::Center:
+        return QStringLiteral("center");
+    case VAlign::Bottom:
+        return QStringLiteral("bottom");
     }
     return QString();
 }

@@ -44,8 +44,7 @@ protected:
     ReportObject &operator=(const ReportObject &) = default;
 };
 
-template <typename Derived, ObjectKind K>
-class ReportObjectOf : public ReportObject
+template <typename Derived, ObjectKind K> class ReportObjectOf : public ReportObject
 {
 public:
     static constexpr ObjectKind Kind = K;
@@ -63,16 +62,16 @@ public:
     QJsonObject toJson() const override;
 
     QString text;
-    QFont font;          // point size in printer's points (1/72 inch)
-    int charset = 1;     // kept for the dumps; Qt picks glyphs by script itself
+    QFont font; // point size in printer's points (1/72 inch)
+    int charset = 1; // kept for the dumps; Qt picks glyphs by script itself
     QColor color = Qt::black;
-    QColor fill;         // invalid = no fill
+    QColor fill; // invalid = no fill
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = false;
     bool autoWidth = false; // the box grows to its text, never shrinks
-    double gapX = 2;        // inner padding left and right
-    double gapY = 1;        // inner padding top and bottom
+    double gapX = 2; // inner padding left and right
+    double gapY = 1; // inner padding top and bottom
 };
 
 class ReportPicture : public ReportObjectOf<ReportPicture, ObjectKind::Picture>
@@ -87,8 +86,8 @@ public:
     QImage image() const;
 
     bool center = false;
-    bool autoSize = false;   // the box takes the picture's own size
-    bool stretch = false;    // the picture fills the box
+    bool autoSize = false; // the box takes the picture's own size
+    bool stretch = false; // the picture fills the box
     bool keepAspect = false; // with stretch: scale evenly instead of filling
     bool background = false; // left out when RenderOptions::drawBackground is off
 
@@ -104,7 +103,7 @@ public:
 
     QColor outlineColor = Qt::black;
     double outlineWidth = 1; // drawn inside the box
-    QColor fill;             // invalid = no fill
+    QColor fill; // invalid = no fill
 };
 
 class ReportCheckBox : public ReportObjectOf<ReportCheckBox, ObjectKind::CheckBox>
@@ -140,8 +139,7 @@ public:
 
     QJsonObject toJson() const override;
 
-    template <typename T>
-    T &add()
+    template <typename T> T &add()
     {
         auto object = std::make_unique<T>();
         T &ref = *object;
@@ -153,13 +151,11 @@ public:
 };
 
 // Downcast by kind; nullptr when the object is of another kind.
-template <typename T>
-const T *objectAs(const ReportObject *object)
+template <typename T> const T *objectAs(const ReportObject *object)
 {
     return object && object->kind() == T::Kind ? static_cast<const T *>(object) : nullptr;
 }
-template <typename T>
-T *objectAs(ReportObject *object)
+template <typename T> T *objectAs(ReportObject *object)
 {
     return object && object->kind() == T::Kind ? static_cast<T *>(object) : nullptr;
 }

@@ -20,8 +20,7 @@ public:
     ReportPage(ReportPage &&) = default;
     ReportPage &operator=(ReportPage &&) = default;
 
-    template <typename T>
-    T &add()
+    template <typename T> T &add()
     {
         auto object = std::make_unique<T>();
         T &ref = *object;

@@ -16,11 +16,11 @@ namespace kvx::report {
 namespace {
 
 QAction *toolAction(QToolBar *bar, const QString &objectName, const QString &text,
-                   QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
+    QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
 {
     QAction *a = icon == QStyle::SP_CustomBase
-                     ? bar->addAction(text)
-                     : bar->addAction(bar->style()->standardIcon(icon), text);
+        ? bar->addAction(text)
+        : bar->addAction(bar->style()->standardIcon(icon), text);
     a->setObjectName(objectName);
     return a;
 }
@@ -28,7 +28,7 @@ QAction *toolAction(QToolBar *bar, const QString &objectName, const QString &tex
 } // namespace
 
 ReportPreviewDialog::ReportPreviewDialog(const Report &report, std::shared_ptr<QPrinter> printer,
-                                         const RenderOptions &options, QWidget *parent)
+    const RenderOptions &options, QWidget *parent)
     : QDialog(parent)
     , m_report(report)
     , m_printer(std::move(printer))
@@ -47,23 +47,24 @@ ReportPreviewDialog::ReportPreviewDialog(const Report &report, std::shared_ptr<Q
     m_toolBar->addSeparator();
     QAction *zoomIn = toolAction(m_toolBar, QStringLiteral("actZoomIn"), QStringLiteral("放大"));
     QAction *zoomOut = toolAction(m_toolBar, QStringLiteral("actZoomOut"), QStringLiteral("缩小"));
-    QAction *fitWidth = toolAction(m_toolBar, QStringLiteral("actFitWidth"), QStringLiteral("页宽"));
+    QAction *fitWidth
+        = toolAction(m_toolBar, QStringLiteral("actFitWidth"), QStringLiteral("页宽"));
     QAction *fitPage = toolAction(m_toolBar, QStringLiteral("actFitPage"), QStringLiteral("整页"));
     m_toolBar->addSeparator();
     QAction *hand = toolAction(m_toolBar, QStringLiteral("actHand"), QStringLiteral("手形工具"));
     hand->setCheckable(true);
     m_toolBar->addSeparator();
     QAction *first = toolAction(m_toolBar, QStringLiteral("actFirstPage"), QStringLiteral("首页"),
-                               QStyle::SP_MediaSkipBackward);
+        QStyle::SP_MediaSkipBackward);
     QAction *prev = toolAction(m_toolBar, QStringLiteral("actPriorPage"), QStringLiteral("上一页"),
-                              QStyle::SP_MediaSeekBackward);
+        QStyle::SP_MediaSeekBackward);
     m_pageLabel = new QLabel(m_toolBar);
     m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
     m_toolBar->addWidget(m_pageLabel);
     QAction *next = toolAction(m_toolBar, QStringLiteral("actNextPage"), QStringLiteral("下一页"),
-                              QStyle::SP_MediaSeekForward);
+        QStyle::SP_MediaSeekForward);
     QAction *last = toolAction(m_toolBar, QStringLiteral("actLastPage"), QStringLiteral("末页"),
-                              QStyle::SP_MediaSkipForward);
+        QStyle::SP_MediaSkipForward);
     m_toolBar->addSeparator();
     QAction *close = toolAction(m_toolBar, QStringLiteral("actClose"), QStringLiteral("关闭"));
 
@@ -73,10 +74,10 @@ ReportPreviewDialog::ReportPreviewDialog(const Report &report, std::shared_ptr<Q
     layout->addWidget(m_toolBar);
     layout->addWidget(m_preview, 1);
 
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-            &ReportPreviewDialog::paintPreview);
+    connect(
+        m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportPreviewDialog::paintPreview);
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this,
-            &ReportPreviewDialog::updatePageLabel);
+        &ReportPreviewDialog::updatePageLabel);
     connect(m_print, &QAction::triggered, this, &ReportPreviewDialog::printNow);
     connect(zoomIn, &QAction::triggered, m_preview, [this] { m_preview->zoomIn(); });
     connect(zoomOut, &QAction::triggered, m_preview, [this] { m_preview->zoomOut(); });
@@ -135,8 +136,8 @@ void ReportPreviewDialog::printNow()
     accept();
 }
 
-Status ReportPreviewDialog::preview(const Report &report, QWidget *parent,
-                                    const RenderOptions &options, bool *printed)
+Status ReportPreviewDialog::preview(
+    const Report &report, QWidget *parent, const RenderOptions &options, bool *printed)
 {
     if (printed)
         *printed = false;

@@ -26,13 +26,13 @@ class ReportPreviewDialog : public QDialog
 public:
     // The report must outlive the dialog; the printer is configured for it here.
     ReportPreviewDialog(const Report &report, std::shared_ptr<QPrinter> printer,
-                        const RenderOptions &options = {}, QWidget *parent = nullptr);
+        const RenderOptions &options = {}, QWidget *parent = nullptr);
     ~ReportPreviewDialog() override;
 
     // Shows the report on its own printer modally. `printed` tells whether the
     // operator printed from the preview.
     static Status preview(const Report &report, QWidget *parent = nullptr,
-                          const RenderOptions &options = {}, bool *printed = nullptr);
+        const RenderOptions &options = {}, bool *printed = nullptr);
 
     bool printed() const { return m_printed; }
     // The setup failure or the last print failure; success otherwise.

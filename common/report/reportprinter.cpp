@@ -62,7 +62,7 @@ Status ReportPrinter::configure(QPrinter &printer, const Report &report, QString
 }
 
 Status ReportPrinter::render(const Report &report, QPagedPaintDevice &device,
-                             const RenderOptions &options, QStringList *problems)
+    const RenderOptions &options, QStringList *problems)
 {
     if (report.pageCount() == 0)
         return Status::failure(QStringLiteral("the report has no pages"));
@@ -83,8 +83,8 @@ Status ReportPrinter::render(const Report &report, QPagedPaintDevice &device,
     return Status::success();
 }
 
-Status ReportPrinter::print(const Report &report, const RenderOptions &options,
-                            QStringList *problems)
+Status ReportPrinter::print(
+    const Report &report, const RenderOptions &options, QStringList *problems)
 {
     auto printer = createPrinter(report);
     if (!printer)
@@ -92,24 +92,24 @@ Status ReportPrinter::print(const Report &report, const RenderOptions &options,
     return print(report, *printer.value(), options, problems);
 }
 
-Status ReportPrinter::print(const Report &report, QPrinter &printer,
-                            const RenderOptions &options, QStringList *problems)
+Status ReportPrinter::print(
+    const Report &report, QPrinter &printer, const RenderOptions &options, QStringList *problems)
 {
     if (report.pageCount() == 0)
         return Status::failure(QStringLiteral("the report has no pages"));
     if (const Status st = configure(printer, report, problems); !st)
         return st;
     if (const Status st = render(report, printer, options, problems); !st)
-        return Status::failure(QStringLiteral("printing on %1 failed: %2")
-                                   .arg(deviceLabel(printer), st.error()));
+        return Status::failure(
+            QStringLiteral("printing on %1 failed: %2").arg(deviceLabel(printer), st.error()));
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
         return Status::failure(QStringLiteral("printing on %1 failed").arg(deviceLabel(printer)));
     report.notifyPrinted();
     return Status::success();
 }
 
-Status ReportPrinter::exportPdf(const Report &report, const QString &path,
-                                const RenderOptions &options, QStringList *problems)
+Status ReportPrinter::exportPdf(
+    const Report &report, const QString &path, const RenderOptions &options, QStringList *problems)
 {
     if (report.pageCount() == 0)
         return Status::failure(QStringLiteral("the report has no pages"));

@@ -24,26 +24,26 @@ public:
     // Full page with no margins (positions count from the paper's edge), the
     // report's paper and orientation, its title as the job name. A paper the
     // printer does not take is no failure: its own paper stays and `problems` says so.
-    static Status configure(QPrinter &printer, const Report &report,
-                            QStringList *problems = nullptr);
+    static Status configure(
+        QPrinter &printer, const Report &report, QStringList *problems = nullptr);
 
     // Prints every page on the report's printer. The after-print callback runs
     // when the job has been handed over, and only then.
-    static Status print(const Report &report, const RenderOptions &options = {},
-                        QStringList *problems = nullptr);
+    static Status print(
+        const Report &report, const RenderOptions &options = {}, QStringList *problems = nullptr);
     // The same on a given printer (a file printer, the preview's printer); it is
     // configured for the report first.
-    static Status print(const Report &report, QPrinter &printer,
-                        const RenderOptions &options = {}, QStringList *problems = nullptr);
+    static Status print(const Report &report, QPrinter &printer, const RenderOptions &options = {},
+        QStringList *problems = nullptr);
 
     // Draws the pages on a paged device that is already set up, with a page break
     // between pages; no callback. `problems` gets the objects that could not be drawn.
     static Status render(const Report &report, QPagedPaintDevice &device,
-                         const RenderOptions &options = {}, QStringList *problems = nullptr);
+        const RenderOptions &options = {}, QStringList *problems = nullptr);
 
     // Writes the pages to a PDF file; a failed export leaves an earlier file as it was.
     static Status exportPdf(const Report &report, const QString &path,
-                            const RenderOptions &options = {}, QStringList *problems = nullptr);
+        const RenderOptions &options = {}, QStringList *problems = nullptr);
 };
 
 } // namespace kvx::report

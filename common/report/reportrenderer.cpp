@@ -51,14 +51,26 @@ Qt::Alignment alignment(HAlign h, VAlign v)
 {
     Qt::Alignment a;
     switch (h) {
-    case HAlign::Left: a |= Qt::AlignLeft; break;
-    case HAlign::Right: a |= Qt::AlignRight; break;
-    case HAlign::Center: a |= Qt::AlignHCenter; break;
+    case HAlign::Left:
+        a |= Qt::AlignLeft;
+        break;
+    case HAlign::Right:
+        a |= Qt::AlignRight;
+        break;
+    case HAlign::Center:
+        a |= Qt::AlignHCenter;
+        break;
     }
     switch (v) {
-    case VAlign::Top: a |= Qt::AlignTop; break;
-    case VAlign::Center: a |= Qt::AlignVCenter; break;
-    case VAlign::Bottom: a |= Qt::AlignBottom; break;
+    case VAlign::Top:
+        a |= Qt::AlignTop;
+        break;
+    case VAlign::Center:
+        a |= Qt::AlignVCenter;
+        break;
+    case VAlign::Bottom:
+        a |= Qt::AlignBottom;
+        break;
     }
     return a;
 }
@@ -88,8 +100,8 @@ void drawText(QPainter &p, const ReportText &t)
     p.setFont(deviceFont(t.font, p.device()));
     p.setPen(t.color);
     QTextOption option(alignment(t.hAlign, t.vAlign));
-    option.setWrapMode(t.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                  : QTextOption::NoWrap);
+    option.setWrapMode(
+        t.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     p.drawText(inset(box, t.gapX, t.gapY), normalisedText(t.text), option);
     p.restore();
 }
@@ -171,15 +183,19 @@ void drawCheckBox(QPainter &p, const ReportCheckBox &c)
     p.restore();
 }
 
-void drawObject(QPainter &p, const ReportObject &object, const RenderOptions &options,
-                QStringList &problems)
+void drawObject(
+    QPainter &p, const ReportObject &object, const RenderOptions &options, QStringList &problems)
 {
     switch (object.kind()) {
-    case ObjectKind::Text: drawText(p, static_cast<const ReportText &>(object)); break;
+    case ObjectKind::Text:
+        drawText(p, static_cast<const ReportText &>(object));
+        break;
     case ObjectKind::Picture:
         drawPicture(p, static_cast<const ReportPicture &>(object), options);
         break;
-    case ObjectKind::Shape: drawShape(p, static_cast<const ReportShape &>(object)); break;
+    case ObjectKind::Shape:
+        drawShape(p, static_cast<const ReportShape &>(object));
+        break;
     case ObjectKind::CheckBox:
         drawCheckBox(p, static_cast<const ReportCheckBox &>(object));
         break;
@@ -222,15 +238,21 @@ QRectF ReportRenderer::textBounds(const ReportText &text, const QPaintDevice *de
     if (grow <= 0)
         return box;
     switch (text.hAlign) {
-    case HAlign::Left: box.setWidth(needed); break;
-    case HAlign::Right: box.setLeft(box.left() - grow); break;
-    case HAlign::Center: box.adjust(-grow / 2, 0, grow / 2, 0); break;
+    case HAlign::Left:
+        box.setWidth(needed);
+        break;
+    case HAlign::Right:
+        box.setLeft(box.left() - grow);
+        break;
+    case HAlign::Center:
+        box.adjust(-grow / 2, 0, grow / 2, 0);
+        break;
     }
     return box;
 }
 
-Status ReportRenderer::drawPage(QPainter &painter, const ReportPage &page,
-                                const RenderOptions &options)
+Status ReportRenderer::drawPage(
+    QPainter &painter, const ReportPage &page, const RenderOptions &options)
 {
     double sx = options.scale;
     double sy = options.scale;
@@ -253,8 +275,8 @@ Status ReportRenderer::drawPage(QPainter &painter, const ReportPage &page,
     return Status::failure(problems.join(u'\n'));
 }
 
-QImage ReportRenderer::renderPage(const Report &report, int index, double dpi,
-                                  const RenderOptions &options)
+QImage ReportRenderer::renderPage(
+    const Report &report, int index, double dpi, const RenderOptions &options)
 {
     if (index < 0 || index >= report.pageCount() || dpi <= 0)
         return QImage();

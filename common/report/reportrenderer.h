@@ -11,7 +11,8 @@ class QPaintDevice;
 
 namespace kvx::report {
 
-struct RenderOptions {
+struct RenderOptions
+{
     // Pictures marked as background are drawn only when on.
     bool drawBackground = true;
     // Device units per 96-dpi pixel; 0 takes it from the device's resolution.
@@ -25,16 +26,16 @@ class ReportRenderer
 public:
     // Draws every object of the page. Objects that cannot be drawn (bar codes Zint
     // refuses) do not stop the page; their reasons come back joined in the status.
-    static Status drawPage(QPainter &painter, const ReportPage &page,
-                           const RenderOptions &options = {});
+    static Status drawPage(
+        QPainter &painter, const ReportPage &page, const RenderOptions &options = {});
 
     // The box a text object covers on the given device (96 dpi when none), after
     // automatic width.
     static QRectF textBounds(const ReportText &text, const QPaintDevice *device = nullptr);
 
     // A page on a white image at `dpi` (96: one image pixel per page pixel).
-    static QImage renderPage(const Report &report, int index, double dpi = 96,
-                             const RenderOptions &options = {});
+    static QImage renderPage(
+        const Report &report, int index, double dpi = 96, const RenderOptions &options = {});
 };
 
 } // namespace kvx::report

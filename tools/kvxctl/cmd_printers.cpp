@@ -31,5 +31,5 @@ int printers(const QStringList &input)
 
 } // namespace
 
-KVXCTL_COMMAND("printers", "printers [--papers [PRINTER]]   installed printers, or a printer's papers",
-               printers);
+KVXCTL_COMMAND("printers",
+    "printers [--papers [PRINTER]]   installed printers, or a printer's papers", printers);

@@ -70,7 +70,7 @@ inline int inkRuns(const QImage &img, int y, int fromX, int toX)
 inline bool sameColour(QRgb px, const QColor &c, int tolerance = 40)
 {
     return qAbs(qRed(px) - c.red()) <= tolerance && qAbs(qGreen(px) - c.green()) <= tolerance
-           && qAbs(qBlue(px) - c.blue()) <= tolerance;
+        && qAbs(qBlue(px) - c.blue()) <= tolerance;
 }
 
 } // namespace kvx::report::test

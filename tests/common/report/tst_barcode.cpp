@@ -170,24 +170,34 @@ void TestBarCode::encodesEveryKind_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
     const QString digits = QStringLiteral("12345678");
-    for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 20, 21, 22})
+    for (int k : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 20, 21, 22 })
         QTest::addRow("%s", qPrintable(barCodeKindName(BarCodeKind(k)))) << k << digits << true;
-    QTest::newRow("PostNet zip") << int(BarCodeKind::CodePostNet) << QStringLiteral("12345") << true;
-    QTest::newRow("EAN-8 without check") << int(BarCodeKind::CodeEAN8) << QStringLiteral("1234567") << true;
-    QTest::newRow("EAN-8 right check") << int(BarCodeKind::CodeEAN8) << QStringLiteral("12345670") << true;
+    QTest::newRow("PostNet zip") << int(BarCodeKind::CodePostNet) << QStringLiteral("12345")
+                                 << true;
+    QTest::newRow("EAN-8 without check")
+        << int(BarCodeKind::CodeEAN8) << QStringLiteral("1234567") << true;
+    QTest::newRow("EAN-8 right check")
+        << int(BarCodeKind::CodeEAN8) << QStringLiteral("12345670") << true;
     QTest::newRow("EAN-8 wrong check") << int(BarCodeKind::CodeEAN8) << digits << false;
-    QTest::newRow("EAN-8 too long") << int(BarCodeKind::CodeEAN8) << QStringLiteral("123456789") << false;
-    QTest::newRow("EAN-13 short pads") << int(BarCodeKind::CodeEAN13) << QStringLiteral("123") << true;
-    QTest::newRow("EAN-13 right check") << int(BarCodeKind::CodeEAN13) << QStringLiteral("6901234567892") << true;
-    QTest::newRow("EAN-13 wrong check") << int(BarCodeKind::CodeEAN13) << QStringLiteral("6901234567890") << false;
-    QTest::newRow("EAN-13 letters") << int(BarCodeKind::CodeEAN13) << QStringLiteral("12A") << false;
+    QTest::newRow("EAN-8 too long")
+        << int(BarCodeKind::CodeEAN8) << QStringLiteral("123456789") << false;
+    QTest::newRow("EAN-13 short pads")
+        << int(BarCodeKind::CodeEAN13) << QStringLiteral("123") << true;
+    QTest::newRow("EAN-13 right check")
+        << int(BarCodeKind::CodeEAN13) << QStringLiteral("6901234567892") << true;
+    QTest::newRow("EAN-13 wrong check")
+        << int(BarCodeKind::CodeEAN13) << QStringLiteral("6901234567890") << false;
+    QTest::newRow("EAN-13 letters")
+        << int(BarCodeKind::CodeEAN13) << QStringLiteral("12A") << false;
     QTest::newRow("UPC-A") << int(BarCodeKind::CodeUPC_A) << QStringLiteral("01234567890") << true;
     QTest::newRow("UPC-E0") << int(BarCodeKind::CodeUPC_E0) << QStringLiteral("123456") << true;
     QTest::newRow("UPC-E1") << int(BarCodeKind::CodeUPC_E1) << QStringLiteral("123456") << true;
     QTest::newRow("add-on 2") << int(BarCodeKind::CodeUPC_Supp2) << QStringLiteral("12") << true;
-    QTest::newRow("add-on 2 too long") << int(BarCodeKind::CodeUPC_Supp2) << QStringLiteral("123") << false;
+    QTest::newRow("add-on 2 too long")
+        << int(BarCodeKind::CodeUPC_Supp2) << QStringLiteral("123") << false;
     QTest::newRow("add-on 5") << int(BarCodeKind::CodeUPC_Supp5) << QStringLiteral("12345") << true;
-    QTest::newRow("GS1-128 data") << int(BarCodeKind::CodeEAN128C) << QStringLiteral("[01]12345678901231") << true;
+    QTest::newRow("GS1-128 data") << int(BarCodeKind::CodeEAN128C)
+                                  << QStringLiteral("[01]12345678901231") << true;
     QTest::newRow("empty text") << int(BarCodeKind::Code39) << QString() << false;
 }
 

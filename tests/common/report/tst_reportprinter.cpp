@@ -15,7 +15,8 @@ using namespace kvx::report;
 
 namespace {
 
-struct PdfFacts {
+struct PdfFacts
+{
     bool isPdf = false;
     int pages = 0;
     QList<QSizeF> mediaBoxes; // points
@@ -43,7 +44,7 @@ PdfFacts readPdf(const QString &path)
     while (boxes.hasNext()) {
         const auto m = boxes.next();
         facts.mediaBoxes << QSizeF(m.captured(3).toDouble() - m.captured(1).toDouble(),
-                                   m.captured(4).toDouble() - m.captured(2).toDouble());
+            m.captured(4).toDouble() - m.captured(2).toDouble());
     }
     return facts;
 }
@@ -114,14 +115,14 @@ void TestReportPrinter::paper_data()
     QTest::newRow("9 A4") << 9 << QSizeF() << false << QSizeF(210, 297) << true;
     QTest::newRow("9 A4 landscape") << 9 << QSizeF() << true << QSizeF(297, 210) << true;
     QTest::newRow("8 A3") << 8 << QSizeF() << false << QSizeF(297, 420) << true;
-    QTest::newRow("13 B5 as Windows means it") << 13 << QSizeF() << false << QSizeF(182, 257)
-                                              << true;
+    QTest::newRow("13 B5 as Windows means it")
+        << 13 << QSizeF() << false << QSizeF(182, 257) << true;
     QTest::newRow("1 Letter") << 1 << QSizeF() << false << QSizeF(215.9, 279.4) << true;
     QTest::newRow("custom cheque") << 0 << QSizeF(240, 140) << false << QSizeF(240, 140) << true;
-    QTest::newRow("custom landscape swaps") << 0 << QSizeF(100, 200) << true << QSizeF(200, 100)
-                                            << true;
-    QTest::newRow("unknown code prints on A4") << 9999 << QSizeF() << false << QSizeF(210, 297)
-                                               << false;
+    QTest::newRow("custom landscape swaps")
+        << 0 << QSizeF(100, 200) << true << QSizeF(200, 100) << true;
+    QTest::newRow("unknown code prints on A4")
+        << 9999 << QSizeF() << false << QSizeF(210, 297) << false;
 }
 
 void TestReportPrinter::paper()
@@ -165,17 +166,17 @@ void TestReportPrinter::invalidCustomPaperIsRefused()
 void TestReportPrinter::papersBeforeAPrinterIsChosen()
 {
     const QList<PaperChoice> expected = {
-        {QStringLiteral("A4"), 9},
-        {QStringLiteral("A3"), 8},
-        {QStringLiteral("自定义"), 0},
-        {QStringLiteral("B5"), 13},
+        { QStringLiteral("A4"), 9 },
+        { QStringLiteral("A3"), 8 },
+        { QStringLiteral("自定义"), 0 },
+        { QStringLiteral("B5"), 13 },
     };
     QCOMPARE(PrinterPapers::papersOf(QString()), expected);
     QCOMPARE(PrinterPapers::papersOf(QStringLiteral("没有这台打印机")), expected);
     // Whatever is installed, a printer's list ends with the custom size.
     for (const QString &name : PrinterPapers::installedPrinters()) {
         const QList<PaperChoice> papers = PrinterPapers::papersOf(name);
-        QCOMPARE(papers.last(), (PaperChoice{QStringLiteral("自定义"), 0}));
+        QCOMPARE(papers.last(), (PaperChoice { QStringLiteral("自定义"), 0 }));
     }
 }
 
@@ -203,7 +204,8 @@ void TestReportPrinter::pdfExport()
     QVERIFY(!pdf.mediaBoxes.isEmpty());
     const QSizeF a4 = mmToPoints(landscape ? QSizeF(297, 210) : QSizeF(210, 297));
     for (const QSizeF &box : pdf.mediaBoxes)
-        QVERIFY2(near(box, a4, 1.5), qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
+        QVERIFY2(near(box, a4, 1.5),
+            qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
     QCOMPARE(printed, 0); // an export is no print
 }
 
@@ -318,10 +320,17 @@ void TestReportPrinter::previewOffersOnlyPrintZoomAndTools()
             names << a->objectName();
     }
     const QStringList allowed = {
-        QStringLiteral("actPrint"),     QStringLiteral("actZoomIn"),    QStringLiteral("actZoomOut"),
-        QStringLiteral("actFitWidth"),  QStringLiteral("actFitPage"),   QStringLiteral("actHand"),
-        QStringLiteral("actFirstPage"), QStringLiteral("actPriorPage"), QStringLiteral("actNextPage"),
-        QStringLiteral("actLastPage"),  QStringLiteral("actClose"),
+        QStringLiteral("actPrint"),
+        QStringLiteral("actZoomIn"),
+        QStringLiteral("actZoomOut"),
+        QStringLiteral("actFitWidth"),
+        QStringLiteral("actFitPage"),
+        QStringLiteral("actHand"),
+        QStringLiteral("actFirstPage"),
+        QStringLiteral("actPriorPage"),
+        QStringLiteral("actNextPage"),
+        QStringLiteral("actLastPage"),
+        QStringLiteral("actClose"),
     };
     for (const QString &n : names)
         QVERIFY2(allowed.contains(n), qPrintable(n));

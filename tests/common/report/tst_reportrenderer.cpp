@@ -13,7 +13,7 @@ using namespace kvx::report::test;
 namespace {
 
 QImage renderOn(const ReportPage &page, QSize size = QSize(400, 300), int dpi = 96,
-                const RenderOptions &options = {}, kvx::Status *status = nullptr)
+    const RenderOptions &options = {}, kvx::Status *status = nullptr)
 {
     const double scale = dpi / 96.0;
     QImage img((QSizeF(size) * scale).toSize(), QImage::Format_RGB32);
@@ -110,14 +110,26 @@ void TestReportRenderer::textAlignments()
     QVERIFY(ink.width() < 100);
 
     switch (h) {
-    case HAlign::Left: QVERIFY(ink.left() - box.left() <= 3); break;
-    case HAlign::Right: QVERIFY(box.right() - ink.right() <= 4); break;
-    case HAlign::Center: QVERIFY(qAbs(ink.center().x() - box.center().x()) <= 2); break;
+    case HAlign::Left:
+        QVERIFY(ink.left() - box.left() <= 3);
+        break;
+    case HAlign::Right:
+        QVERIFY(box.right() - ink.right() <= 4);
+        break;
+    case HAlign::Center:
+        QVERIFY(qAbs(ink.center().x() - box.center().x()) <= 2);
+        break;
     }
     switch (v) {
-    case VAlign::Top: QVERIFY(ink.top() - box.top() <= 8); break;
-    case VAlign::Bottom: QVERIFY(box.bottom() - ink.bottom() <= 8); break;
-    case VAlign::Center: QVERIFY(qAbs(ink.center().y() - box.center().y()) <= 4); break;
+    case VAlign::Top:
+        QVERIFY(ink.top() - box.top() <= 8);
+        break;
+    case VAlign::Bottom:
+        QVERIFY(box.bottom() - ink.bottom() <= 8);
+        break;
+    case VAlign::Center:
+        QVERIFY(qAbs(ink.center().y() - box.center().y()) <= 4);
+        break;
     }
 }
 
@@ -281,16 +293,16 @@ void TestReportRenderer::picturePlacement_data()
     QTest::addColumn<QRect>("painted");
 
     const QRect box(40, 40, 100, 80);
-    QTest::newRow("natural size at the corner") << box << false << false << false << false
-                                                << QRect(40, 40, 20, 10);
+    QTest::newRow("natural size at the corner")
+        << box << false << false << false << false << QRect(40, 40, 20, 10);
     QTest::newRow("centred") << box << true << false << false << false << QRect(80, 75, 20, 10);
     QTest::newRow("stretched fills the box") << box << false << false << true << false << box;
-    QTest::newRow("stretched keeping aspect") << box << false << false << true << true
-                                              << QRect(40, 40, 100, 50);
+    QTest::newRow("stretched keeping aspect")
+        << box << false << false << true << true << QRect(40, 40, 100, 50);
     QTest::newRow("stretched keeping aspect, centred")
         << box << true << false << true << true << QRect(40, 55, 100, 50);
-    QTest::newRow("small box clips") << QRect(40, 40, 10, 5) << false << false << false << false
-                                     << QRect(40, 40, 10, 5);
+    QTest::newRow("small box clips")
+        << QRect(40, 40, 10, 5) << false << false << false << false << QRect(40, 40, 10, 5);
     QTest::newRow("automatic size outgrows the box")
         << QRect(40, 40, 10, 5) << false << true << false << false << QRect(40, 40, 20, 10);
 }
@@ -422,8 +434,8 @@ void TestReportRenderer::jsonDump()
     const QJsonArray children = list.at(1).toObject().value(u"children").toArray();
     QCOMPARE(children.size(), 1);
     QCOMPARE(children.at(0).toObject().value(u"kind").toString(), QStringLiteral("barcode"));
-    QCOMPARE(children.at(0).toObject().value(u"type").toString(),
-             QStringLiteral("bcCode39Extended"));
+    QCOMPARE(
+        children.at(0).toObject().value(u"type").toString(), QStringLiteral("bcCode39Extended"));
     QCOMPARE(children.at(0).toObject().value(u"rotation").toInt(), 90);
 }
 
