@@ -95,6 +95,8 @@ void TestMoneyCell::bounds_data()
     QTest::newRow("千万 to 元") << u"千万"_qs << u"元"_qs << 4 << 11 << u"千百十万千百十元"_qs;
     QTest::newRow("亿 to 分") << u"亿"_qs << u"分"_qs << 3 << 13 << u"亿千百十万千百十元角分"_qs;
     QTest::newRow("one place") << u"角"_qs << u"角"_qs << 12 << 12 << u"角"_qs;
+    // High below low while the operator is still changing them: no column, no crash.
+    QTest::newRow("inverted bounds") << u"分"_qs << u"元"_qs << 13 << 11 << QString();
 }
 
 void TestMoneyCell::bounds()
@@ -113,6 +115,10 @@ void TestMoneyCell::bounds()
     QCOMPARE(cell->columnCount(), int(titles.size()));
     QCOMPARE(cell->digits().size(), titles.size());
     QCOMPARE(cell->value(u"ColCount").toInt(), int(titles.size()));
+    cell->spreadAmount(u"1.00"_qs);
+    cell->setWriteread(false);
+    cell->keyPress(u'1');
+    QCOMPARE(cell->digits().size(), titles.size());
 }
 
 void TestMoneyCell::unknownPlaceNamesIgnored()
