@@ -25,7 +25,7 @@ XrandrDisplayMode::XrandrDisplayMode(const QString &program)
 QSize XrandrDisplayMode::currentSize()
 {
     QProcess p;
-    p.start(m_program, {QStringLiteral("--current")});
+    p.start(m_program, { QStringLiteral("--current") });
     if (!p.waitForFinished(5000) || p.exitCode() != 0)
         return QSize();
     // "Screen 0: minimum 8 x 8, current 1024 x 768, maximum ..."
@@ -39,7 +39,8 @@ QSize XrandrDisplayMode::currentSize()
 bool XrandrDisplayMode::setSize(const QSize &size)
 {
     QProcess p;
-    p.start(m_program, {QStringLiteral("-s"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height())});
+    p.start(m_program,
+        { QStringLiteral("-s"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()) });
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 

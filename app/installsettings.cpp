@@ -17,9 +17,10 @@ InstallSettings InstallSettings::load(const Paths &paths)
 {
     InstallSettings s;
     IniFile ini(paths.installSettingsFile());
-    const QString engine = ini.readString(kSection, QStringLiteral("engine"), QStringLiteral("sqlite"));
+    const QString engine
+        = ini.readString(kSection, QStringLiteral("engine"), QStringLiteral("sqlite"));
     s.engine = engine.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0
-                || engine.compare(QLatin1String("pg"), Qt::CaseInsensitive) == 0
+            || engine.compare(QLatin1String("pg"), Qt::CaseInsensitive) == 0
         ? db::Engine::PostgreSQL
         : db::Engine::SQLite;
     s.host = ini.readString(kSection, QStringLiteral("host"));
@@ -36,8 +37,7 @@ Status InstallSettings::save(const Paths &paths) const
 {
     IniFile ini(paths.installSettingsFile());
     bool ok = ini.writeString(kSection, QStringLiteral("engine"),
-                              engine == db::Engine::PostgreSQL ? QStringLiteral("postgresql")
-                                                               : QStringLiteral("sqlite"));
+        engine == db::Engine::PostgreSQL ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
     if (engine == db::Engine::PostgreSQL) {
         ok = ok && ini.writeString(kSection, QStringLiteral("host"), host)
             && ini.writeInteger(kSection, QStringLiteral("port"), port)

@@ -94,9 +94,12 @@ ExcelImportDefaults ExcelImportDefaults::read(const IniFile &ini)
 bool ExcelImportDefaults::write(IniFile &ini) const
 {
     const QString s = QStringLiteral("exceldr");
-    return ini.writeString(s, QStringLiteral("fkr"), fkr) && ini.writeString(s, QStringLiteral("fkrzh"), fkrzh)
-        && ini.writeString(s, QStringLiteral("fkrbank"), fkrbank) && ini.writeString(s, QStringLiteral("yt"), yt)
-        && ini.writeInteger(s, QStringLiteral("r1"), r1) && ini.writeInteger(s, QStringLiteral("r2"), r2)
+    return ini.writeString(s, QStringLiteral("fkr"), fkr)
+        && ini.writeString(s, QStringLiteral("fkrzh"), fkrzh)
+        && ini.writeString(s, QStringLiteral("fkrbank"), fkrbank)
+        && ini.writeString(s, QStringLiteral("yt"), yt)
+        && ini.writeInteger(s, QStringLiteral("r1"), r1)
+        && ini.writeInteger(s, QStringLiteral("r2"), r2)
         && ini.writeString(s, QStringLiteral("drpath"), drpath);
 }
 

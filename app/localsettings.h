@@ -23,7 +23,10 @@ public:
     QString columnWidthsFile() const { return m_paths.file(QStringLiteral("Ini/zlgl_cwidth.ini")); }
     QString confFile() const { return m_paths.file(QStringLiteral("Ini/conf.ini")); }
 
-    IniFile templateSettings(const QString &fileName) const { return IniFile(templateFile(fileName)); }
+    IniFile templateSettings(const QString &fileName) const
+    {
+        return IniFile(templateFile(fileName));
+    }
 
     // Master data grid: a column's width (default 60).
     int columnWidth(const QString &table, const QString &column) const;
@@ -38,36 +41,40 @@ private:
 };
 
 // Section "bz" of a template's settings: currency signs and the amount wordings shown.
-struct CurrencySettings {
+struct CurrencySettings
+{
     QString smallSign = QStringLiteral("￥"); // smallbizhong
-    QString bigSign;                          // bigbizhong
-    bool showBigWrite = true;                 // showbigwrite
-    bool showLetter = false;                  // showletter
+    QString bigSign; // bigbizhong
+    bool showBigWrite = true; // showbigwrite
+    bool showLetter = false; // showletter
 
     static CurrencySettings read(const IniFile &ini);
     bool write(IniFile &ini) const;
 };
 
 // Section "lt": the template's own shifts in mm, kept as typed.
-struct TemplateShift {
+struct TemplateShift
+{
     QString left = QStringLiteral("0"); // l
-    QString top = QStringLiteral("0");  // t
+    QString top = QStringLiteral("0"); // t
 
     static TemplateShift read(const IniFile &ini);
     bool write(IniFile &ini) const;
 };
 
 // Section "gs": the company-data row linked to the template.
-struct CompanyLink {
+struct CompanyLink
+{
     QString rowId = QStringLiteral("-1"); // yzgsid
-    QString qxgl;                         // qxgl
+    QString qxgl; // qxgl
 
     static CompanyLink read(const IniFile &ini);
     bool write(IniFile &ini) const;
 };
 
 // Section "exceldr": defaults of the credit-voucher import.
-struct ExcelImportDefaults {
+struct ExcelImportDefaults
+{
     QString fkr, fkrzh, fkrbank, yt, drpath;
     int r1 = 6;
     int r2 = 30;

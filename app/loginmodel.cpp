@@ -46,7 +46,8 @@ LoginModel::Prepared LoginModel::prepare(bool createIfMissing)
     const ProductDatabase::Outcome o = ProductDatabase::open(m_session, createIfMissing);
     if (!o.ok()) {
         ProductDatabase::showFailure(m_session.messages(), o);
-        return o.state == ProductDatabase::State::Missing ? Prepared::NoDatabase : Prepared::ConnectionFailed;
+        return o.state == ProductDatabase::State::Missing ? Prepared::NoDatabase
+                                                          : Prepared::ConnectionFailed;
     }
     LoadSystemParameters(m_session);
     fillLists();
@@ -62,12 +63,12 @@ bool LoginModel::fillLists()
 
     db::Dataset q(s.connection());
     if (!RunSql(s, q,
-                QStringLiteral("select %1,%2,%3,%4 from %5")
-                    .arg(id(u"帐套编号"), id(u"帐套名称"), id(u"公司名称"), id(u"缺省"), id(u"tb_zt"))))
+            QStringLiteral("select %1,%2,%3,%4 from %5")
+                .arg(id(u"帐套编号"), id(u"帐套名称"), id(u"公司名称"), id(u"缺省"), id(u"tb_zt"))))
         return false;
     QList<bool> defaults;
     for (q.first(); !q.eof(); q.next()) {
-        m_accountSets.append({q.asString(1), q.asString(0)});
+        m_accountSets.append({ q.asString(1), q.asString(0) });
         defaults.append(q.asBoolean(QStringLiteral("缺省")));
     }
     m_accountSet = defaultRow(defaults);
@@ -76,7 +77,8 @@ bool LoginModel::fillLists()
         return false;
     QStringList names;
     for (q.first(); !q.eof(); q.next()) {
-        m_operators.append({q.asString(QStringLiteral("操作员名称")), q.asString(QStringLiteral("操作员编码"))});
+        m_operators.append(
+            { q.asString(QStringLiteral("操作员名称")), q.asString(QStringLiteral("操作员编码")) });
         names.append(m_operators.last().text);
     }
     m_operator = defaultOperator(names);
@@ -107,9 +109,9 @@ bool LoginModel::login(const QString &password)
 
     db::Dataset q(s.connection());
     if (!RunSql(s, q,
-                QStringLiteral("select %1,%2,%3 from %4 where %1 = ?")
-                    .arg(id(u"操作员编码"), id(u"密码"), id(u"操作员名称"), id(u"tb_user")),
-                {code.toLongLong()}))
+            QStringLiteral("select %1,%2,%3 from %4 where %1 = ?")
+                .arg(id(u"操作员编码"), id(u"密码"), id(u"操作员名称"), id(u"tb_user")),
+            { code.toLongLong() }))
         return false;
     q.first();
     const QString stored = q.isEmpty() ? QString() : q.asString(1);
@@ -125,15 +127,15 @@ bool LoginModel::login(const QString &password)
         if (!hashed.isEmpty())
             s.connection().exec(QStringLiteral("update %1 set %2 = ? where %3 = ?")
                                     .arg(id(u"tb_user"), id(u"密码"), id(u"操作员编码")),
-                                {hashed, code.toLongLong()});
+                { hashed, code.toLongLong() });
     }
     const QString operatorName = q.asString(2);
 
     const QString set = m_accountSets[m_accountSet].code;
     if (!RunSql(s, q,
-                QStringLiteral("select %1,%2,%3 from %4 where %1 = ?")
-                    .arg(id(u"帐套编号"), id(u"帐套名称"), id(u"公司名称"), id(u"tb_zt")),
-                {set.toLongLong()}))
+            QStringLiteral("select %1,%2,%3 from %4 where %1 = ?")
+                .arg(id(u"帐套编号"), id(u"帐套名称"), id(u"公司名称"), id(u"tb_zt")),
+            { set.toLongLong() }))
         return false;
     if (q.isEmpty()) {
         // Deleted by another workstation since the list was read.
@@ -149,15 +151,17 @@ bool LoginModel::login(const QString &password)
     ctx.accountSetName = q.asString(1);
     ctx.companyName = q.asString(2);
 
-    RunSql(s, QStringLiteral("update %1 set %2 = ?").arg(id(u"tb_zt"), id(u"缺省")), {false});
-    RunSql(s, QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(id(u"tb_zt"), id(u"缺省"), id(u"帐套编号")),
-           {true, ctx.accountSetNumber.toLongLong()});
+    RunSql(s, QStringLiteral("update %1 set %2 = ?").arg(id(u"tb_zt"), id(u"缺省")), { false });
+    RunSql(s,
+        QStringLiteral("update %1 set %2 = ? where %3 = ?")
+            .arg(id(u"tb_zt"), id(u"缺省"), id(u"帐套编号")),
+        { true, ctx.accountSetNumber.toLongLong() });
 
     ctx.modules.clear();
     if (RunSql(s, q,
-               QStringLiteral("select %1 from %2 where %3 = ?")
-                   .arg(id(u"模块编号"), id(u"tb_user_moudle"), id(u"操作员编码")),
-               {ctx.operatorCode})) {
+            QStringLiteral("select %1 from %2 where %3 = ?")
+                .arg(id(u"模块编号"), id(u"tb_user_moudle"), id(u"操作员编码")),
+            { ctx.operatorCode })) {
         for (q.first(); !q.eof(); q.next())
             ctx.modules.append(q.asString(0));
     }
@@ -171,8 +175,8 @@ ChangePasswordModel::ChangePasswordModel(Session &session)
 {
 }
 
-bool ChangePasswordModel::confirm(const QString &oldPassword, const QString &newPassword,
-                                  const QString &confirmation)
+bool ChangePasswordModel::confirm(
+    const QString &oldPassword, const QString &newPassword, const QString &confirmation)
 {
     Session &s = m_session;
     Messages &msg = s.messages();
@@ -183,8 +187,9 @@ bool ChangePasswordModel::confirm(const QString &oldPassword, const QString &new
 
     db::Dataset q(s.connection());
     if (!RunSql(s, q,
-                QStringLiteral("select %1,%2 from %3 where %1 = ?").arg(id(u"操作员编码"), id(u"密码"), id(u"tb_user")),
-                {code}))
+            QStringLiteral("select %1,%2 from %3 where %1 = ?")
+                .arg(id(u"操作员编码"), id(u"密码"), id(u"tb_user")),
+            { code }))
         return false;
     q.first();
     if (q.isEmpty() || !PasswordHash::verify(q.asString(1), oldPassword.trimmed())) {
@@ -208,8 +213,10 @@ bool ChangePasswordModel::confirm(const QString &oldPassword, const QString &new
         msg.error(QStringLiteral("数据表操作失败！"), errorCaption());
         return false;
     }
-    if (!RunSql(s, QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(id(u"tb_user"), id(u"密码"), id(u"操作员编码")),
-                {stored.isNull() ? QStringLiteral("") : stored, code}))
+    if (!RunSql(s,
+            QStringLiteral("update %1 set %2 = ? where %3 = ?")
+                .arg(id(u"tb_user"), id(u"密码"), id(u"操作员编码")),
+            { stored.isNull() ? QStringLiteral("") : stored, code }))
         return false;
     msg.show(QStringLiteral("提示"), QStringLiteral("密码修改成功！"), MessageIcon::Warning);
     return true;

@@ -14,7 +14,8 @@ class Session;
 class LoginModel
 {
 public:
-    struct Item {
+    struct Item
+    {
         QString text; // shown: 帐套名称 / 操作员名称
         QString code; // held: 帐套编号 / 操作员编码
     };
@@ -66,7 +67,8 @@ public:
     explicit ChangePasswordModel(Session &session);
 
     // "确认修改": true when the new password was stored (the success message shown).
-    bool confirm(const QString &oldPassword, const QString &newPassword, const QString &confirmation);
+    bool confirm(
+        const QString &oldPassword, const QString &newPassword, const QString &confirmation);
     Focus focus() const { return m_focus; }
 
 private:

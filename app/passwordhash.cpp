@@ -16,8 +16,8 @@ QString PasswordHash::hash(const QString &password)
         return QString();
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+    if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()),
+            crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
         return QString();
     return QString::fromLatin1(out);
@@ -25,7 +25,8 @@ QString PasswordHash::hash(const QString &password)
 
 bool PasswordHash::isHash(const QString &stored)
 {
-    return stored.startsWith(QLatin1String("$argon2id$")) || stored.startsWith(QLatin1String("$argon2i$"));
+    return stored.startsWith(QLatin1String("$argon2id$"))
+        || stored.startsWith(QLatin1String("$argon2i$"));
 }
 
 bool PasswordHash::verify(const QString &stored, const QString &password)

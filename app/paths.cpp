@@ -22,10 +22,11 @@ Paths Paths::resolve(const QString &homeOption, const QString &executableDir)
     const QString env = qEnvironmentVariable("KVXDESK_HOME");
     if (!env.isEmpty())
         return Paths(env);
-    if (!executableDir.isEmpty() && QFileInfo(QDir(executableDir).filePath(QStringLiteral("data"))).isDir())
+    if (!executableDir.isEmpty()
+        && QFileInfo(QDir(executableDir).filePath(QStringLiteral("data"))).isDir())
         return Paths(executableDir);
     return Paths(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                 + QStringLiteral("/kvxdesk"));
+        + QStringLiteral("/kvxdesk"));
 }
 
 QString Paths::sub(const QString &relative) const
@@ -44,7 +45,7 @@ static Status makeFolders(const QStringList &folders)
 
 Status Paths::ensureWorkFolders() const
 {
-    return makeFolders({bakDir(), excelDir(), iniDir(), modelDir()});
+    return makeFolders({ bakDir(), excelDir(), iniDir(), modelDir() });
 }
 
 // The picture shown for a tile without its own: a plain grey frame with a cross.
@@ -62,8 +63,8 @@ static QImage fallbackImage()
 
 Status Paths::ensureLayout() const
 {
-    Status s = makeFolders({dataDir(), bakDir(), excelDir(), iniDir(), modelDir(), imageDir(),
-                            thumbnailDir(), categoryPictureDir(), shortcutPictureDir(), skinsDir()});
+    Status s = makeFolders({ dataDir(), bakDir(), excelDir(), iniDir(), modelDir(), imageDir(),
+        thumbnailDir(), categoryPictureDir(), shortcutPictureDir(), skinsDir() });
     if (!s)
         return s;
     if (!QFileInfo::exists(fallbackPicture())) {

@@ -24,7 +24,7 @@ Outcome outcome(State s, const QString &reason = QString())
 
 void removeSqliteFiles(const QString &file)
 {
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+    for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
         QFile::remove(file + suffix);
 }
 
@@ -83,8 +83,8 @@ Outcome ProductDatabase::open(Session &s, bool createIfMissing)
     if (!stored.ok() || stored.value.isNull()
         || !PasswordHash::verify(stored.value.toString(), s.installSettings().password)) {
         c.close();
-        return outcome(State::Failed, stored.ok() ? QStringLiteral("database password does not match")
-                                                  : stored.error.text());
+        return outcome(State::Failed,
+            stored.ok() ? QStringLiteral("database password does not match") : stored.error.text());
     }
     return outcome(State::Opened);
 }
@@ -92,9 +92,11 @@ Outcome ProductDatabase::open(Session &s, bool createIfMissing)
 void ProductDatabase::showFailure(Messages &messages, const Outcome &o)
 {
     if (o.state == State::Missing)
-        messages.error(QStringLiteral("数据库文件不存在，请重新安装本系统！"), QStringLiteral("初始化错误"));
+        messages.error(
+            QStringLiteral("数据库文件不存在，请重新安装本系统！"), QStringLiteral("初始化错误"));
     else if (o.state == State::Failed)
-        messages.error(QStringLiteral("数据库连接失败,请重新安装本系统或恢复数据库！"), QStringLiteral("初始化错误"));
+        messages.error(QStringLiteral("数据库连接失败,请重新安装本系统或恢复数据库！"),
+            QStringLiteral("初始化错误"));
 }
 
 } // namespace kvx

@@ -13,7 +13,8 @@ class ProductDatabase
 {
 public:
     enum class State { Opened, Created, Missing, Failed };
-    struct Outcome {
+    struct Outcome
+    {
         State state = State::Failed;
         QString reason; // engine or file detail, for logs and kvxctl
         bool ok() const { return state == State::Opened || state == State::Created; }

@@ -13,15 +13,17 @@ static bool isDuplicate(const db::DbError &e)
 
 void ShowSqlError(Messages &messages, const db::DbError &error)
 {
-    messages.error(isDuplicate(error) ? QStringLiteral("主键重复！") : QStringLiteral("数据表操作失败！"),
-                   QStringLiteral("错误"));
+    messages.error(
+        isDuplicate(error) ? QStringLiteral("主键重复！") : QStringLiteral("数据表操作失败！"),
+        QStringLiteral("错误"));
 }
 
 bool RunSql(Messages &messages, db::Dataset &query, const QString &sql, const QVariantList &params,
-            SqlMode mode)
+    SqlMode mode)
 {
     query.close();
-    db::DbError e = mode == SqlMode::Open ? query.open(sql, params) : query.connection().exec(sql, params);
+    db::DbError e
+        = mode == SqlMode::Open ? query.open(sql, params) : query.connection().exec(sql, params);
     if (!e.isError())
         return true;
     query.close();
@@ -30,7 +32,7 @@ bool RunSql(Messages &messages, db::Dataset &query, const QString &sql, const QV
 }
 
 bool RunSql(Session &session, db::Dataset &query, const QString &sql, const QVariantList &params,
-            SqlMode mode)
+    SqlMode mode)
 {
     return RunSql(session.messages(), query, sql, params, mode);
 }
@@ -44,8 +46,8 @@ bool RunSql(Session &session, const QString &sql, const QVariantList &params)
     return false;
 }
 
-QString ExplainPostError(Messages &messages, const db::DbError &error, const QStringList &fieldNames,
-                         const QStringList &keyNames)
+QString ExplainPostError(Messages &messages, const db::DbError &error,
+    const QStringList &fieldNames, const QStringList &keyNames)
 {
     QString keys;
     for (const QString &k : keyNames)
@@ -71,7 +73,8 @@ QString ExplainPostError(Messages &messages, const db::DbError &error, const QSt
     QString text;
     switch (cls) {
     case 1:
-        text = QStringLiteral("已经存在此编码，请输入新的编码...(") + keys + QStringLiteral("重复)");
+        text
+            = QStringLiteral("已经存在此编码，请输入新的编码...(") + keys + QStringLiteral("重复)");
         break;
     case 2:
         text = QStringLiteral("《") + result + QStringLiteral("》提交错误");

@@ -19,10 +19,10 @@ enum class SqlMode { Open, Exec };
 // parameters. On failure the product's message is shown ("主键重复！" for a
 // duplicate key, else "数据表操作失败！", caption "错误", error icon), the dataset
 // is left closed and false is returned.
-bool RunSql(Messages &messages, db::Dataset &query, const QString &sql,
-            const QVariantList &params, SqlMode mode);
+bool RunSql(Messages &messages, db::Dataset &query, const QString &sql, const QVariantList &params,
+    SqlMode mode);
 bool RunSql(Session &session, db::Dataset &query, const QString &sql,
-            const QVariantList &params = {}, SqlMode mode = SqlMode::Open);
+    const QVariantList &params = {}, SqlMode mode = SqlMode::Open);
 // A statement on the session's connection.
 bool RunSql(Session &session, const QString &sql, const QVariantList &params = {});
 
@@ -34,6 +34,6 @@ void ShowSqlError(Messages &messages, const db::DbError &error);
 // first of the fields the error names. Returns the classification word: "空行",
 // "主关键字", the field name, or empty when nothing matched.
 QString ExplainPostError(Messages &messages, const db::DbError &error,
-                         const QStringList &fieldNames, const QStringList &keyNames);
+    const QStringList &fieldNames, const QStringList &keyNames);
 
 } // namespace kvx

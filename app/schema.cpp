@@ -10,7 +10,7 @@ using db::ColumnType;
 namespace {
 
 ColumnDef col(const QString &name, ColumnType type, int size = 0, bool notNull = false,
-              const QVariant &def = QVariant(), bool unique = false)
+    const QVariant &def = QVariant(), bool unique = false)
 {
     ColumnDef c;
     c.name = name;
@@ -45,20 +45,13 @@ ColumnDef boolean(const QString &name)
 // Columns of the customer tables; the company table shares the bank and address ones.
 QList<ColumnDef> customerColumns()
 {
-    return {counter(QStringLiteral("id")),
-            integer(QStringLiteral("帐套编号")),
-            text(QStringLiteral("客户名称"), 100),
-            text(QStringLiteral("账号"), 50),
-            text(QStringLiteral("开户银行"), 100),
-            text(QStringLiteral("客户地址"), 200),
-            text(QStringLiteral("省"), 30),
-            text(QStringLiteral("市"), 30),
-            text(QStringLiteral("邮编"), 20),
-            text(QStringLiteral("电话"), 50),
-            text(QStringLiteral("联系人"), 50),
-            text(QStringLiteral("国家"), 50),
-            text(QStringLiteral("国家代码"), 20),
-            text(QStringLiteral("开户行地址"), 200)};
+    return { counter(QStringLiteral("id")), integer(QStringLiteral("帐套编号")),
+        text(QStringLiteral("客户名称"), 100), text(QStringLiteral("账号"), 50),
+        text(QStringLiteral("开户银行"), 100), text(QStringLiteral("客户地址"), 200),
+        text(QStringLiteral("省"), 30), text(QStringLiteral("市"), 30),
+        text(QStringLiteral("邮编"), 20), text(QStringLiteral("电话"), 50),
+        text(QStringLiteral("联系人"), 50), text(QStringLiteral("国家"), 50),
+        text(QStringLiteral("国家代码"), 20), text(QStringLiteral("开户行地址"), 200) };
 }
 
 const QString kMeta = QStringLiteral("kvx_meta");
@@ -69,20 +62,20 @@ const QString kPasswordKey = QStringLiteral("database_password");
 const QList<ModuleInfo> &modules()
 {
     static const QList<ModuleInfo> list = {
-        {QStringLiteral("PJ21"), QStringLiteral("票据管理"), QStringLiteral("票据编号")},
-        {QStringLiteral("PJ25"), QStringLiteral("票据管理"), QStringLiteral("票据配置")},
-        {QStringLiteral("PJ23"), QStringLiteral("票据管理"), QStringLiteral("已打印查询")},
-        {QStringLiteral("PJ24"), QStringLiteral("票据管理"), QStringLiteral("预开票查询")},
-        {QStringLiteral("PJ41"), QStringLiteral("系统管理"), QStringLiteral("用户管理")},
-        {QStringLiteral("PJ42"), QStringLiteral("系统管理"), QStringLiteral("修改密码")},
-        {QStringLiteral("PJ43"), QStringLiteral("系统管理"), QStringLiteral("权限管理")},
-        {QStringLiteral("PJ44"), QStringLiteral("系统管理"), QStringLiteral("资料管理")},
-        {QStringLiteral("PJ45"), QStringLiteral("系统管理"), QStringLiteral("系统设置")},
-        {QStringLiteral("PJ46"), QStringLiteral("系统管理"), QStringLiteral("打印设置")},
-        {QStringLiteral("PJ47"), QStringLiteral("系统管理"), QStringLiteral("系统备份")},
-        {QStringLiteral("PJ48"), QStringLiteral("系统管理"), QStringLiteral("系统恢复")},
-        {QStringLiteral("PJ51"), QStringLiteral("出纳管理"), QStringLiteral("现金日记帐")},
-        {QStringLiteral("PJ63"), QStringLiteral("帐套管理"), QStringLiteral("帐套设置")},
+        { QStringLiteral("PJ21"), QStringLiteral("票据管理"), QStringLiteral("票据编号") },
+        { QStringLiteral("PJ25"), QStringLiteral("票据管理"), QStringLiteral("票据配置") },
+        { QStringLiteral("PJ23"), QStringLiteral("票据管理"), QStringLiteral("已打印查询") },
+        { QStringLiteral("PJ24"), QStringLiteral("票据管理"), QStringLiteral("预开票查询") },
+        { QStringLiteral("PJ41"), QStringLiteral("系统管理"), QStringLiteral("用户管理") },
+        { QStringLiteral("PJ42"), QStringLiteral("系统管理"), QStringLiteral("修改密码") },
+        { QStringLiteral("PJ43"), QStringLiteral("系统管理"), QStringLiteral("权限管理") },
+        { QStringLiteral("PJ44"), QStringLiteral("系统管理"), QStringLiteral("资料管理") },
+        { QStringLiteral("PJ45"), QStringLiteral("系统管理"), QStringLiteral("系统设置") },
+        { QStringLiteral("PJ46"), QStringLiteral("系统管理"), QStringLiteral("打印设置") },
+        { QStringLiteral("PJ47"), QStringLiteral("系统管理"), QStringLiteral("系统备份") },
+        { QStringLiteral("PJ48"), QStringLiteral("系统管理"), QStringLiteral("系统恢复") },
+        { QStringLiteral("PJ51"), QStringLiteral("出纳管理"), QStringLiteral("现金日记帐") },
+        { QStringLiteral("PJ63"), QStringLiteral("帐套管理"), QStringLiteral("帐套设置") },
     };
     return list;
 }
@@ -91,119 +84,116 @@ QStringList masterDataTables()
 {
     // 公司资料 must stay second: the master-data window ties its rows to account sets
     // by tab position.
-    return {QStringLiteral("客户资料"), QStringLiteral("公司资料"), QStringLiteral("外地客户表"),
-            QStringLiteral("外币客户表"), QStringLiteral("用途")};
+    return { QStringLiteral("客户资料"), QStringLiteral("公司资料"), QStringLiteral("外地客户表"),
+        QStringLiteral("外币客户表"), QStringLiteral("用途") };
 }
 
 QStringList fixedTables()
 {
-    QStringList t = {QStringLiteral("tb_user"),     QStringLiteral("tb_user_moudle"), QStringLiteral("tb_moudle"),
-                     QStringLiteral("tb_zt"),       QStringLiteral("tb_sys"),         QStringLiteral("tb_pjzl"),
-                     QStringLiteral("T_Models"),    QStringLiteral("tb_setprinter"),  QStringLiteral("tb_ticketno"),
-                     QStringLiteral("tb_bomlink"),  QStringLiteral("tb_impexcel"),    QStringLiteral("T_Link"),
-                     kMeta};
+    QStringList t = { QStringLiteral("tb_user"), QStringLiteral("tb_user_moudle"),
+        QStringLiteral("tb_moudle"), QStringLiteral("tb_zt"), QStringLiteral("tb_sys"),
+        QStringLiteral("tb_pjzl"), QStringLiteral("T_Models"), QStringLiteral("tb_setprinter"),
+        QStringLiteral("tb_ticketno"), QStringLiteral("tb_bomlink"), QStringLiteral("tb_impexcel"),
+        QStringLiteral("T_Link"), kMeta };
     return t + masterDataTables();
 }
 
 QList<ColumnDef> tableColumns(const QString &table)
 {
     if (table == QStringLiteral("tb_user"))
-        return {counter(QStringLiteral("操作员编码")), text(QStringLiteral("操作员名称"), 50, true),
-                text(QStringLiteral("密码"), 255)};
+        return { counter(QStringLiteral("操作员编码")),
+            text(QStringLiteral("操作员名称"), 50, true), text(QStringLiteral("密码"), 255) };
     if (table == QStringLiteral("tb_user_moudle"))
-        return {text(QStringLiteral("操作员编码"), 20), text(QStringLiteral("模块编号"), 10)};
+        return { text(QStringLiteral("操作员编码"), 20), text(QStringLiteral("模块编号"), 10) };
     if (table == QStringLiteral("tb_moudle"))
-        return {col(QStringLiteral("模块编号"), ColumnType::Text, 10, true, QVariant(), true),
-                text(QStringLiteral("模块名称"), 50)};
+        return { col(QStringLiteral("模块编号"), ColumnType::Text, 10, true, QVariant(), true),
+            text(QStringLiteral("模块名称"), 50) };
     if (table == QStringLiteral("tb_zt"))
-        return {counter(QStringLiteral("帐套编号")),  text(QStringLiteral("帐套名称"), 100, true),
-                text(QStringLiteral("公司名称"), 100, true), boolean(QStringLiteral("缺省")),
-                text(QStringLiteral("联系方式"), 100), text(QStringLiteral("公司地址"), 200),
-                text(QStringLiteral("法人"), 50),      text(QStringLiteral("传真"), 50),
-                text(QStringLiteral("邮编"), 20),      text(QStringLiteral("邮件"), 100),
-                text(QStringLiteral("建立人"), 50),    col(QStringLiteral("建立时间"), ColumnType::Date)};
+        return { counter(QStringLiteral("帐套编号")), text(QStringLiteral("帐套名称"), 100, true),
+            text(QStringLiteral("公司名称"), 100, true), boolean(QStringLiteral("缺省")),
+            text(QStringLiteral("联系方式"), 100), text(QStringLiteral("公司地址"), 200),
+            text(QStringLiteral("法人"), 50), text(QStringLiteral("传真"), 50),
+            text(QStringLiteral("邮编"), 20), text(QStringLiteral("邮件"), 100),
+            text(QStringLiteral("建立人"), 50), col(QStringLiteral("建立时间"), ColumnType::Date) };
     if (table == QStringLiteral("tb_sys"))
-        return {boolean(QStringLiteral("PShowPjsj")), boolean(QStringLiteral("PSetPrinter")),
-                boolean(QStringLiteral("PShareZlb")), boolean(QStringLiteral("PShowPjlb"))};
+        return { boolean(QStringLiteral("PShowPjsj")), boolean(QStringLiteral("PSetPrinter")),
+            boolean(QStringLiteral("PShareZlb")), boolean(QStringLiteral("PShowPjlb")) };
     if (table == QStringLiteral("tb_pjzl"))
         // -1 (the default scheme) when a category is stored without a scheme.
-        return {counter(QStringLiteral("种类编码")), text(QStringLiteral("种类名称"), 50, true),
-                text(QStringLiteral("缩略图"), 255), integer(QStringLiteral("显示顺序")),
-                integer(QStringLiteral("打印方案"), -1)};
+        return { counter(QStringLiteral("种类编码")), text(QStringLiteral("种类名称"), 50, true),
+            text(QStringLiteral("缩略图"), 255), integer(QStringLiteral("显示顺序")),
+            integer(QStringLiteral("打印方案"), -1) };
     if (table == QStringLiteral("T_Models"))
         // Positions are read by code: ID 1st, FileName 2nd, Obj 10th, ModelName 12th.
-        return {counter(QStringLiteral("ID")),
-                text(QStringLiteral("FileName"), 50),
-                integer(QStringLiteral("ModelSpace")),
-                integer(QStringLiteral("ModelIdx")),
-                text(QStringLiteral("BackPic"), 255),
-                integer(QStringLiteral("MLeft"), 0),
-                integer(QStringLiteral("MTop"), 0),
-                col(QStringLiteral("Ext1"), ColumnType::Text, 20, false, QStringLiteral("显示")),
-                text(QStringLiteral("Ext2"), 255),
-                col(QStringLiteral("Obj"), ColumnType::Binary),
-                text(QStringLiteral("Ext3"), 255),
-                col(QStringLiteral("ModelName"), ColumnType::Text, 100, false, QVariant(), true)};
+        return { counter(QStringLiteral("ID")), text(QStringLiteral("FileName"), 50),
+            integer(QStringLiteral("ModelSpace")), integer(QStringLiteral("ModelIdx")),
+            text(QStringLiteral("BackPic"), 255), integer(QStringLiteral("MLeft"), 0),
+            integer(QStringLiteral("MTop"), 0),
+            col(QStringLiteral("Ext1"), ColumnType::Text, 20, false, QStringLiteral("显示")),
+            text(QStringLiteral("Ext2"), 255), col(QStringLiteral("Obj"), ColumnType::Binary),
+            text(QStringLiteral("Ext3"), 255),
+            col(QStringLiteral("ModelName"), ColumnType::Text, 100, false, QVariant(), true) };
     if (table == QStringLiteral("tb_setprinter"))
-        return {counter(QStringLiteral("id")),
-                text(QStringLiteral("打印机名称"), 255),
-                integer(QStringLiteral("纸张类型"), 9),
-                col(QStringLiteral("纸张宽度"), ColumnType::Number, 0, false, 0),
-                col(QStringLiteral("纸张长度"), ColumnType::Number, 0, false, 0),
-                integer(QStringLiteral("打印方向"), 1),
-                integer(QStringLiteral("左右调整"), 0),
-                integer(QStringLiteral("上下调整"), 0),
-                integer(QStringLiteral("对齐方式"), 0),
-                boolean(QStringLiteral("缺省"))};
+        return { counter(QStringLiteral("id")), text(QStringLiteral("打印机名称"), 255),
+            integer(QStringLiteral("纸张类型"), 9),
+            col(QStringLiteral("纸张宽度"), ColumnType::Number, 0, false, 0),
+            col(QStringLiteral("纸张长度"), ColumnType::Number, 0, false, 0),
+            integer(QStringLiteral("打印方向"), 1), integer(QStringLiteral("左右调整"), 0),
+            integer(QStringLiteral("上下调整"), 0), integer(QStringLiteral("对齐方式"), 0),
+            boolean(QStringLiteral("缺省")) };
     if (table == QStringLiteral("tb_ticketno"))
-        return {text(QStringLiteral("票据序号"), 50), integer(QStringLiteral("票据标志"), 0),
-                col(QStringLiteral("登记日期"), ColumnType::Date), text(QStringLiteral("票据模板名"), 50)};
+        return { text(QStringLiteral("票据序号"), 50), integer(QStringLiteral("票据标志"), 0),
+            col(QStringLiteral("登记日期"), ColumnType::Date),
+            text(QStringLiteral("票据模板名"), 50) };
     if (table == QStringLiteral("tb_bomlink"))
-        return {counter(QStringLiteral("id")),        text(QStringLiteral("linkbm"), 20),
-                text(QStringLiteral("linkmc"), 100),  text(QStringLiteral("isticket"), 1),
-                integer(QStringLiteral("ModelSpace")), integer(QStringLiteral("orderIdx"))};
+        return { counter(QStringLiteral("id")), text(QStringLiteral("linkbm"), 20),
+            text(QStringLiteral("linkmc"), 100), text(QStringLiteral("isticket"), 1),
+            integer(QStringLiteral("ModelSpace")), integer(QStringLiteral("orderIdx")) };
     if (table == QStringLiteral("tb_impexcel"))
-        return {text(QStringLiteral("目标字段"), 100), text(QStringLiteral("源字段"), 100)};
+        return { text(QStringLiteral("目标字段"), 100), text(QStringLiteral("源字段"), 100) };
     if (table == QStringLiteral("T_Link"))
-        return {counter(QStringLiteral("id")), text(QStringLiteral("LinkTableName"), 100)};
+        return { counter(QStringLiteral("id")), text(QStringLiteral("LinkTableName"), 100) };
     if (table == kMeta)
-        return {col(QStringLiteral("name"), ColumnType::Text, 50, true, QVariant(), true),
-                col(QStringLiteral("value"), ColumnType::Memo)};
+        return { col(QStringLiteral("name"), ColumnType::Text, 50, true, QVariant(), true),
+            col(QStringLiteral("value"), ColumnType::Memo) };
     if (table == QStringLiteral("客户资料") || table == QStringLiteral("外地客户表")
         || table == QStringLiteral("外币客户表"))
         return customerColumns();
     if (table == QStringLiteral("公司资料"))
-        return {counter(QStringLiteral("id")),          integer(QStringLiteral("帐套编号")),
-                text(QStringLiteral("公司名称"), 100),   text(QStringLiteral("账号"), 50),
-                text(QStringLiteral("开户银行"), 100),   text(QStringLiteral("公司地址"), 200),
-                text(QStringLiteral("电话"), 50),        text(QStringLiteral("联系人"), 50),
-                text(QStringLiteral("邮编"), 20)};
+        return { counter(QStringLiteral("id")), integer(QStringLiteral("帐套编号")),
+            text(QStringLiteral("公司名称"), 100), text(QStringLiteral("账号"), 50),
+            text(QStringLiteral("开户银行"), 100), text(QStringLiteral("公司地址"), 200),
+            text(QStringLiteral("电话"), 50), text(QStringLiteral("联系人"), 50),
+            text(QStringLiteral("邮编"), 20) };
     if (table == QStringLiteral("用途"))
-        return {counter(QStringLiteral("id")), integer(QStringLiteral("帐套编号")), text(QStringLiteral("用途"), 100)};
+        return { counter(QStringLiteral("id")), integer(QStringLiteral("帐套编号")),
+            text(QStringLiteral("用途"), 100) };
     return {};
 }
 
 QString modelsViewSql(const db::Dialect &d)
 {
     // A left join keeps templates whose category was deleted.
-    return QStringLiteral("create view %1 as select a.*, b.%2 from %3 a left join %4 b on a.%5 = b.%6")
+    return QStringLiteral(
+        "create view %1 as select a.*, b.%2 from %3 a left join %4 b on a.%5 = b.%6")
         .arg(d.ident(QStringLiteral("v_Models")), d.ident(QStringLiteral("种类名称")),
-             d.ident(QStringLiteral("T_Models")), d.ident(QStringLiteral("tb_pjzl")),
-             d.ident(QStringLiteral("ModelIdx")), d.ident(QStringLiteral("种类编码")));
+            d.ident(QStringLiteral("T_Models")), d.ident(QStringLiteral("tb_pjzl")),
+            d.ident(QStringLiteral("ModelIdx")), d.ident(QStringLiteral("种类编码")));
 }
 
 QString moduleTicketViewSql(const db::Dialect &d)
 {
     // modelspace is text: the shortcut window compares it with '-1' and the account set
     // number as quoted values.
-    return QStringLiteral("create view %1 as select %2 as %3, %4 as %5, cast('-1' as varchar(20)) as %6 from %7"
-                          " union all select cast(%8 as varchar(20)), %9, cast(%10 as varchar(20)) from %11")
+    return QStringLiteral(
+        "create view %1 as select %2 as %3, %4 as %5, cast('-1' as varchar(20)) as %6 from %7"
+        " union all select cast(%8 as varchar(20)), %9, cast(%10 as varchar(20)) from %11")
         .arg(d.ident(QStringLiteral("V_ModuleTicket")), d.ident(QStringLiteral("模块编号")),
-             d.ident(QStringLiteral("linkbm")), d.ident(QStringLiteral("模块名称")),
-             d.ident(QStringLiteral("linkmc")), d.ident(QStringLiteral("modelspace")),
-             d.ident(QStringLiteral("tb_moudle")), d.ident(QStringLiteral("ID")),
-             d.ident(QStringLiteral("FileName")), d.ident(QStringLiteral("ModelSpace")),
-             d.ident(QStringLiteral("T_Models")));
+            d.ident(QStringLiteral("linkbm")), d.ident(QStringLiteral("模块名称")),
+            d.ident(QStringLiteral("linkmc")), d.ident(QStringLiteral("modelspace")),
+            d.ident(QStringLiteral("tb_moudle")), d.ident(QStringLiteral("ID")),
+            d.ident(QStringLiteral("FileName")), d.ident(QStringLiteral("ModelSpace")),
+            d.ident(QStringLiteral("T_Models")));
 }
 
 namespace {
@@ -228,41 +218,44 @@ db::DbError createAll(db::Connection &c, const QString &passwordHash)
         if (e.isError())
             return e;
     }
-    for (const QString &sql : {modelsViewSql(d), moduleTicketViewSql(d)}) {
+    for (const QString &sql : { modelsViewSql(d), moduleTicketViewSql(d) }) {
         db::DbError e = c.exec(sql);
         if (e.isError())
             return e;
     }
 
-    struct Insert {
+    struct Insert
+    {
         QString table;
         QStringList columns;
         QVariantList values;
     };
     QList<Insert> rows;
     // Operator 1, the administrator; a new operator has no password.
-    rows.append({QStringLiteral("tb_user"), {QStringLiteral("操作员名称"), QStringLiteral("密码")},
-                 {QStringLiteral("系统管理员"), QString()}});
+    rows.append(
+        { QStringLiteral("tb_user"), { QStringLiteral("操作员名称"), QStringLiteral("密码") },
+            { QStringLiteral("系统管理员"), QString() } });
     for (const ModuleInfo &m : modules()) {
-        rows.append({QStringLiteral("tb_moudle"), {QStringLiteral("模块编号"), QStringLiteral("模块名称")},
-                     {m.number, m.caption}});
-        rows.append({QStringLiteral("tb_user_moudle"), {QStringLiteral("操作员编码"), QStringLiteral("模块编号")},
-                     {QStringLiteral("1"), m.number}});
+        rows.append({ QStringLiteral("tb_moudle"),
+            { QStringLiteral("模块编号"), QStringLiteral("模块名称") }, { m.number, m.caption } });
+        rows.append({ QStringLiteral("tb_user_moudle"),
+            { QStringLiteral("操作员编码"), QStringLiteral("模块编号") },
+            { QStringLiteral("1"), m.number } });
     }
-    rows.append({QStringLiteral("tb_sys"),
-                 {QStringLiteral("PShowPjsj"), QStringLiteral("PSetPrinter"), QStringLiteral("PShareZlb"),
-                  QStringLiteral("PShowPjlb")},
-                 {false, false, false, false}});
-    rows.append({QStringLiteral("tb_zt"),
-                 {QStringLiteral("帐套名称"), QStringLiteral("公司名称"), QStringLiteral("缺省"),
-                  QStringLiteral("建立人"), QStringLiteral("建立时间")},
-                 {QStringLiteral("默认帐套"), QStringLiteral("本公司"), true, QStringLiteral("系统管理员"),
-                  QDateTime(QDate::currentDate(), QTime(0, 0))}});
+    rows.append({ QStringLiteral("tb_sys"),
+        { QStringLiteral("PShowPjsj"), QStringLiteral("PSetPrinter"), QStringLiteral("PShareZlb"),
+            QStringLiteral("PShowPjlb") },
+        { false, false, false, false } });
+    rows.append({ QStringLiteral("tb_zt"),
+        { QStringLiteral("帐套名称"), QStringLiteral("公司名称"), QStringLiteral("缺省"),
+            QStringLiteral("建立人"), QStringLiteral("建立时间") },
+        { QStringLiteral("默认帐套"), QStringLiteral("本公司"), true, QStringLiteral("系统管理员"),
+            QDateTime(QDate::currentDate(), QTime(0, 0)) } });
     for (const QString &t : masterDataTables())
-        rows.append({QStringLiteral("T_Link"), {QStringLiteral("LinkTableName")}, {t}});
+        rows.append({ QStringLiteral("T_Link"), { QStringLiteral("LinkTableName") }, { t } });
     // An empty value stands for an empty database password.
-    rows.append({kMeta, {QStringLiteral("name"), QStringLiteral("value")},
-                 {kPasswordKey, passwordHash.isNull() ? QStringLiteral("") : passwordHash}});
+    rows.append({ kMeta, { QStringLiteral("name"), QStringLiteral("value") },
+        { kPasswordKey, passwordHash.isNull() ? QStringLiteral("") : passwordHash } });
 
     for (const Insert &r : rows) {
         db::DbError e = c.exec(insertSql(d, r.table, r.columns), r.values);
@@ -285,18 +278,20 @@ db::DbResult<QVariant> storedDatabasePassword(db::Connection &c)
     if (!c.hasTable(kMeta))
         return r;
     const db::Dialect &d = c.dialect();
-    r = c.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
-                     .arg(d.ident(QStringLiteral("value")), d.ident(kMeta), d.ident(QStringLiteral("name"))),
-                 {kPasswordKey});
+    r = c.scalar(
+        QStringLiteral("select %1 from %2 where %3 = ?")
+            .arg(d.ident(QStringLiteral("value")), d.ident(kMeta), d.ident(QStringLiteral("name"))),
+        { kPasswordKey });
     return r;
 }
 
 db::DbError removeForeignCurrencyCustomers(db::Connection &c)
 {
     const db::Dialect &d = c.dialect();
-    return c.exec(QStringLiteral("delete from %1 where %2 = ?")
-                      .arg(d.ident(QStringLiteral("T_Link")), d.ident(QStringLiteral("LinkTableName"))),
-                  {QStringLiteral("外币客户表")});
+    return c.exec(
+        QStringLiteral("delete from %1 where %2 = ?")
+            .arg(d.ident(QStringLiteral("T_Link")), d.ident(QStringLiteral("LinkTableName"))),
+        { QStringLiteral("外币客户表") });
 }
 
 db::DbError addModelName(db::Connection &c)
@@ -314,7 +309,8 @@ db::DbError addModelName(db::Connection &c)
     if (e.isError())
         return e;
     e = c.exec(QStringLiteral("update %1 set %2 = %3")
-                   .arg(d.ident(table), d.ident(QStringLiteral("ModelName")), d.ident(QStringLiteral("FileName"))));
+                   .arg(d.ident(table), d.ident(QStringLiteral("ModelName")),
+                       d.ident(QStringLiteral("FileName"))));
     if (e.isError())
         return e;
     // A server engine fixes a view's column list when the view is made; make it again

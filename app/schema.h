@@ -10,10 +10,11 @@
 namespace kvx {
 
 // One function of the main window that a module right unlocks.
-struct ModuleInfo {
-    QString number;   // "PJ21": "PJ", group digit, item digit
+struct ModuleInfo
+{
+    QString number; // "PJ21": "PJ", group digit, item digit
     QString category; // the group's name (票据管理, 系统管理, ...)
-    QString caption;  // the function's caption, also the module's name in tb_moudle
+    QString caption; // the function's caption, also the module's name in tb_moudle
 };
 
 // The product's fixed tables and views, the initial content of a new database, and

@@ -12,7 +12,8 @@
 namespace kvx {
 
 // The four flags of tb_sys; all off until the first load.
-struct SystemFlags {
+struct SystemFlags
+{
     bool PShowPjsj = false;
     bool PSetPrinter = false;
     bool PShareZlb = false;
@@ -21,25 +22,27 @@ struct SystemFlags {
 };
 
 // What LookupPrinterScheme found for the bill about to be printed.
-struct PrintSettings {
+struct PrintSettings
+{
     QString printerName;
-    int paperNumber = 9;       // driver paper code; 0 = custom size
-    double paperWidthMm = 0;   // custom size only
+    int paperNumber = 9; // driver paper code; 0 = custom size
+    double paperWidthMm = 0; // custom size only
     double paperLengthMm = 0;
-    int offsetX = 0;           // pixels
+    int offsetX = 0; // pixels
     int offsetY = 0;
-    int orientation = 1;       // 0 landscape, 1 portrait
+    int orientation = 1; // 0 landscape, 1 portrait
     bool noSchemeFound = true;
 };
 
 // Who is logged in and where; filled by the login, read everywhere.
-struct LoginContext {
-    QString operatorCode;      // decimal text
+struct LoginContext
+{
+    QString operatorCode; // decimal text
     QString operatorName;
-    QString accountSetNumber;  // decimal text
+    QString accountSetNumber; // decimal text
     QString accountSetName;
     QString companyName;
-    QStringList modules;       // module numbers in the order the database returned them
+    QStringList modules; // module numbers in the order the database returned them
     bool loggedIn = false;
 
     bool hasModule(const QString &module) const { return modules.contains(module); }

@@ -1,8 +1,5 @@
 #include "app/singleinstance.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace kvx {
 
 SingleInstance::SingleInstance(const QString &lockFile)

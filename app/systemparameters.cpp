@@ -37,10 +37,10 @@ bool LookupPrinterScheme(Session &s, int category, int billHeight)
     {
         db::Dataset q(s.connection());
         ok = RunSql(s, q,
-                    QStringLiteral("select %1 from %2 where %3 = ?")
-                        .arg(d.ident(QStringLiteral("打印方案")), d.ident(QStringLiteral("tb_pjzl")),
-                             d.ident(QStringLiteral("种类编码"))),
-                    {category});
+            QStringLiteral("select %1 from %2 where %3 = ?")
+                .arg(d.ident(QStringLiteral("打印方案")), d.ident(QStringLiteral("tb_pjzl")),
+                    d.ident(QStringLiteral("种类编码"))),
+            { category });
         if (ok && !q.isEmpty()) {
             q.first();
             if (!q.isNull(QStringLiteral("打印方案")))
@@ -52,11 +52,15 @@ bool LookupPrinterScheme(Session &s, int category, int billHeight)
     const QString table = d.ident(QStringLiteral("tb_setprinter"));
     bool found = false;
     if (scheme != -1)
-        found = RunSql(s, p, QStringLiteral("select * from %1 where %2 = ?").arg(table, d.ident(QStringLiteral("id"))),
-                       {scheme});
+        found = RunSql(s, p,
+            QStringLiteral("select * from %1 where %2 = ?")
+                .arg(table, d.ident(QStringLiteral("id"))),
+            { scheme });
     else
-        found = RunSql(s, p, QStringLiteral("select * from %1 where %2 = ?").arg(table, d.ident(QStringLiteral("缺省"))),
-                       {true});
+        found = RunSql(s, p,
+            QStringLiteral("select * from %1 where %2 = ?")
+                .arg(table, d.ident(QStringLiteral("缺省"))),
+            { true });
     ok = ok && found;
     found = found && !p.isEmpty();
 

@@ -16,7 +16,8 @@ namespace kvx {
 
 namespace {
 
-QPushButton *imageButton(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
+QPushButton *imageButton(
+    QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -24,9 +25,10 @@ QPushButton *imageButton(QWidget *parent, const QString &name, const QString &te
     b->setFlat(true);
     b->setAutoDefault(false);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: white; border: 1px solid rgba(255,255,255,120);"
-                                    " border-radius: 4px; background: rgba(255,255,255,40); }"
-                                    "QPushButton:hover { background: rgba(255,255,255,90); }"));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; border: 1px solid rgba(255,255,255,120);"
+                       " border-radius: 4px; background: rgba(255,255,255,40); }"
+                       "QPushButton:hover { background: rgba(255,255,255,90); }"));
     return b;
 }
 
@@ -71,9 +73,12 @@ Tfrmlogin::Tfrmlogin(Session &session, QWidget *parent)
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 
-    m_login = imageButton(this, QStringLiteral("Image4"), QStringLiteral("登 录"), QRect(222, 270, 80, 30));
-    QPushButton *quit = imageButton(this, QStringLiteral("Image5"), QStringLiteral("退 出"), QRect(322, 270, 80, 30));
-    QPushButton *close = imageButton(this, QStringLiteral("Image2"), QStringLiteral("×"), QRect(510, 8, 26, 22));
+    m_login = imageButton(
+        this, QStringLiteral("Image4"), QStringLiteral("登 录"), QRect(222, 270, 80, 30));
+    QPushButton *quit = imageButton(
+        this, QStringLiteral("Image5"), QStringLiteral("退 出"), QRect(322, 270, 80, 30));
+    QPushButton *close
+        = imageButton(this, QStringLiteral("Image2"), QStringLiteral("×"), QRect(510, 8, 26, 22));
 
     m_version = new QLabel(this);
     m_version->setObjectName(QStringLiteral("labver"));
@@ -86,9 +91,9 @@ Tfrmlogin::Tfrmlogin(Session &session, QWidget *parent)
     connect(close, &QPushButton::clicked, this, &Tfrmlogin::leave);
     connect(m_password, &QLineEdit::returnPressed, this, &Tfrmlogin::logIn);
     connect(m_accountSets, &QComboBox::currentIndexChanged, this,
-            [this](int i) { m_model.setAccountSetIndex(i); });
+        [this](int i) { m_model.setAccountSetIndex(i); });
     connect(m_operators, &QComboBox::currentIndexChanged, this,
-            [this](int i) { m_model.setOperatorIndex(i); });
+        [this](int i) { m_model.setOperatorIndex(i); });
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->availableGeometry();
@@ -179,7 +184,8 @@ void Tfrmlogin::paintEvent(QPaintEvent *)
     f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRect(0, 40, width(), 50), Qt::AlignCenter, QStringLiteral("Karvex2009 票据打印系统"));
+    p.drawText(
+        QRect(0, 40, width(), 50), Qt::AlignCenter, QStringLiteral("Karvex2009 票据打印系统"));
     f.setPointSize(10);
     f.setBold(false);
     p.setFont(f);

@@ -45,7 +45,7 @@ Tfrmmain::Tfrmmain(Session &session, DisplayModeService &displayMode, QWidget *p
     m_company = new QLabel(bottom);
     m_company->setObjectName(QStringLiteral("RzLabel4"));
     status->addStretch(1);
-    for (QLabel *l : {m_operator, m_accountSet, m_company, m_date})
+    for (QLabel *l : { m_operator, m_accountSet, m_company, m_date })
         status->addWidget(l);
     layout->addWidget(bottom);
     setCentralWidget(central);

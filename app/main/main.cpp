@@ -35,7 +35,8 @@ int main(int argc, char *argv[])
     kvx::QtMessages messages;
     kvx::QtFileDialogs dialogs;
 
-    const kvx::Paths paths = kvx::Paths::resolve(homeOption(app.arguments()), QCoreApplication::applicationDirPath());
+    const kvx::Paths paths
+        = kvx::Paths::resolve(homeOption(app.arguments()), QCoreApplication::applicationDirPath());
     // A folder without data/ is a new installation: it gets its layout and a database.
     const bool fresh = !QFileInfo(paths.dataDir()).isDir();
     QDir().mkpath(paths.dataDir());
@@ -53,6 +54,7 @@ int main(int argc, char *argv[])
     if (fresh || session.installSettings().engine == kvx::db::Engine::PostgreSQL) {
         const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(session, true);
         if (o.state == kvx::ProductDatabase::State::Failed) {
+            qWarning("kvxdesk: cannot create the database: %s", qPrintable(o.reason));
             kvx::ProductDatabase::showFailure(messages, o);
             return 1;
         }
@@ -65,7 +67,8 @@ int main(int argc, char *argv[])
             return 0;
     }
 
-    const std::unique_ptr<kvx::DisplayModeService> displayMode = kvx::DisplayModeService::platformDefault();
+    const std::unique_ptr<kvx::DisplayModeService> displayMode
+        = kvx::DisplayModeService::platformDefault();
     kvx::Tfrmmain window(session, *displayMode);
     QCoreApplication::setApplicationName(QStringLiteral("Karvex2009"));
     window.showMaximized();

@@ -85,14 +85,14 @@ private:
 
 // Builds the fixture for the row's "engine" column, skipping PostgreSQL rows without
 // a server.
-#define KVX_APP_FIXTURE(fixture)                                                            \
-    QFETCH(kvx::db::Engine, engine);                                                        \
-    {                                                                                       \
-        QString why_;                                                                       \
-        bool skipped_ = false;                                                              \
-        if (!(fixture).create(engine, &why_, &skipped_)) {                                  \
-            if (skipped_)                                                                   \
-                QSKIP(qPrintable(why_));                                                    \
-            QFAIL(qPrintable(why_));                                                        \
-        }                                                                                   \
+#define KVX_APP_FIXTURE(fixture)                                                                   \
+    QFETCH(kvx::db::Engine, engine);                                                               \
+    {                                                                                              \
+        QString why_;                                                                              \
+        bool skipped_ = false;                                                                     \
+        if (!(fixture).create(engine, &why_, &skipped_)) {                                         \
+            if (skipped_)                                                                          \
+                QSKIP(qPrintable(why_));                                                           \
+            QFAIL(qPrintable(why_));                                                               \
+        }                                                                                          \
     }

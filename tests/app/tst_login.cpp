@@ -30,18 +30,22 @@ private:
     {
         QVERIFY(f.exec(QStringLiteral("insert into %1 (%2, %3, %4) values (2, ?, ?)")
                            .arg(f.id(QStringLiteral("tb_user")), f.id(QStringLiteral("操作员编码")),
-                                f.id(QStringLiteral("操作员名称")), f.id(QStringLiteral("密码"))),
-                       {QStringLiteral("User"), stored}));
+                               f.id(QStringLiteral("操作员名称")), f.id(QStringLiteral("密码"))),
+            { QStringLiteral("User"), stored }));
     }
     QString storedPassword(int op)
     {
-        return f.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
-                            .arg(f.id(QStringLiteral("密码")), f.id(QStringLiteral("tb_user")),
-                                 f.id(QStringLiteral("操作员编码"))),
-                        {op})
+        return f
+            .scalar(QStringLiteral("select %1 from %2 where %3 = ?")
+                        .arg(f.id(QStringLiteral("密码")), f.id(QStringLiteral("tb_user")),
+                            f.id(QStringLiteral("操作员编码"))),
+                { op })
             .toString();
     }
-    static Shown error(const QString &text) { return {QStringLiteral("错误"), text, MessageIcon::Error}; }
+    static Shown error(const QString &text)
+    {
+        return { QStringLiteral("错误"), text, MessageIcon::Error };
+    }
 
 private slots:
     void passwords_data()
@@ -52,19 +56,24 @@ private slots:
         QTest::addColumn<QString>("storedAfter"); // "hash" when a hash of `typed` must be stored
 
         const QString h = PasswordHash::hash(QStringLiteral("秘密pw"));
-        QTest::newRow("empty password, empty box") << QVariant(QStringLiteral("")) << QString() << true << QString();
+        QTest::newRow("empty password, empty box")
+            << QVariant(QStringLiteral("")) << QString() << true << QString();
         QTest::newRow("no password, empty box") << QVariant() << QString() << true << QString();
         QTest::newRow("empty password, something typed")
             << QVariant(QStringLiteral("")) << QStringLiteral("x") << false << QString();
         QTest::newRow("hash, right") << QVariant(h) << QStringLiteral("秘密pw") << true << h;
-        QTest::newRow("hash, trailing blank") << QVariant(h) << QStringLiteral("秘密pw ") << false << h;
+        QTest::newRow("hash, trailing blank")
+            << QVariant(h) << QStringLiteral("秘密pw ") << false << h;
         QTest::newRow("hash, other case") << QVariant(h) << QStringLiteral("秘密PW") << false << h;
         QTest::newRow("plain value, right: replaced by its hash")
-            << QVariant(QStringLiteral("abc")) << QStringLiteral("abc") << true << QStringLiteral("hash");
+            << QVariant(QStringLiteral("abc")) << QStringLiteral("abc") << true
+            << QStringLiteral("hash");
         QTest::newRow("plain value, other case: kept")
-            << QVariant(QStringLiteral("abc")) << QStringLiteral("ABC") << false << QStringLiteral("abc");
+            << QVariant(QStringLiteral("abc")) << QStringLiteral("ABC") << false
+            << QStringLiteral("abc");
         QTest::newRow("plain value, blank around: kept")
-            << QVariant(QStringLiteral("abc")) << QStringLiteral(" abc") << false << QStringLiteral("abc");
+            << QVariant(QStringLiteral("abc")) << QStringLiteral(" abc") << false
+            << QStringLiteral("abc");
     }
     void passwords()
     {
@@ -74,10 +83,11 @@ private slots:
         QFETCH(QString, storedAfter);
         create();
         addUser(stored);
-        QVERIFY(f.exec(QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
-                           .arg(f.id(QStringLiteral("tb_user_moudle")), f.id(QStringLiteral("操作员编码")),
-                                f.id(QStringLiteral("模块编号"))),
-                       {QStringLiteral("2"), QStringLiteral("PJ42")}));
+        QVERIFY(
+            f.exec(QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
+                       .arg(f.id(QStringLiteral("tb_user_moudle")),
+                           f.id(QStringLiteral("操作员编码")), f.id(QStringLiteral("模块编号"))),
+                { QStringLiteral("2"), QStringLiteral("PJ42") }));
 
         LoginModel m(*f.session);
         QVERIFY(m.prepare() == LoginModel::Prepared::Ready);
@@ -92,9 +102,9 @@ private slots:
             QCOMPARE(c.accountSetNumber, QStringLiteral("1"));
             QCOMPARE(c.accountSetName, QStringLiteral("默认帐套"));
             QCOMPARE(c.companyName, QStringLiteral("本公司"));
-            QCOMPARE(c.modules, QStringList {QStringLiteral("PJ42")});
+            QCOMPARE(c.modules, QStringList { QStringLiteral("PJ42") });
         } else {
-            QCOMPARE(f.messages.shown, QList<Shown> {error(QStringLiteral("用户名密码错误！"))});
+            QCOMPARE(f.messages.shown, QList<Shown> { error(QStringLiteral("用户名密码错误！")) });
             QVERIFY(!c.loggedIn);
             QVERIFY(c.operatorCode.isEmpty());
             QVERIFY(m.focus() == LoginModel::Focus::Password);
@@ -116,11 +126,14 @@ private slots:
         QTest::addColumn<int>("operatorRow");
         const QString admin = QStringLiteral("系统管理员");
         QTest::newRow("two defaults: the later one")
-            << QList<bool> {false, true, false, true, false} << QStringList {admin, QStringLiteral("张三")} << 3 << 0;
+            << QList<bool> { false, true, false, true, false }
+            << QStringList { admin, QStringLiteral("张三") } << 3 << 0;
         QTest::newRow("no default: the first")
-            << QList<bool> {false, false} << QStringList {admin, QStringLiteral("User"), QStringLiteral("李四")} << 0 << 1;
+            << QList<bool> { false, false }
+            << QStringList { admin, QStringLiteral("User"), QStringLiteral("李四") } << 0 << 1;
         QTest::newRow("User only by exact name")
-            << QList<bool> {true} << QStringList {admin, QStringLiteral("user"), QStringLiteral("Users")} << 0 << 0;
+            << QList<bool> { true }
+            << QStringList { admin, QStringLiteral("user"), QStringLiteral("Users") } << 0 << 0;
         QTest::newRow("no rows") << QList<bool> {} << QStringList {} << -1 << -1;
     }
     void preselection()
@@ -135,12 +148,13 @@ private slots:
         for (int i = 0; i < defaults.size(); ++i)
             QVERIFY(f.exec(QStringLiteral("insert into %1 (%2, %3, %4) values (?, ?, ?)")
                                .arg(f.id(QStringLiteral("tb_zt")), f.id(QStringLiteral("帐套名称")),
-                                    f.id(QStringLiteral("公司名称")), f.id(QStringLiteral("缺省"))),
-                           {QStringLiteral("帐套%1").arg(i), QStringLiteral("公司"), defaults[i]}));
+                                   f.id(QStringLiteral("公司名称")), f.id(QStringLiteral("缺省"))),
+                { QStringLiteral("帐套%1").arg(i), QStringLiteral("公司"), defaults[i] }));
         for (const QString &n : names)
-            QVERIFY(f.exec(QStringLiteral("insert into %1 (%2) values (?)")
-                               .arg(f.id(QStringLiteral("tb_user")), f.id(QStringLiteral("操作员名称"))),
-                           {n}));
+            QVERIFY(f.exec(
+                QStringLiteral("insert into %1 (%2) values (?)")
+                    .arg(f.id(QStringLiteral("tb_user")), f.id(QStringLiteral("操作员名称"))),
+                { n }));
         LoginModel m(*f.session);
         QVERIFY(m.prepare() == LoginModel::Prepared::Ready);
         QCOMPARE(m.accountSets().size(), defaults.size());
@@ -157,8 +171,8 @@ private slots:
         create();
         QVERIFY(f.exec(QStringLiteral("insert into %1 (%2, %3, %4) values (?, ?, ?)")
                            .arg(f.id(QStringLiteral("tb_zt")), f.id(QStringLiteral("帐套名称")),
-                                f.id(QStringLiteral("公司名称")), f.id(QStringLiteral("缺省"))),
-                       {QStringLiteral("二号"), QStringLiteral("二号公司"), true}));
+                               f.id(QStringLiteral("公司名称")), f.id(QStringLiteral("缺省"))),
+            { QStringLiteral("二号"), QStringLiteral("二号公司"), true }));
         LoginModel m(*f.session);
         QVERIFY(m.prepare() == LoginModel::Prepared::Ready);
         QCOMPARE(m.accountSetIndex(), 1);
@@ -168,15 +182,15 @@ private slots:
         // Exactly the chosen account set is marked afterwards.
         QCOMPARE(f.scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
                               .arg(f.id(QStringLiteral("tb_zt")), f.id(QStringLiteral("缺省"))),
-                          {true})
+                      { true })
                      .toInt(),
-                 1);
+            1);
         QCOMPARE(f.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
                               .arg(f.id(QStringLiteral("帐套编号")), f.id(QStringLiteral("tb_zt")),
-                                   f.id(QStringLiteral("缺省"))),
-                          {true})
+                                  f.id(QStringLiteral("缺省"))),
+                      { true })
                      .toInt(),
-                 1);
+            1);
         // The administrator has every module.
         QVERIFY(f.session->login().hasModule(QStringLiteral("PJ63")));
         QVERIFY(f.session->login().hasModule(QStringLiteral("PJ21")));
@@ -189,12 +203,12 @@ private slots:
         QVERIFY(m.prepare() == LoginModel::Prepared::Ready);
         m.setOperatorIndex(-1);
         QVERIFY(!m.login(QString()));
-        QCOMPARE(f.messages.shown, QList<Shown> {error(QStringLiteral("请输入操作员！"))});
+        QCOMPARE(f.messages.shown, QList<Shown> { error(QStringLiteral("请输入操作员！")) });
         QVERIFY(m.focus() == LoginModel::Focus::Operators);
         f.messages.clear();
         m.setAccountSetIndex(-1);
         QVERIFY(!m.login(QString()));
-        QCOMPARE(f.messages.shown, QList<Shown> {error(QStringLiteral("请选择帐套！"))});
+        QCOMPARE(f.messages.shown, QList<Shown> { error(QStringLiteral("请选择帐套！")) });
         QVERIFY(m.focus() == LoginModel::Focus::AccountSets);
         QVERIFY(!f.session->login().loggedIn);
     }
@@ -207,19 +221,22 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("nowValid"); // the password that opens afterwards
         const QString ok = QStringLiteral("密码修改成功！");
-        QTest::newRow("changed") << QStringLiteral("old1") << QStringLiteral("新密码") << QStringLiteral("新密码") << ok
-                                 << QStringLiteral("新密码");
+        QTest::newRow("changed") << QStringLiteral("old1") << QStringLiteral("新密码")
+                                 << QStringLiteral("新密码") << ok << QStringLiteral("新密码");
         QTest::newRow("old typed with blanks around")
-            << QStringLiteral("  old1 ") << QStringLiteral("n2") << QStringLiteral("n2") << ok << QStringLiteral("n2");
+            << QStringLiteral("  old1 ") << QStringLiteral("n2") << QStringLiteral("n2") << ok
+            << QStringLiteral("n2");
         QTest::newRow("new typed with blanks is stored trimmed")
-            << QStringLiteral("old1") << QStringLiteral(" n3 ") << QStringLiteral(" n3 ") << ok << QStringLiteral("n3");
-        QTest::newRow("wrong old") << QStringLiteral("old2") << QStringLiteral("n") << QStringLiteral("n")
-                                   << QStringLiteral("口令不对！") << QStringLiteral("old1");
+            << QStringLiteral("old1") << QStringLiteral(" n3 ") << QStringLiteral(" n3 ") << ok
+            << QStringLiteral("n3");
+        QTest::newRow("wrong old")
+            << QStringLiteral("old2") << QStringLiteral("n") << QStringLiteral("n")
+            << QStringLiteral("口令不对！") << QStringLiteral("old1");
         QTest::newRow("empty new") << QStringLiteral("old1") << QString() << QString()
                                    << QStringLiteral("请输入新密码！") << QStringLiteral("old1");
         QTest::newRow("confirmation with a trailing blank")
-            << QStringLiteral("old1") << QStringLiteral("n4") << QStringLiteral("n4 ") << QStringLiteral("口令不一致！")
-            << QStringLiteral("old1");
+            << QStringLiteral("old1") << QStringLiteral("n4") << QStringLiteral("n4 ")
+            << QStringLiteral("口令不一致！") << QStringLiteral("old1");
     }
     void changePassword()
     {
@@ -247,8 +264,10 @@ private slots:
         confirm->click();
 
         const bool changed = message == QStringLiteral("密码修改成功！");
-        const Shown expected = changed ? Shown {QStringLiteral("提示"), message, MessageIcon::Warning} : error(message);
-        QCOMPARE(f.messages.shown, QList<Shown> {expected});
+        const Shown expected = changed
+            ? Shown { QStringLiteral("提示"), message, MessageIcon::Warning }
+            : error(message);
+        QCOMPARE(f.messages.shown, QList<Shown> { expected });
         QCOMPARE(w.result(), changed ? int(QDialog::Accepted) : int(QDialog::Rejected));
         const QString stored = storedPassword(2);
         QVERIFY(PasswordHash::isHash(stored));
@@ -262,7 +281,7 @@ private slots:
         QCOMPARE(w.size(), QSize(544, 375));
         QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(w.windowTitle(), QStringLiteral("系统登录"));
-        for (const char *name : {"Image4", "Image5", "Image2"})
+        for (const char *name : { "Image4", "Image5", "Image2" })
             QVERIFY2(w.findChild<QPushButton *>(QString::fromLatin1(name)), name);
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("labver"))->text(), QStringLiteral("v2.5"));
         auto *sets = w.findChild<QComboBox *>(QStringLiteral("RzComboBox1"));
@@ -278,12 +297,13 @@ private slots:
         QCOMPARE(sets->currentData().toString(), QStringLiteral("1"));
         QCOMPARE(ops->currentText(), QStringLiteral("系统管理员"));
         if (!qEnvironmentVariableIsEmpty("KVX_SCREENSHOT_DIR"))
-            w.grab().save(qEnvironmentVariable("KVX_SCREENSHOT_DIR") + QStringLiteral("/login.png"));
+            w.grab().save(
+                qEnvironmentVariable("KVX_SCREENSHOT_DIR") + QStringLiteral("/login.png"));
 
         // A wrong password keeps the window open.
         QTest::keyClicks(pw, QStringLiteral("x"));
         QTest::keyClick(pw, Qt::Key_Return);
-        QCOMPARE(f.messages.shown, QList<Shown> {error(QStringLiteral("用户名密码错误！"))});
+        QCOMPARE(f.messages.shown, QList<Shown> { error(QStringLiteral("用户名密码错误！")) });
         QVERIFY(w.isVisible());
 
         pw->clear();
@@ -328,11 +348,11 @@ private slots:
         QTRY_VERIFY(!w.isVisible());
         QCOMPARE(w.result(), Tfrmlogin::LeftResult);
         QCOMPARE(f.messages.shown,
-                 (QList<Shown> {{QStringLiteral("初始化错误"), QStringLiteral("数据库文件不存在，请重新安装本系统！"),
-                                 MessageIcon::Error}}));
+            (QList<Shown> { { QStringLiteral("初始化错误"),
+                QStringLiteral("数据库文件不存在，请重新安装本系统！"), MessageIcon::Error } }));
         // Creating the window made the work folders.
-        for (const QString &dir : {f.session->paths().bakDir(), f.session->paths().excelDir(),
-                                   f.session->paths().iniDir(), f.session->paths().modelDir()})
+        for (const QString &dir : { f.session->paths().bakDir(), f.session->paths().excelDir(),
+                 f.session->paths().iniDir(), f.session->paths().modelDir() })
             QVERIFY(QFileInfo(dir).isDir());
     }
 
@@ -343,8 +363,9 @@ private slots:
         Tfrmlogin w(*f.session);
         w.show();
         QCOMPARE(f.messages.shown,
-                 (QList<Shown> {{QStringLiteral("初始化错误"),
-                                 QStringLiteral("数据库连接失败,请重新安装本系统或恢复数据库！"), MessageIcon::Error}}));
+            (QList<Shown> { { QStringLiteral("初始化错误"),
+                QStringLiteral("数据库连接失败,请重新安装本系统或恢复数据库！"),
+                MessageIcon::Error } }));
         // The window stays with empty lists; the operator can only leave.
         QVERIFY(w.isVisible());
         QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("RzEdit1"))->count(), 0);

@@ -54,16 +54,19 @@ private slots:
         QCOMPARE(models.at(1), QStringLiteral("FileName"));
         QCOMPARE(models.at(9), QStringLiteral("Obj"));
         QCOMPARE(models.at(11), QStringLiteral("ModelName"));
-        for (const char *c : {"ModelSpace", "ModelIdx", "BackPic", "MLeft", "MTop", "Ext1", "Ext2"})
+        for (const char *c :
+            { "ModelSpace", "ModelIdx", "BackPic", "MLeft", "MTop", "Ext1", "Ext2" })
             QVERIFY2(models.contains(QString::fromLatin1(c)), c);
         QCOMPARE(columnsOf(QStringLiteral("tb_pjzl")).mid(0, 3),
-                 (QStringList {QStringLiteral("种类编码"), QStringLiteral("种类名称"), QStringLiteral("缩略图")}));
+            (QStringList { QStringLiteral("种类编码"), QStringLiteral("种类名称"),
+                QStringLiteral("缩略图") }));
         QCOMPARE(columnsOf(QStringLiteral("tb_bomlink")).mid(0, 4),
-                 (QStringList {QStringLiteral("id"), QStringLiteral("linkbm"), QStringLiteral("linkmc"),
-                               QStringLiteral("isticket")}));
+            (QStringList { QStringLiteral("id"), QStringLiteral("linkbm"), QStringLiteral("linkmc"),
+                QStringLiteral("isticket") }));
 
         const QStringList vModels = columnsOf(QStringLiteral("v_Models"));
-        QCOMPARE(vModels.mid(0, 2), (QStringList {QStringLiteral("ID"), QStringLiteral("FileName")}));
+        QCOMPARE(
+            vModels.mid(0, 2), (QStringList { QStringLiteral("ID"), QStringLiteral("FileName") }));
         QVERIFY(vModels.contains(QStringLiteral("ModelName")));
         QVERIFY(vModels.contains(QStringLiteral("种类名称")));
         QCOMPARE(columnsOf(QStringLiteral("V_ModuleTicket")).size(), 3);
@@ -76,7 +79,8 @@ private slots:
         KVX_APP_FIXTURE(f);
         // Operator 1 is the administrator, without a password, with every right.
         db::Dataset q(f.conn());
-        QVERIFY(!q.open(QStringLiteral("select * from %1").arg(f.id(QStringLiteral("tb_user")))).isError());
+        QVERIFY(!q.open(QStringLiteral("select * from %1").arg(f.id(QStringLiteral("tb_user"))))
+                     .isError());
         QCOMPARE(q.recordCount(), 1);
         q.first();
         QCOMPARE(q.asInteger(QStringLiteral("操作员编码")), 1);
@@ -85,23 +89,38 @@ private slots:
         QStringList numbers;
         for (const ModuleInfo &m : schema::modules())
             numbers << m.number;
-        QCOMPARE(column(QStringLiteral("select %1 from %2 order by %1")
-                            .arg(f.id(QStringLiteral("模块编号")), f.id(QStringLiteral("tb_moudle")))),
-                 [&] { QStringList s = numbers; s.sort(); return s; }());
+        QCOMPARE(
+            column(QStringLiteral("select %1 from %2 order by %1")
+                       .arg(f.id(QStringLiteral("模块编号")), f.id(QStringLiteral("tb_moudle")))),
+            [&] {
+                QStringList s = numbers;
+                s.sort();
+                return s;
+            }());
         QCOMPARE(column(QStringLiteral("select %1 from %2 where %3 = ? order by %1")
-                            .arg(f.id(QStringLiteral("模块编号")), f.id(QStringLiteral("tb_user_moudle")),
-                                 f.id(QStringLiteral("操作员编码"))),
-                        {QStringLiteral("1")}),
-                 [&] { QStringList s = numbers; s.sort(); return s; }());
-        QCOMPARE(f.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
-                              .arg(f.id(QStringLiteral("模块名称")), f.id(QStringLiteral("tb_moudle")),
-                                   f.id(QStringLiteral("模块编号"))),
-                          {QStringLiteral("PJ42")})
-                     .toString(),
-                 QStringLiteral("修改密码"));
+                            .arg(f.id(QStringLiteral("模块编号")),
+                                f.id(QStringLiteral("tb_user_moudle")),
+                                f.id(QStringLiteral("操作员编码"))),
+                     { QStringLiteral("1") }),
+            [&] {
+                QStringList s = numbers;
+                s.sort();
+                return s;
+            }());
+        QCOMPARE(
+            f.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
+                         .arg(f.id(QStringLiteral("模块名称")), f.id(QStringLiteral("tb_moudle")),
+                             f.id(QStringLiteral("模块编号"))),
+                 { QStringLiteral("PJ42") })
+                .toString(),
+            QStringLiteral("修改密码"));
 
-        QCOMPARE(f.scalar(QStringLiteral("select count(*) from %1").arg(f.id(QStringLiteral("tb_sys")))).toInt(), 1);
-        QVERIFY(!q.open(QStringLiteral("select * from %1").arg(f.id(QStringLiteral("tb_zt")))).isError());
+        QCOMPARE(
+            f.scalar(QStringLiteral("select count(*) from %1").arg(f.id(QStringLiteral("tb_sys"))))
+                .toInt(),
+            1);
+        QVERIFY(!q.open(QStringLiteral("select * from %1").arg(f.id(QStringLiteral("tb_zt"))))
+                     .isError());
         QCOMPARE(q.recordCount(), 1);
         q.first();
         QVERIFY(q.asBoolean(QStringLiteral("缺省")));
@@ -109,14 +128,16 @@ private slots:
         QVERIFY(!q.asString(QStringLiteral("公司名称")).isEmpty());
 
         // The built-in master-data tables are the first rows of the registry, 公司资料 second.
-        const QStringList links = column(QStringLiteral("select %1 from %2 order by %3")
-                                             .arg(f.id(QStringLiteral("LinkTableName")), f.id(QStringLiteral("T_Link")),
-                                                  f.id(QStringLiteral("id"))));
+        const QStringList links
+            = column(QStringLiteral("select %1 from %2 order by %3")
+                         .arg(f.id(QStringLiteral("LinkTableName")), f.id(QStringLiteral("T_Link")),
+                             f.id(QStringLiteral("id"))));
         QCOMPARE(links, schema::masterDataTables());
         QCOMPARE(links.at(1), QStringLiteral("公司资料"));
         for (const QString &t : links)
-            QVERIFY2(columnsOf(t).mid(0, 2) == (QStringList {QStringLiteral("id"), QStringLiteral("帐套编号")}),
-                     qPrintable(t));
+            QVERIFY2(columnsOf(t).mid(0, 2)
+                    == (QStringList { QStringLiteral("id"), QStringLiteral("帐套编号") }),
+                qPrintable(t));
         QVERIFY(columnsOf(QStringLiteral("客户资料")).contains(QStringLiteral("开户行地址")));
         QVERIFY(columnsOf(QStringLiteral("用途")).contains(QStringLiteral("用途")));
     }
@@ -125,25 +146,27 @@ private slots:
     void registryAndViews()
     {
         KVX_APP_FIXTURE(f);
-        const QString insert = QStringLiteral("insert into %1 (%2, %3, %4, %5) values (?, ?, ?, ?)")
-                                   .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName")),
-                                        f.id(QStringLiteral("ModelName")), f.id(QStringLiteral("ModelSpace")),
-                                        f.id(QStringLiteral("ModelIdx")));
+        const QString insert
+            = QStringLiteral("insert into %1 (%2, %3, %4, %5) values (?, ?, ?, ?)")
+                  .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName")),
+                      f.id(QStringLiteral("ModelName")), f.id(QStringLiteral("ModelSpace")),
+                      f.id(QStringLiteral("ModelIdx")));
         QVERIFY(f.exec(QStringLiteral("insert into %1 (%2) values (?)")
                            .arg(f.id(QStringLiteral("tb_pjzl")), f.id(QStringLiteral("种类名称"))),
-                       {QStringLiteral("支票")}));
-        QVERIFY(f.exec(insert, {QStringLiteral("t1"), QStringLiteral("转账支票"), 1, 1}));
-        QVERIFY(f.exec(insert, {QStringLiteral("t2"), QStringLiteral("电汇"), 1, 99}));
+            { QStringLiteral("支票") }));
+        QVERIFY(f.exec(insert, { QStringLiteral("t1"), QStringLiteral("转账支票"), 1, 1 }));
+        QVERIFY(f.exec(insert, { QStringLiteral("t2"), QStringLiteral("电汇"), 1, 99 }));
 
         // A new template is shown unless told otherwise.
         QCOMPARE(f.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
                               .arg(f.id(QStringLiteral("Ext1")), f.id(QStringLiteral("T_Models")),
-                                   f.id(QStringLiteral("FileName"))),
-                          {QStringLiteral("t1")})
+                                  f.id(QStringLiteral("FileName"))),
+                      { QStringLiteral("t1") })
                      .toString(),
-                 QStringLiteral("显示"));
+            QStringLiteral("显示"));
         // Template names are unique.
-        const db::DbError dup = f.conn().exec(insert, {QStringLiteral("t3"), QStringLiteral("电汇"), 1, 1});
+        const db::DbError dup
+            = f.conn().exec(insert, { QStringLiteral("t3"), QStringLiteral("电汇"), 1, 1 });
         QVERIFY(dup.isError());
 
         // v_Models keeps a template whose category is gone.
@@ -158,20 +181,23 @@ private slots:
         QVERIFY(q.isNull(QStringLiteral("种类名称")));
 
         // Modules carry "-1", templates their account set, both as text.
-        const QString ticket = QStringLiteral("select %1 from %2 where %3 = ? or %3 = ? order by %1")
-                                   .arg(f.id(QStringLiteral("linkbm")), f.id(QStringLiteral("V_ModuleTicket")),
-                                        f.id(QStringLiteral("modelspace")));
-        const QStringList codes = column(ticket, {QStringLiteral("-1"), QStringLiteral("1")});
+        const QString ticket
+            = QStringLiteral("select %1 from %2 where %3 = ? or %3 = ? order by %1")
+                  .arg(f.id(QStringLiteral("linkbm")), f.id(QStringLiteral("V_ModuleTicket")),
+                      f.id(QStringLiteral("modelspace")));
+        const QStringList codes = column(ticket, { QStringLiteral("-1"), QStringLiteral("1") });
         QCOMPARE(codes.size(), schema::modules().size() + 2);
         QVERIFY(codes.contains(QStringLiteral("PJ63")));
         QVERIFY(codes.contains(QStringLiteral("1")));
-        QVERIFY(column(ticket, {QStringLiteral("-1"), QStringLiteral("2")}).size() == schema::modules().size());
+        QVERIFY(column(ticket, { QStringLiteral("-1"), QStringLiteral("2") }).size()
+            == schema::modules().size());
         QCOMPARE(f.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
-                              .arg(f.id(QStringLiteral("linkmc")), f.id(QStringLiteral("V_ModuleTicket")),
-                                   f.id(QStringLiteral("linkbm"))),
-                          {QStringLiteral("2")})
+                              .arg(f.id(QStringLiteral("linkmc")),
+                                  f.id(QStringLiteral("V_ModuleTicket")),
+                                  f.id(QStringLiteral("linkbm"))),
+                      { QStringLiteral("2") })
                      .toString(),
-                 QStringLiteral("t2"));
+            QStringLiteral("t2"));
     }
 
     void upgradesAreHarmlessWhenRepeated_data() { tablesAndColumnOrder_data(); }
@@ -186,34 +212,35 @@ private slots:
         old.removeLast();
         QVERIFY(f.exec(f.conn().dialect().createTableSql(QStringLiteral("T_Models"), old)));
         QVERIFY(f.exec(schema::modelsViewSql(f.conn().dialect())));
-        for (const char *name : {"t1", "t7"})
-            QVERIFY(f.exec(QStringLiteral("insert into %1 (%2, %3) values (?, 1)")
-                               .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName")),
-                                    f.id(QStringLiteral("ModelSpace"))),
-                           {QString::fromLatin1(name)}));
+        for (const char *name : { "t1", "t7" })
+            QVERIFY(
+                f.exec(QStringLiteral("insert into %1 (%2, %3) values (?, 1)")
+                           .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName")),
+                               f.id(QStringLiteral("ModelSpace"))),
+                    { QString::fromLatin1(name) }));
 
         const QString names = QStringLiteral("select %1 from %2 order by %3")
-                                  .arg(f.id(QStringLiteral("ModelName")), f.id(QStringLiteral("T_Models")),
-                                       f.id(QStringLiteral("ID")));
+                                  .arg(f.id(QStringLiteral("ModelName")),
+                                      f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("ID")));
         QVERIFY(UpgradeTemplateNames(*f.session));
-        QCOMPARE(column(names), (QStringList {QStringLiteral("t1"), QStringLiteral("t7")}));
+        QCOMPARE(column(names), (QStringList { QStringLiteral("t1"), QStringLiteral("t7") }));
         QCOMPARE(columnsOf(QStringLiteral("T_Models")).last(), QStringLiteral("ModelName"));
         QVERIFY(columnsOf(QStringLiteral("v_Models")).contains(QStringLiteral("ModelName")));
 
         // Again: a renamed template keeps its name.
         QVERIFY(f.exec(QStringLiteral("update %1 set %2 = ? where %3 = ?")
                            .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("ModelName")),
-                                f.id(QStringLiteral("FileName"))),
-                       {QStringLiteral("汇票"), QStringLiteral("t7")}));
+                               f.id(QStringLiteral("FileName"))),
+            { QStringLiteral("汇票"), QStringLiteral("t7") }));
         QVERIFY(UpgradeTemplateNames(*f.session));
-        QCOMPARE(column(names), (QStringList {QStringLiteral("t1"), QStringLiteral("汇票")}));
+        QCOMPARE(column(names), (QStringList { QStringLiteral("t1"), QStringLiteral("汇票") }));
         QCOMPARE(columnsOf(QStringLiteral("T_Models")).size(), 12);
 
         const QString links = QStringLiteral("select %1 from %2 order by %3")
-                                  .arg(f.id(QStringLiteral("LinkTableName")), f.id(QStringLiteral("T_Link")),
-                                       f.id(QStringLiteral("id")));
-        const QStringList expected = {QStringLiteral("客户资料"), QStringLiteral("公司资料"),
-                                      QStringLiteral("外地客户表"), QStringLiteral("用途")};
+                                  .arg(f.id(QStringLiteral("LinkTableName")),
+                                      f.id(QStringLiteral("T_Link")), f.id(QStringLiteral("id")));
+        const QStringList expected = { QStringLiteral("客户资料"), QStringLiteral("公司资料"),
+            QStringLiteral("外地客户表"), QStringLiteral("用途") };
         for (int run = 0; run < 2; ++run) {
             QVERIFY(RemoveForeignCurrencyCustomers(*f.session));
             QCOMPARE(column(links), expected);
@@ -227,7 +254,8 @@ private slots:
     {
         QTest::addColumn<QString>("configured");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("the product's default") << InstallSettings::defaultDatabasePassword() << true;
+        QTest::newRow("the product's default")
+            << InstallSettings::defaultDatabasePassword() << true;
         QTest::newRow("another password") << QStringLiteral("tulpexbivrox") << false;
         QTest::newRow("empty") << QString() << false;
         QTest::newRow("case differs") << QStringLiteral("TULPEXBIVROW") << false;
@@ -251,9 +279,9 @@ private slots:
             QVERIFY(f.messages.shown.isEmpty());
         else
             QCOMPARE(f.messages.shown,
-                     (QList<RecordingMessages::Shown> {{QStringLiteral("初始化错误"),
-                                                         QStringLiteral("数据库连接失败,请重新安装本系统或恢复数据库！"),
-                                                         MessageIcon::Error}}));
+                (QList<RecordingMessages::Shown> { { QStringLiteral("初始化错误"),
+                    QStringLiteral("数据库连接失败,请重新安装本系统或恢复数据库！"),
+                    MessageIcon::Error } }));
     }
 
     void databaseCreatedWithAnotherPassword()
@@ -288,8 +316,8 @@ private slots:
         QVERIFY(!QFile::exists(f.session->paths().databaseFile()));
         ProductDatabase::showFailure(f.messages, o);
         QCOMPARE(f.messages.shown,
-                 (QList<RecordingMessages::Shown> {
-                     {QStringLiteral("初始化错误"), QStringLiteral("数据库文件不存在，请重新安装本系统！"), MessageIcon::Error}}));
+            (QList<RecordingMessages::Shown> { { QStringLiteral("初始化错误"),
+                QStringLiteral("数据库文件不存在，请重新安装本系统！"), MessageIcon::Error } }));
     }
 };
 

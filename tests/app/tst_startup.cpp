@@ -62,10 +62,14 @@ private slots:
         QTest::addColumn<QString>("env");
         QTest::addColumn<bool>("dataBesideExe");
         QTest::addColumn<QString>("expected"); // "option", "env", "exe" or "xdg"
-        QTest::newRow("option wins") << "opt" << "env" << true << "option";
-        QTest::newRow("environment next") << "" << "env" << true << "env";
-        QTest::newRow("portable install") << "" << "" << true << "exe";
-        QTest::newRow("per-user folder") << "" << "" << false << "xdg";
+        QTest::newRow("option wins") << "opt"
+                                     << "env" << true << "option";
+        QTest::newRow("environment next") << ""
+                                          << "env" << true << "env";
+        QTest::newRow("portable install") << ""
+                                          << "" << true << "exe";
+        QTest::newRow("per-user folder") << ""
+                                         << "" << false << "xdg";
     }
     void resolvesTheProgramFolder()
     {
@@ -95,7 +99,8 @@ private slots:
             : expected == QLatin1String("env")                   ? envDir
             : expected == QLatin1String("exe")
             ? exe
-            : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/kvxdesk");
+            : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                + QStringLiteral("/kvxdesk");
         QCOMPARE(p.home(), QDir::cleanPath(want));
         QCOMPARE(p.databaseFile(), p.home() + QStringLiteral("/data/kvx2008.mdb"));
     }
@@ -105,12 +110,12 @@ private slots:
         QTemporaryDir tmp;
         const Paths p(tmp.filePath(QStringLiteral("新文件夹")));
         QVERIFY(p.ensureWorkFolders());
-        for (const QString &d : {p.bakDir(), p.excelDir(), p.iniDir(), p.modelDir()})
+        for (const QString &d : { p.bakDir(), p.excelDir(), p.iniDir(), p.modelDir() })
             QVERIFY2(QFileInfo(d).isDir(), qPrintable(d));
         QVERIFY(!QFileInfo::exists(p.imageDir()));
         QVERIFY(p.ensureLayout());
-        for (const QString &d : {p.dataDir(), p.thumbnailDir(), p.categoryPictureDir(), p.shortcutPictureDir(),
-                                 p.skinsDir()})
+        for (const QString &d : { p.dataDir(), p.thumbnailDir(), p.categoryPictureDir(),
+                 p.shortcutPictureDir(), p.skinsDir() })
             QVERIFY2(QFileInfo(d).isDir(), qPrintable(d));
         QImage fallback(p.fallbackPicture());
         QVERIFY(!fallback.isNull());
@@ -147,7 +152,8 @@ private slots:
             QCOMPARE(fake.size, screen);
             g.restore();
         }
-        QCOMPARE(fake.calls, switched ? (QList<QSize> {QSize(1024, 768), screen}) : QList<QSize> {});
+        QCOMPARE(
+            fake.calls, switched ? (QList<QSize> { QSize(1024, 768), screen }) : QList<QSize> {});
     }
 
     void displayModeRefusedIsNotRestored()
@@ -159,7 +165,7 @@ private slots:
             g.apply();
             QVERIFY(!g.changed());
         }
-        QCOMPARE(fake.calls, QList<QSize> {QSize(1024, 768)});
+        QCOMPARE(fake.calls, QList<QSize> { QSize(1024, 768) });
     }
 
     void singleInstance()
@@ -180,7 +186,8 @@ private slots:
         }
         SingleInstance later(lock);
         QVERIFY(later.acquire());
-        QCOMPARE(SingleInstance::message(), QStringLiteral("程序已经运行，不允许两个实例同时运行!"));
+        QCOMPARE(
+            SingleInstance::message(), QStringLiteral("程序已经运行，不允许两个实例同时运行!"));
     }
 
     void scratchFolder()
@@ -193,7 +200,7 @@ private slots:
         touch(p.thumbnailDir() + QStringLiteral("/no.bmp"), "stale");
         ResetScratchFolder(p);
         QCOMPARE(QDir(p.thumbnailDir()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-                 QStringList {QStringLiteral("no.bmp")});
+            QStringList { QStringLiteral("no.bmp") });
         QFile copy(p.thumbnailDir() + QStringLiteral("/no.bmp"));
         QFile original(p.fallbackPicture());
         QVERIFY(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
@@ -223,11 +230,13 @@ private slots:
 
         // A default password is not written out.
         QVERIFY(s.save(p));
-        QVERIFY(!IniFile(p.installSettingsFile()).valueExists(QStringLiteral("database"), QStringLiteral("password")));
+        QVERIFY(!IniFile(p.installSettingsFile())
+                     .valueExists(QStringLiteral("database"), QStringLiteral("password")));
 
         touch(p.installSettingsFile(),
-              gbk::encode(QStringLiteral("[Database]\r\nEngine=PostgreSQL\r\nhost=/run/pg\r\nport=5433\r\n"
-                                         "name=票据\r\nuser=kvx\r\npassword=\r\n")));
+            gbk::encode(
+                QStringLiteral("[Database]\r\nEngine=PostgreSQL\r\nhost=/run/pg\r\nport=5433\r\n"
+                               "name=票据\r\nuser=kvx\r\npassword=\r\n")));
         s = InstallSettings::load(p);
         QVERIFY(s.engine == db::Engine::PostgreSQL);
         QCOMPARE(s.host, QStringLiteral("/run/pg"));
@@ -263,7 +272,8 @@ private slots:
         QTemporaryDir tmp;
         const Paths p(tmp.path());
         LocalSettings local(p);
-        QCOMPARE(local.templateFile(QStringLiteral("t12")), p.home() + QStringLiteral("/Ini/t12.ini"));
+        QCOMPARE(
+            local.templateFile(QStringLiteral("t12")), p.home() + QStringLiteral("/Ini/t12.ini"));
 
         IniFile ini = local.templateSettings(QStringLiteral("t12"));
         const CurrencySettings c = CurrencySettings::read(ini);
@@ -286,10 +296,12 @@ private slots:
         QVERIFY(local.setLastImportFolder(QStringLiteral("/home/a/模板")));
 
         // Read back through fresh files, as another window would.
-        const CurrencySettings back = CurrencySettings::read(local.templateSettings(QStringLiteral("t12")));
+        const CurrencySettings back
+            = CurrencySettings::read(local.templateSettings(QStringLiteral("t12")));
         QCOMPARE(back.bigSign, QStringLiteral("美元"));
         QVERIFY(back.showLetter);
-        QCOMPARE(LocalSettings(p).columnWidth(QStringLiteral("客户资料"), QStringLiteral("账号")), 120);
+        QCOMPARE(
+            LocalSettings(p).columnWidth(QStringLiteral("客户资料"), QStringLiteral("账号")), 120);
         QCOMPARE(LocalSettings(p).lastImportFolder(), QStringLiteral("/home/a/模板"));
         QFile raw(local.templateFile(QStringLiteral("t12")));
         QVERIFY(raw.open(QIODevice::ReadOnly));
@@ -311,30 +323,35 @@ private slots:
         {
             Tfrmmain w(*f.session, fake);
             QCOMPARE(w.windowTitle(), QStringLiteral("Karvex2009-简易版"));
-            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel2"))->text(), QStringLiteral("出 纳 员:系统管理员"));
-            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel3"))->text(), QStringLiteral("帐    套:默认帐套"));
-            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel4"))->text(), QStringLiteral("公司名称:本公司"));
+            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel2"))->text(),
+                QStringLiteral("出 纳 员:系统管理员"));
+            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel3"))->text(),
+                QStringLiteral("帐    套:默认帐套"));
+            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel4"))->text(),
+                QStringLiteral("公司名称:本公司"));
             // The start sequence ran: registry cleaned, mode switched, scratch folder reset.
             QCOMPARE(f.scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
-                                  .arg(f.id(QStringLiteral("T_Link")), f.id(QStringLiteral("LinkTableName"))),
-                              {QStringLiteral("外币客户表")})
+                                  .arg(f.id(QStringLiteral("T_Link")),
+                                      f.id(QStringLiteral("LinkTableName"))),
+                          { QStringLiteral("外币客户表") })
                          .toInt(),
-                     0);
+                0);
             QCOMPARE(fake.size, QSize(1024, 768));
             QVERIFY(!QFileInfo::exists(p.thumbnailDir() + QStringLiteral("/left.bmp")));
             QVERIFY(QFileInfo::exists(p.thumbnailDir() + QStringLiteral("/no.bmp")));
 
             w.show();
             QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel1"))->text(),
-                     QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
+                QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
             c.accountSetName = QStringLiteral("改名");
             w.refreshStatusLabels();
-            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel3"))->text(), QStringLiteral("帐    套:改名"));
+            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel3"))->text(),
+                QStringLiteral("帐    套:改名"));
             w.close();
             QCOMPARE(fake.size, QSize(800, 600));
             QVERIFY(!QFileInfo::exists(p.thumbnailDir()));
         }
-        QCOMPARE(fake.calls, (QList<QSize> {QSize(1024, 768), QSize(800, 600)}));
+        QCOMPARE(fake.calls, (QList<QSize> { QSize(1024, 768), QSize(800, 600) }));
         QVERIFY(f.messages.shown.isEmpty());
     }
 };

@@ -20,27 +20,33 @@ private:
     // A printer scheme; returns its id.
     int addScheme(int paper, int orientation, int align, int h, int v, bool isDefault)
     {
-        const QString sql = QStringLiteral("insert into %1 (%2,%3,%4,%5,%6,%7,%8,%9,%10) values (?,?,?,?,?,?,?,?,?)")
-                                .arg(f.id(QStringLiteral("tb_setprinter")), f.id(QStringLiteral("打印机名称")),
-                                     f.id(QStringLiteral("纸张类型")), f.id(QStringLiteral("纸张宽度")),
-                                     f.id(QStringLiteral("纸张长度")), f.id(QStringLiteral("打印方向")),
-                                     f.id(QStringLiteral("左右调整")), f.id(QStringLiteral("上下调整")),
-                                     f.id(QStringLiteral("对齐方式")), f.id(QStringLiteral("缺省")));
-        if (!f.exec(sql, {QStringLiteral("P%1").arg(paper), paper, 241.5, 93.1, orientation, h, v, align, isDefault}))
+        const QString sql
+            = QStringLiteral(
+                "insert into %1 (%2,%3,%4,%5,%6,%7,%8,%9,%10) values (?,?,?,?,?,?,?,?,?)")
+                  .arg(f.id(QStringLiteral("tb_setprinter")), f.id(QStringLiteral("打印机名称")),
+                      f.id(QStringLiteral("纸张类型")), f.id(QStringLiteral("纸张宽度")),
+                      f.id(QStringLiteral("纸张长度")), f.id(QStringLiteral("打印方向")),
+                      f.id(QStringLiteral("左右调整")), f.id(QStringLiteral("上下调整")),
+                      f.id(QStringLiteral("对齐方式")), f.id(QStringLiteral("缺省")));
+        if (!f.exec(sql,
+                { QStringLiteral("P%1").arg(paper), paper, 241.5, 93.1, orientation, h, v, align,
+                    isDefault }))
             return -1;
-        return f.scalar(QStringLiteral("select max(%1) from %2")
-                            .arg(f.id(QStringLiteral("id")), f.id(QStringLiteral("tb_setprinter"))))
+        return f
+            .scalar(QStringLiteral("select max(%1) from %2")
+                        .arg(f.id(QStringLiteral("id")), f.id(QStringLiteral("tb_setprinter"))))
             .toInt();
     }
     int addCategory(const QVariant &scheme)
     {
         if (!f.exec(QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
                         .arg(f.id(QStringLiteral("tb_pjzl")), f.id(QStringLiteral("种类名称")),
-                             f.id(QStringLiteral("打印方案"))),
-                    {QStringLiteral("类别"), scheme}))
+                            f.id(QStringLiteral("打印方案"))),
+                { QStringLiteral("类别"), scheme }))
             return -1;
-        return f.scalar(QStringLiteral("select max(%1) from %2")
-                            .arg(f.id(QStringLiteral("种类编码")), f.id(QStringLiteral("tb_pjzl"))))
+        return f
+            .scalar(QStringLiteral("select max(%1) from %2")
+                        .arg(f.id(QStringLiteral("种类编码")), f.id(QStringLiteral("tb_pjzl"))))
             .toInt();
     }
 
@@ -70,7 +76,7 @@ private slots:
 
     void lookupPrinterScheme_data()
     {
-        QTest::addColumn<QString>("use");     // "own", "default", "none", "missing", "null"
+        QTest::addColumn<QString>("use"); // "own", "default", "none", "missing", "null"
         QTest::addColumn<int>("paper");
         QTest::addColumn<int>("orientation");
         QTest::addColumn<int>("align");
@@ -82,24 +88,31 @@ private slots:
         QTest::addColumn<int>("orientationOut");
 
         // h = 10 mm (38 px) and v = 5 mm (19 px) in every scheme.
-        QTest::newRow("own scheme, portrait") << "own" << 9 << 1 << 2 << 300 << true << 38 << 19 << 9 << 1;
-        QTest::newRow("portrait ignores the alignment") << "own" << 9 << 1 << 1 << 300 << true << 38 << 19 << 9 << 1;
-        QTest::newRow("landscape A4 top") << "own" << 9 << 0 << 0 << 300 << true << 38 << 19 << 9 << 0;
+        QTest::newRow("own scheme, portrait")
+            << "own" << 9 << 1 << 2 << 300 << true << 38 << 19 << 9 << 1;
+        QTest::newRow("portrait ignores the alignment")
+            << "own" << 9 << 1 << 1 << 300 << true << 38 << 19 << 9 << 1;
+        QTest::newRow("landscape A4 top")
+            << "own" << 9 << 0 << 0 << 300 << true << 38 << 19 << 9 << 0;
         // v grows by 105 mm, then half the bill goes.
-        QTest::newRow("landscape A4 centre") << "own" << 9 << 0 << 1 << 300 << true << 38 << MmToPixels(110) - 150
-                                             << 9 << 0;
+        QTest::newRow("landscape A4 centre")
+            << "own" << 9 << 0 << 1 << 300 << true << 38 << MmToPixels(110) - 150 << 9 << 0;
         QTest::newRow("landscape A4 centre, odd height")
             << "own" << 9 << 0 << 1 << 301 << true << 38 << MmToPixels(110) - 150 << 9 << 0;
-        QTest::newRow("landscape A4 far edge") << "own" << 9 << 0 << 2 << 300 << true << 38 << MmToPixels(215) - 300
-                                               << 9 << 0;
-        QTest::newRow("landscape A3 centre") << "own" << 8 << 0 << 1 << 300 << true << 38
-                                             << MmToPixels(5 + 148) - 150 << 8 << 0;
-        QTest::newRow("landscape custom paper") << "own" << 0 << 0 << 2 << 300 << true << 38 << 19 - 300 << 0 << 0;
-        QTest::newRow("category uses the default") << "default" << 8 << 1 << 0 << 300 << true << 38 << 19 << 8 << 1;
+        QTest::newRow("landscape A4 far edge")
+            << "own" << 9 << 0 << 2 << 300 << true << 38 << MmToPixels(215) - 300 << 9 << 0;
+        QTest::newRow("landscape A3 centre")
+            << "own" << 8 << 0 << 1 << 300 << true << 38 << MmToPixels(5 + 148) - 150 << 8 << 0;
+        QTest::newRow("landscape custom paper")
+            << "own" << 0 << 0 << 2 << 300 << true << 38 << 19 - 300 << 0 << 0;
+        QTest::newRow("category uses the default")
+            << "default" << 8 << 1 << 0 << 300 << true << 38 << 19 << 8 << 1;
         QTest::newRow("category without scheme uses the default")
             << "null" << 8 << 1 << 0 << 300 << true << 38 << 19 << 8 << 1;
-        QTest::newRow("no default scheme") << "none" << 8 << 0 << 2 << 300 << false << 0 << 0 << 9 << 1;
-        QTest::newRow("scheme deleted since") << "missing" << 8 << 0 << 2 << 300 << false << 0 << 0 << 9 << 1;
+        QTest::newRow("no default scheme")
+            << "none" << 8 << 0 << 2 << 300 << false << 0 << 0 << 9 << 1;
+        QTest::newRow("scheme deleted since")
+            << "missing" << 8 << 0 << 2 << 300 << false << 0 << 0 << 9 << 1;
     }
     void lookupPrinterScheme()
     {
@@ -115,7 +128,8 @@ private slots:
         QFETCH(int, orientationOut);
         create();
         // A default scheme that must not be taken when the category has its own.
-        const bool schemeIsDefault = use == QLatin1String("default") || use == QLatin1String("null");
+        const bool schemeIsDefault
+            = use == QLatin1String("default") || use == QLatin1String("null");
         if (use == QLatin1String("own"))
             QVERIFY(addScheme(9, 1, 0, 50, 50, true) > 0);
         const int scheme = addScheme(paper, orientation, align, 10, 5, schemeIsDefault);
@@ -164,21 +178,21 @@ private slots:
 
         QVERIFY(f.exec(QStringLiteral("update %1 set %2 = ?, %3 = ?")
                            .arg(f.id(QStringLiteral("tb_sys")), f.id(QStringLiteral("PSetPrinter")),
-                                f.id(QStringLiteral("PShowPjlb"))),
-                       {true, true}));
+                               f.id(QStringLiteral("PShowPjlb"))),
+            { true, true }));
         QVERIFY(LoadSystemParameters(*f.session));
-        QCOMPARE(flags, (SystemFlags {false, true, false, true}));
+        QCOMPARE(flags, (SystemFlags { false, true, false, true }));
 
         // An empty table leaves the flags as they are.
         QVERIFY(f.exec(QStringLiteral("delete from %1").arg(f.id(QStringLiteral("tb_sys")))));
         QVERIFY(LoadSystemParameters(*f.session));
-        QCOMPARE(flags, (SystemFlags {false, true, false, true}));
+        QCOMPARE(flags, (SystemFlags { false, true, false, true }));
         QVERIFY(f.messages.shown.isEmpty());
 
         // So does a failure, with RunSql's message.
         QVERIFY(f.exec(QStringLiteral("drop table %1").arg(f.id(QStringLiteral("tb_sys")))));
         QVERIFY(!LoadSystemParameters(*f.session));
-        QCOMPARE(flags, (SystemFlags {false, true, false, true}));
+        QCOMPARE(flags, (SystemFlags { false, true, false, true }));
         QCOMPARE(f.messages.lastText(), QStringLiteral("数据表操作失败！"));
     }
 };

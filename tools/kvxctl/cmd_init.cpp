@@ -35,7 +35,8 @@ int runInit(const QStringList &argsIn)
     }
     const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(session, true);
     if (!o.ok()) {
-        kvxctl::err(QStringLiteral("cannot open the database of %1: %2").arg(paths.home(), o.reason));
+        kvxctl::err(
+            QStringLiteral("cannot open the database of %1: %2").arg(paths.home(), o.reason));
         return 1;
     }
     session.connection().close();
@@ -45,4 +46,5 @@ int runInit(const QStringList &argsIn)
 
 } // namespace
 
-KVXCTL_COMMAND("init", "init [--home DIR]   create the program folder layout and a new database", runInit);
+KVXCTL_COMMAND(
+    "init", "init [--home DIR]   create the program folder layout and a new database", runInit);
