@@ -1,0 +1,141 @@
+#pragma once
+
+#include "common/core/result.h"
+#include "templates/file/templateregistry.h"
+
+#include <QDialog>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace kvx {
+
+class FileDialogs;
+class Messages;
+class SurfaceModel;
+
+// Logic of the new-template dialog "设置"; the widget below only shows it.
+class NewTemplateForm
+{
+public:
+    explicit NewTemplateForm(QList<TemplateCategory> categories, double screenDpi = 96);
+
+    QString modelName = QStringLiteral("新建模板");
+    QString backgroundPath;
+    int category = 0; // index into categories(), -1 none
+    int widthMm = 225;
+    int heightMm = 80;
+
+    const QList<TemplateCategory> &categories() const { return m_categories; }
+    // A chosen picture: its path, and its size in millimetres.
+    void choosePicture(const QString &path, const QSize &pixels);
+    // "确定": names, categorises and sizes the surface.
+    void apply(SurfaceModel &surface) const;
+
+    static int mmToPixels(int mm, double dpi);
+    static int pixelsToMm(int pixels, double dpi);
+
+private:
+    QList<TemplateCategory> m_categories;
+    double m_dpi;
+};
+
+// Logic of the import dialog "导入模板".
+class ImportTemplateForm
+{
+public:
+    // settingsFolder holds "conf.ini"; defaultFolder is where the chooser starts
+    // when conf.ini names no folder.
+    ImportTemplateForm(QList<TemplateCategory> categories, int currentCategoryCode,
+                       QString settingsFolder, QString defaultFolder);
+
+    QString modelName = QStringLiteral("新建模板");
+    int category = -1;
+    QString path;
+
+    const QList<TemplateCategory> &categories() const { return m_categories; }
+    QString startFolder() const;
+    // "...": asks for a file; a chosen file's folder goes to conf.ini [Dr] Path.
+    void choose(FileDialogs &dialogs);
+    // "确定": checks the fields (messages through `messages`), then sets the surface's
+    // ModelIdx and ModelName (the file name up to its first "."). False on a refusal.
+    bool accept(SurfaceModel &surface, Messages &messages) const;
+    // Reads the chosen file into the surface keeping the identity just set.
+    Result<TemplateReadReport> importInto(SurfaceModel &surface) const;
+
+    static QString nameFromPath(const QString &path);
+
+private:
+    QList<TemplateCategory> m_categories;
+    QString m_settingsFolder;
+    QString m_defaultFolder;
+};
+
+// Logic of the save-as dialog "模板另存为".
+class SaveAsTemplateForm
+{
+public:
+    SaveAsTemplateForm(TemplateRegistry &registry, QString sourceFileName, QString stagingFile);
+    // "确定": false when refused (empty name, database error), with its message.
+    bool accept(const QString &text, Messages &messages);
+    const TemplateRow &created() const { return m_created; }
+
+private:
+    TemplateRegistry &m_registry;
+    QString m_source;
+    QString m_staging;
+    TemplateRow m_created;
+};
+
+// The dialogs themselves: controls named as the product names them.
+class TFrm_NewModel : public QDialog
+{
+    Q_OBJECT
+public:
+    TFrm_NewModel(NewTemplateForm &form, FileDialogs &dialogs, QWidget *parent = nullptr);
+    void done(int r) override;
+
+private:
+    NewTemplateForm &m_form;
+    QLineEdit *m_name;
+    QLineEdit *m_picture;
+    QComboBox *m_category;
+    QSpinBox *m_width;
+    QSpinBox *m_height;
+};
+
+class TFrm_ImportModel : public QDialog
+{
+    Q_OBJECT
+public:
+    TFrm_ImportModel(ImportTemplateForm &form, SurfaceModel &surface, FileDialogs &dialogs,
+                     Messages &messages, QWidget *parent = nullptr);
+    void done(int r) override;
+
+private:
+    ImportTemplateForm &m_form;
+    SurfaceModel &m_surface;
+    Messages &m_messages;
+    QLineEdit *m_name;
+    QLineEdit *m_path;
+    QComboBox *m_category;
+};
+
+class TFrm_SaveAsModel : public QDialog
+{
+    Q_OBJECT
+public:
+    TFrm_SaveAsModel(SaveAsTemplateForm &form, Messages &messages, QWidget *parent = nullptr);
+    void done(int r) override;
+
+private:
+    SaveAsTemplateForm &m_form;
+    Messages &m_messages;
+    QLineEdit *m_name;
+};
+
+} // namespace kvx

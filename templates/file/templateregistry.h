@@ -1,0 +1,64 @@
+#pragma once
+
+#include "common/db/connection.h"
+#include "templates/file/templatefile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kvx {
+
+class SurfaceModel;
+
+// One row of the template registry T_Models.
+struct TemplateRow {
+    qint64 id = 0;
+    QString fileName;   // "t" + ID: the bill data table and the settings file
+    QString modelName;
+    int modelSpace = 0; // account set number
+    int modelIdx = 0;   // category code
+    int mTop = 0;
+    int mLeft = 0;
+    QString backPic;
+    QByteArray obj;     // the whole template file
+    QString ext1;       // "显示" shown, "隐藏" hidden
+    QString ext2;
+};
+
+// A bill category of tb_pjzl as the dialogs offer it.
+struct TemplateCategory {
+    int code = 0;   // 种类编码
+    QString name;   // 种类名称
+};
+
+// Access to T_Models as the template dialogs and the workspace use it.
+class TemplateRegistry
+{
+public:
+    explicit TemplateRegistry(db::Connection &connection);
+
+    db::DbResult<std::optional<TemplateRow>> findByFileName(const QString &fileName);
+    db::DbResult<QList<TemplateCategory>> categories();
+
+    // Loads the row's template into the surface: Obj is staged in `stagingFile`
+    // (replaced), the row's MTop, MLeft and ModelIdx are written into its Panel, and
+    // the file is read. Fails with "模板不存在" when no row has the FileName.
+    Result<TemplateReadReport> load(const QString &fileName, SurfaceModel &surface,
+                                    const QString &stagingFile,
+                                    const TemplateReadOptions &options = {});
+
+    // Copies the template under a new name (trimmed): a new row with every column of
+    // the source but ID, ModelName = the new name (also in the copied file's Panel),
+    // FileName = "t" + the new ID, and an empty copy of the source's bill data table.
+    // `stagingFile` is the scratch file (deleted before and after). The new row.
+    db::DbResult<TemplateRow> saveAs(const QString &sourceFileName, const QString &newName,
+                                     const QString &stagingFile);
+
+private:
+    db::Connection &m_c;
+};
+
+} // namespace kvx
