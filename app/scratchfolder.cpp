@@ -16,6 +16,9 @@ void DeleteFolder(const QString &path)
 
 void ResetScratchFolder(const Paths &paths)
 {
+    // Without a program folder the path would be taken from the file system's root.
+    if (paths.isEmpty())
+        return;
     const QString dir = paths.thumbnailDir();
     DeleteFolder(dir);
     QDir().mkpath(dir);
@@ -26,6 +29,8 @@ void ResetScratchFolder(const Paths &paths)
 
 void RemoveScratchFolder(const Paths &paths)
 {
+    if (paths.isEmpty())
+        return;
     DeleteFolder(paths.thumbnailDir());
 }
 
