@@ -33,15 +33,27 @@ void trim(const char *&begin, const char *&end)
         --end;
 }
 
+// Hex digit values by byte; -1 for anything else.
+struct HexTable {
+    qint8 v[256];
+    constexpr HexTable()
+        : v()
+    {
+        for (int i = 0; i < 256; ++i)
+            v[i] = -1;
+        for (int i = 0; i < 10; ++i)
+            v['0' + i] = qint8(i);
+        for (int i = 0; i < 6; ++i) {
+            v['A' + i] = qint8(10 + i);
+            v['a' + i] = qint8(10 + i);
+        }
+    }
+};
+constexpr HexTable kHex;
+
 int hexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    return kHex.v[quint8(c)];
 }
 
 // Values are one line: a line break inside a value would end it early.
