@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/db/connection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kvx {
+
+class Messages;
+class SurfaceModel;
+
+// The five columns every bill data table starts with, in table order.
+QStringList BillFixedColumns();
+bool IsBillFixedColumn(const QString &column); // case-insensitive
+
+// Column layout of a new bill data table for the surface: the fixed columns, then one
+// column per element with SaveToTable in element-list order (text of 50, or a
+// yes/no column defaulting to false for a check box).
+QList<db::ColumnDef> BillTableColumns(const SurfaceModel &surface);
+
+// Creates the bill data table. A caption that is no valid column name fails with an
+// InvalidName error before anything is created.
+db::DbError CreateBillTable(db::Connection &c, const QString &table, const SurfaceModel &surface);
+
+// Brings the table's columns in line with the elements after a template save and moves
+// it from `tableBefore` to `tableAfter` when they differ. Columns no element names are
+// dropped with their data; elements with SaveToTable and no column get one at the end.
+// Everything runs in one transaction: on failure the table is left as it was.
+db::DbError SyncBillTable(db::Connection &c, const QString &tableBefore, const QString &tableAfter,
+                          const SurfaceModel &surface);
+
+// An empty table with the source's columns (save-as), StateIdx keeping its default 0.
+db::DbError CopyBillTableStructure(db::Connection &c, const QString &source, const QString &table);
+
+// The message box text for a failed template save, chosen by the kind of failure.
+QString TemplateSaveErrorText(const db::DbError &error);
+// Shows it with the caption "提示".
+void ReportTemplateSaveError(Messages &messages, const db::DbError &error);
+
+} // namespace kvx

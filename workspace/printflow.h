@@ -1,0 +1,76 @@
+#pragma once
+
+#include "common/core/result.h"
+#include "templates/print/printrenderoptions.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace kvx {
+
+class ReportOutput;
+class Session;
+class SurfaceModel;
+
+// The bill workspace's print and preview: save first, find the category's printer
+// scheme, shift by the workspace's own offsets, render, and mark the row printed
+// (StateIdx = 1) only when the engine reports the page printed.
+class PrintFlow
+{
+public:
+    // Saves the bill without the "保存完毕" report; gets the record id (0 for a new
+    // bill) and gives the id of the saved row, or a failure already shown.
+    using SaveStep = std::function<Result<int>(int recordId)>;
+
+    PrintFlow(Session &session, SurfaceModel &surface, ReportOutput &output);
+
+    // The bill record: the template's data table and the row's ID.
+    void setBill(const QString &tableName, int recordId, bool saved);
+    QString tableName() const { return m_table; }
+    int recordId() const { return m_recordId; }
+    bool billSaved() const { return m_saved; }
+    // The workspace's printed flag.
+    bool printed() const { return m_printed; }
+
+    void setSaveStep(SaveStep step) { m_save = std::move(step); }
+    // 左右调整 / 上下调整 of the workspace's bottom bar, in mm.
+    void setShiftsMm(double left, double top);
+    void setPreviewParent(QWidget *parent) { m_parent = parent; }
+
+    enum class Outcome {
+        Printed,     // the engine reported the page printed
+        NotPrinted,  // shown or handed over but not printed (a closed preview)
+        NoScheme,    // "请您先到系统管理中设置一台打印机!" was shown
+        Failed,      // saving, the lookup or the output failed (already shown)
+    };
+    Outcome print();
+    Outcome preview();
+
+    // The render options the last lookup gave (offsets in pixels).
+    const PrintRenderOptions &lastOptions() const { return m_options; }
+
+private:
+    bool lookupScheme(Outcome &stop);
+    void applyShifts();
+    void markPrinted();
+    bool deleteRow(int id);
+    Status checkTable() const;
+
+    Session &m_session;
+    SurfaceModel &m_surface;
+    ReportOutput &m_output;
+    SaveStep m_save;
+    QString m_table;
+    int m_recordId = 0;
+    bool m_saved = false;
+    bool m_printed = false;
+    double m_shiftLeftMm = 0;
+    double m_shiftTopMm = 0;
+    QWidget *m_parent = nullptr;
+    PrintRenderOptions m_options;
+};
+
+} // namespace kvx
