@@ -1,6 +1,7 @@
 #include "workspace/printerscheme.h"
 
 #include "app/session.h"
+#include "app/systemparameters.h"
 #include "common/db/dataset.h"
 
 namespace kvx {
@@ -17,6 +18,31 @@ const QString kLength = QStringLiteral("纸张长度");
 const QString kAlign = QStringLiteral("对齐方式");
 const QString kDefault = QStringLiteral("缺省");
 } // namespace
+
+PrintRenderOptions SchemeRenderOptions(const PrinterScheme &s, int billHeight, int ppi)
+{
+    PrintRenderOptions o;
+    o.printerName = s.printerName;
+    o.paperNumber = s.paperCode;
+    o.paperWidthMm = s.paperWidth;
+    o.paperLengthMm = s.paperLength;
+    o.orientation = s.direction;
+    const int alignWidth = s.paperCode == 9 ? 210 : s.paperCode == 8 ? 297 : 0;
+    int v = s.upDown;
+    if (s.direction == 0) {
+        if (s.alignment == 1)
+            v += alignWidth / 2;
+        else if (s.alignment == 2)
+            v += alignWidth;
+    }
+    o.offsetX = MmToPixels(s.leftRight, ppi);
+    o.offsetY = MmToPixels(v, ppi);
+    if (s.direction == 0 && s.alignment == 2)
+        o.offsetY -= billHeight;
+    else if (s.direction == 0 && s.alignment == 1)
+        o.offsetY -= billHeight / 2;
+    return o;
+}
 
 db::DbResult<PrinterScheme> PrinterSchemeStore::load(int id) const
 {

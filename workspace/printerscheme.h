@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/db/dberror.h"
+#include "templates/print/printrenderoptions.h"
 
 #include <QString>
 
@@ -22,6 +23,10 @@ struct PrinterScheme {
     bool isDefault = true;   // 缺省
     bool operator==(const PrinterScheme &) const = default;
 };
+
+// The page setup and offsets of one scheme for a bill `billHeight` pixels high, as
+// the category lookup fills them (landscape alignment against the A4 / A3 width).
+PrintRenderOptions SchemeRenderOptions(const PrinterScheme &scheme, int billHeight, int pixelsPerInch = 96);
 
 // Reads and writes schemes with bound values; at most one row keeps 缺省.
 class PrinterSchemeStore
