@@ -2,6 +2,7 @@
 
 #include "common/ui/messages.h"
 #include "templates/elements/surfacemodel.h"
+#include "templates/file/templatefile.h"
 
 namespace kvx {
 
@@ -130,6 +131,38 @@ DbError CopyBillTableStructure(db::Connection &c, const QString &source, const Q
             return e;
         return d.alterColumn(c, table, ColumnDef::of(QStringLiteral("StateIdx"), ColumnType::Integer, 0, true, 0));
     });
+}
+
+db::DbResult<QString> RegisterNewTemplate(db::Connection &c, SurfaceModel &surface, int accountSet)
+{
+    db::DbResult<QString> out;
+    const db::Dialect &d = c.dialect();
+    const QString models = QStringLiteral("T_Models");
+    out.error = db::inTransaction(c, [&]() -> DbError {
+        const db::DbResult<qint64> id = d.insertReturningId(
+            c, models, {QStringLiteral("FileName"), QStringLiteral("ModelName"), QStringLiteral("ModelSpace")},
+            {QStringLiteral("temp"), surface.modelName(), accountSet}, QStringLiteral("ID"));
+        if (!id.ok())
+            return id.error;
+        const QString fileName = QStringLiteral("t") + QString::number(id.value);
+        surface.setMFileName(fileName);
+        const QByteArray obj = TemplateFile::toSections(surface).serialize();
+        if (DbError e = c.exec(QStringLiteral("update %1 set %2=?, %3=?, %4=?, %5=?, %6=?, %7=?, %8=? where %9=?")
+                                   .arg(d.ident(models), d.ident(QStringLiteral("FileName")),
+                                        d.ident(QStringLiteral("ModelName")), d.ident(QStringLiteral("ModelIdx")),
+                                        d.ident(QStringLiteral("MTop")), d.ident(QStringLiteral("MLeft")),
+                                        d.ident(QStringLiteral("BackPic")), d.ident(QStringLiteral("Obj")),
+                                        d.ident(QStringLiteral("ID"))),
+                               {fileName, surface.modelName(), surface.modelIdx(), surface.mTop(), surface.mLeft(),
+                                surface.backImgPath(), obj, id.value});
+            e.isError())
+            return e;
+        out.value = fileName;
+        return SyncBillTable(c, fileName, fileName, surface);
+    });
+    if (out.error.isError())
+        out.value.clear();
+    return out;
 }
 
 QString TemplateSaveErrorText(const DbError &error)

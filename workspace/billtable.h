@@ -34,6 +34,13 @@ db::DbError SyncBillTable(db::Connection &c, const QString &tableBefore, const Q
 // An empty table with the source's columns (save-as), StateIdx keeping its default 0.
 db::DbError CopyBillTableStructure(db::Connection &c, const QString &source, const QString &table);
 
+// First save of a new template: registers it in T_Models (ModelName, ModelSpace,
+// ModelIdx, MTop, MLeft, BackPic, the template file in Obj) under FileName "t" + its
+// new ID, which comes from the insert itself, and creates its bill data table. One
+// transaction: a failure leaves neither row nor table. Sets the surface's MFileName
+// and gives it back.
+db::DbResult<QString> RegisterNewTemplate(db::Connection &c, SurfaceModel &surface, int accountSet);
+
 // The message box text for a failed template save, chosen by the kind of failure.
 QString TemplateSaveErrorText(const db::DbError &error);
 // Shows it with the caption "提示".
