@@ -1,0 +1,182 @@
+#include "tools/kvxctl/command.h"
+
+#include "app/productdatabase.h"
+#include "app/session.h"
+#include "app/systemparameters.h"
+#include "common/ini/inifile.h"
+#include "common/report/reportprinter.h"
+#include "common/ui/recordingmessages.h"
+#include "templates/elements/elementlookup.h"
+#include "templates/elements/surfacemodel.h"
+#include "templates/file/templateregistry.h"
+#include "templates/print/reportoutput.h"
+#include "workspace/billfill.h"
+#include "workspace/billrecord.h"
+#include "workspace/printflow.h"
+#include "workspace/printitems.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// A program folder's session for one bill of a template: the database open, the
+// system flags read, the template's account set as the current one.
+struct BillContext {
+    kvx::RecordingMessages messages;
+    std::unique_ptr<kvx::Session> session;
+    std::unique_ptr<kvx::DbElementLookup> lookup;
+    kvx::SurfaceModel surface;
+    kvx::TemplateRow row;
+
+    bool open(const QString &home, const QString &table)
+    {
+        messages.echo = true;
+        session = std::make_unique<kvx::Session>(kvx::Paths::resolve(home, QString()), messages);
+        const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(*session, false);
+        if (!o.ok()) {
+            kvxctl::err(QStringLiteral("cannot open the database of %1: %2").arg(session->paths().home(), o.reason));
+            return false;
+        }
+        if (!kvx::LoadSystemParameters(*session))
+            return false;
+        kvx::TemplateRegistry registry(session->connection());
+        const auto found = registry.findByFileName(table);
+        if (!found.ok()) {
+            kvxctl::err(found.error.text());
+            return false;
+        }
+        if (!found.value) {
+            kvxctl::err(QStringLiteral("模板不存在: %1").arg(table));
+            return false;
+        }
+        session->login().accountSetNumber = QString::number(found.value->modelSpace);
+        lookup = std::make_unique<kvx::DbElementLookup>(session->connection(), session->login().accountSetNumber,
+                                                        session->flags().PShareZlb, &messages);
+        // Unattended: several customer rows for one key give the first, as the
+        // choice window does when it is closed at once.
+        const kvx::Result<kvx::TemplateRow> r = kvx::OpenBillTemplate(*session, table, surface, *lookup);
+        if (!r.ok()) {
+            kvxctl::err(QStringLiteral("%1: %2").arg(table, r.error()));
+            return false;
+        }
+        row = *r;
+        return true;
+    }
+
+    QString settingsPath() const { return kvx::TemplateSettingsPath(session->paths(), row.fileName); }
+};
+
+int runNew(const QStringList &argsIn)
+{
+    QStringList args = argsIn;
+    const QString home = kvxctl::option(args, QStringLiteral("--home"));
+    const QString table = kvxctl::option(args, QStringLiteral("--table"));
+    if (home.isEmpty() || table.isEmpty()) {
+        kvxctl::err(QStringLiteral("usage: kvxctl bill new --home DIR --table tN CAPTION=VALUE ..."));
+        return 2;
+    }
+    const auto values = kvx::ParseAssignments(args);
+    if (!values.ok()) {
+        kvxctl::err(values.error());
+        return 2;
+    }
+    BillContext bill;
+    if (!bill.open(home, table))
+        return 1;
+    const kvx::BillSettings settings = kvx::BillSettings::read(bill.settingsPath());
+    kvx::InitNewBill(bill.surface, settings);
+    const kvx::Status filled = kvx::FillBill(bill.surface, values.value(), &bill.session->connection());
+    if (!filled) {
+        kvxctl::err(QStringLiteral("refused, nothing saved: ") + filled.error());
+        return 1;
+    }
+    kvx::BillSaveOptions options;
+    options.saveCustomer = settings.saveCustomer;
+    options.savePurpose = settings.savePurpose;
+    const kvx::Result<qint64> id = kvx::SaveBillRecord(*bill.session, table, 0, bill.surface, options);
+    if (!id.ok()) {
+        kvxctl::err(QStringLiteral("not saved: ") + id.error());
+        return 1;
+    }
+    kvxctl::out(QString::number(id.value()));
+    return 0;
+}
+
+// Hands the prepared page to a file instead of a printer; a render is no print, so
+// the after-print notice never runs and the bill keeps its state.
+class FileOutput : public kvx::ReportOutput
+{
+public:
+    QString pdf;
+    kvx::Status print(const kvx::report::Report &report, const kvx::report::RenderOptions &options) override
+    {
+        if (!pdf.isEmpty())
+            return kvx::report::ReportPrinter::exportPdf(report, pdf, options);
+        QJsonArray objects;
+        if (report.pageCount() > 0)
+            objects = report.page(0).toJson();
+        const QByteArray json = QJsonDocument(objects).toJson(QJsonDocument::Compact) + '\n';
+        std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+        std::fflush(stdout);
+        return kvx::Status::success();
+    }
+    kvx::Status preview(const kvx::report::Report &report, const kvx::report::RenderOptions &options,
+                        QWidget *) override
+    {
+        return print(report, options);
+    }
+};
+
+int runRender(const QStringList &argsIn)
+{
+    QStringList args = argsIn;
+    const QString home = kvxctl::option(args, QStringLiteral("--home"));
+    const QString table = kvxctl::option(args, QStringLiteral("--table"));
+    const QString record = kvxctl::option(args, QStringLiteral("--record"));
+    const QString pdf = kvxctl::option(args, QStringLiteral("--pdf"));
+    const bool objects = kvxctl::flag(args, QStringLiteral("--objects"));
+    bool idOk = false;
+    const qint64 id = record.toLongLong(&idOk);
+    if (!args.isEmpty() || home.isEmpty() || table.isEmpty() || !idOk || id <= 0 || pdf.isEmpty() == !objects) {
+        kvxctl::err(QStringLiteral("usage: kvxctl bill render --home DIR --table tN --record ID (--pdf OUT.pdf | --objects)"));
+        return 2;
+    }
+    BillContext bill;
+    if (!bill.open(home, table))
+        return 1;
+    const kvx::Result<bool> loaded = kvx::LoadBillRecord(bill.session->connection(), table, id, bill.surface);
+    if (!loaded.ok()) {
+        kvxctl::err(loaded.error());
+        return 1;
+    }
+    if (!loaded.value()) {
+        kvxctl::err(QStringLiteral("%1 has no bill with the record id %2").arg(table, record));
+        return 1;
+    }
+    kvx::InitExistingBill(bill.surface, kvx::BillSettings::read(bill.settingsPath()));
+    kvx::IniFile ini(bill.settingsPath());
+    kvx::ApplyPrintItems(bill.surface, ini, kvx::printitems::captionList(bill.surface));
+
+    FileOutput output;
+    output.pdf = pdf;
+    kvx::PrintFlow flow(*bill.session, bill.surface, output);
+    flow.setBill(table, int(id), true);
+    flow.setShiftsMm(ini.readFloat(QStringLiteral("lt"), QStringLiteral("l"), 0),
+                     ini.readFloat(QStringLiteral("lt"), QStringLiteral("t"), 0));
+    const kvx::PrintFlow::Outcome outcome = flow.print();
+    return outcome == kvx::PrintFlow::Outcome::Printed || outcome == kvx::PrintFlow::Outcome::NotPrinted ? 0 : 1;
+}
+
+} // namespace
+
+KVXCTL_COMMAND("bill new",
+               "bill new --home DIR --table tN CAPTION=VALUE ...   (fill and save a new bill; prints its record id)",
+               runNew);
+KVXCTL_COMMAND("bill render",
+               "bill render --home DIR --table tN --record ID (--pdf OUT.pdf | --objects)   (a stored bill with its "
+               "category's printer scheme)",
+               runRender);
