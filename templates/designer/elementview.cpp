@@ -1,0 +1,873 @@
+#include "templates/designer/elementview.h"
+
+#include "templates/designer/tcustomdesignreport.h"
+#include "templates/designer/tsizercontrol.h"
+#include "templates/elements/surfacemodel.h"
+#include "templates/elements/tmycheckbox.h"
+#include "templates/elements/tmycodebar.h"
+#include "templates/elements/tmycombobox.h"
+#include "templates/elements/tmydatepicker.h"
+#include "templates/elements/tmyedit.h"
+#include "templates/elements/tmylabel.h"
+#include "templates/elements/tmyline.h"
+#include "templates/elements/tmymoneycell.h"
+#include "templates/elements/tmynumcode.h"
+#include "templates/elements/tmypic.h"
+#include "templates/elements/tmyrect.h"
+
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kvx {
+
+QFont toQFont(const ElementFont &f, double zoom)
+{
+    QFont font(f.name);
+    font.setPixelSize(std::max(1, int(std::lround(std::abs(f.height ? f.height : -12) * zoom))));
+    font.setBold(f.style & ElementFont::Bold);
+    font.setItalic(f.style & ElementFont::Italic);
+    font.setUnderline(f.style & ElementFont::Underline);
+    font.setStrikeOut(f.style & ElementFont::StrikeOut);
+    return font;
+}
+
+QColor toQColor(int colorValue)
+{
+    if (colorValue == colors::clNone)
+        return QColor(Qt::transparent);
+    return QColor(QRgb(0xFF000000u | unsigned(colors::toRgb(colorValue))));
+}
+
+// --- base ------------------------------------------------------------------------------
+
+TMyElementView::TMyElementView(TMyElement *element, TCustomDesignReport *surface, QWidget *parent)
+    : QWidget(parent), m_element(element), m_surface(surface)
+{
+    setObjectName(element->name());
+    connect(element, &TMyElement::changed, this, [this] { elementChanged(); });
+    connect(element, &TMyElement::boundsChanged, this, [this] { syncGeometry(); });
+    syncGeometry();
+    modeChanged();
+}
+
+void TMyElementView::detach()
+{
+    if (m_element)
+        disconnect(m_element, nullptr, this, nullptr);
+    m_element = nullptr;
+    hide();
+}
+
+void TMyElementView::syncGeometry()
+{
+    if (!m_element)
+        return;
+    setGeometry(m_surface->toScreen(m_element->bounds()));
+    update();
+}
+
+void TMyElementView::modeChanged()
+{
+    setFocusPolicy(fillMode() && takesFocus() ? Qt::StrongFocus : Qt::NoFocus);
+    update();
+}
+
+bool TMyElementView::fillMode() const
+{
+    return m_element && m_element->justPrint();
+}
+
+double TMyElementView::zoom() const
+{
+    return m_surface->zoom();
+}
+
+QPoint TMyElementView::toLocal(const QPoint &pos) const
+{
+    const double z = zoom();
+    return QPoint(int(std::floor(pos.x() / z)), int(std::floor(pos.y() / z)));
+}
+
+void TMyElementView::elementChanged()
+{
+    if (m_element && objectName() != m_element->name())
+        setObjectName(m_element->name());
+    update();
+}
+
+void TMyElementView::paintEvent(QPaintEvent *)
+{
+    if (!m_element)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(zoom(), zoom());
+    paintElement(p);
+}
+
+void TMyElementView::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!m_element)
+        return;
+    QPointer<TMyElementView> self(this);
+    const QPoint local = toLocal(event->position().toPoint());
+    const bool own = m_element->mousePressed(event->button());
+    if (!self || !m_element)
+        return;
+    if (!fillMode()) {
+        // the new frame takes over; a left press may drag at once
+        TSizerControl *s = m_surface->sizerControl();
+        if (event->button() == Qt::LeftButton && s && s->element() == m_element) {
+            s->beginDrag(m_element->bounds().topLeft() + local);
+            m_forwardDrag = s->dragging();
+        }
+        return;
+    }
+    if (takesFocus() && !hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    if (own && self && m_element)
+        fillPress(local, event->button());
+}
+
+void TMyElementView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_forwardDrag || !m_element)
+        return;
+    if (TSizerControl *s = m_surface->sizerControl())
+        s->dragTo(m_element->bounds().topLeft() + toLocal(event->position().toPoint()));
+}
+
+void TMyElementView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_element)
+        return;
+    if (m_forwardDrag && event->button() == Qt::LeftButton) {
+        m_forwardDrag = false;
+        if (TSizerControl *s = m_surface->sizerControl()) {
+            // the element moved under the pointer: the start point is the frame's
+            s->endDrag();
+        }
+        return;
+    }
+    if (event->button() == Qt::RightButton && !fillMode()) {
+        const QPoint local = toLocal(event->position().toPoint());
+        m_surface->showPopup(m_surface->model().currentElement(), mapToGlobal(event->position().toPoint()),
+                             m_element->bounds().topLeft() + local);
+    }
+}
+
+void TMyElementView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (m_element && fillMode())
+        m_element->enter();
+}
+
+void TMyElementView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    if (m_element && fillMode())
+        m_element->leave();
+}
+
+void TMyElementView::fillPress(const QPoint &, Qt::MouseButton) {}
+
+// --- label --------------------------------------------------------------------------------
+
+namespace {
+int hAlign(TextAlignment a)
+{
+    switch (a) {
+    case TextAlignment::RightJustify: return Qt::AlignRight;
+    case TextAlignment::Center: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+    }
+}
+int vAlign(TextLayout l)
+{
+    switch (l) {
+    case TextLayout::Center: return Qt::AlignVCenter;
+    case TextLayout::Bottom: return Qt::AlignBottom;
+    default: return Qt::AlignTop;
+    }
+}
+QRect clientRect(const TMyElement &e)
+{
+    return QRect(0, 0, e.width(), e.height());
+}
+void designOutline(QPainter &p, const TMyElement &e)
+{
+    // a faint outline so that empty boxes can be found while designing
+    if (e.justPrint())
+        return;
+    p.save();
+    p.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 0, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 0.5, e.width() - 1, e.height() - 1));
+    p.restore();
+}
+} // namespace
+
+void TMyLabelView::paintElement(QPainter &p)
+{
+    const auto *l = elementCast<TMyLabel>(element());
+    if (!l)
+        return;
+    designOutline(p, *l);
+    p.setFont(toQFont(l->font()));
+    p.setPen(toQColor(l->fontColor()));
+    p.drawText(clientRect(*l), hAlign(l->alignment()) | vAlign(l->layout()) | Qt::TextWordWrap, l->caption());
+}
+
+// --- edit -------------------------------------------------------------------------------------
+
+TMyEdit *TMyEditView::edit() const
+{
+    return elementCast<TMyEdit>(element());
+}
+
+void TMyEditView::paintElement(QPainter &p)
+{
+    const TMyEdit *e = edit();
+    if (!e)
+        return;
+    p.fillRect(clientRect(*e), toQColor(e->color()));
+    designOutline(p, *e);
+    const QFont f = toQFont(e->font());
+    p.setFont(f);
+    p.setPen(toQColor(e->fontColor()));
+    const QFontMetrics fm(f);
+    const QRect r = e->textRect(QSize(e->width(), e->height()), fm.boundingRect(QStringLiteral("|")).height());
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (e->wordWrapType() ? Qt::TextWordWrap : 0);
+    QString shown = e->text();
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    p.drawText(r.adjusted(1, 0, -1, 0), flags, shown);
+    if (hasFocus() && fillMode()) {
+        // caret after the text of its line
+        const QString before = shown.left(std::min<int>(m_caret, int(shown.size())));
+        const int line = int(before.count(QLatin1Char('\n')));
+        const QString lastLine = before.mid(before.lastIndexOf(QLatin1Char('\n')) + 1);
+        const int x = r.left() + 1 + fm.horizontalAdvance(lastLine);
+        const int y = r.top() + line * fm.height();
+        p.setPen(QPen(toQColor(e->fontColor()), 0));
+        p.drawLine(x, y + 1, x, y + fm.height() - 1);
+    }
+}
+
+void TMyEditView::focusInEvent(QFocusEvent *event)
+{
+    TMyElementView::focusInEvent(event);
+    if (const TMyEdit *e = edit())
+        m_caret = int(e->text().size());
+    update();
+}
+
+void TMyEditView::elementChanged()
+{
+    if (const TMyEdit *e = edit())
+        m_caret = std::min<int>(m_caret, int(e->text().size()));
+    TMyElementView::elementChanged();
+}
+
+void TMyEditView::fillPress(const QPoint &, Qt::MouseButton)
+{
+    if (const TMyEdit *e = edit())
+        m_caret = int(e->text().size());
+    update();
+}
+
+void TMyEditView::keyPressEvent(QKeyEvent *event)
+{
+    TMyEdit *e = edit();
+    if (!e || !fillMode()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QString text = e->text();
+    m_caret = std::clamp(m_caret, 0, int(text.size()));
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        if (e->acceptsKey(QChar(u'\b')) && m_caret > 0) {
+            const int n = (m_caret >= 2 && text.mid(m_caret - 2, 2) == QLatin1String("\r\n")) ? 2 : 1;
+            text.remove(m_caret - n, n);
+            m_caret -= n;
+            e->textEdited(text);
+        }
+        return;
+    case Qt::Key_Delete:
+        if (m_caret < text.size()) {
+            text.remove(m_caret, 1);
+            e->textEdited(text);
+        }
+        return;
+    case Qt::Key_Left: m_caret = std::max(0, m_caret - 1); update(); return;
+    case Qt::Key_Right: m_caret = std::min(int(text.size()), m_caret + 1); update(); return;
+    case Qt::Key_Home: m_caret = 0; update(); return;
+    case Qt::Key_End: m_caret = int(text.size()); update(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return; // the box takes no line breaks from the Enter key
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        QWidget::keyPressEvent(event);
+        return;
+    default: break;
+    }
+    const QString typed = event->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QString accepted;
+    for (QChar c : typed)
+        if (e->acceptsKey(c))
+            accepted += c;
+    if (accepted.isEmpty())
+        return;
+    text.insert(m_caret, accepted);
+    m_caret += int(accepted.size());
+    e->textEdited(text);
+}
+
+// --- combo box ------------------------------------------------------------------------------------
+
+TMyComboBoxView::TMyComboBoxView(TMyElement *element, TCustomDesignReport *surface, QWidget *parent)
+    : TMyElementView(element, surface, parent)
+{
+}
+
+TMyComboBoxView::~TMyComboBoxView()
+{
+    delete m_list;
+}
+
+TMyComboBox *TMyComboBoxView::combo() const
+{
+    return elementCast<TMyComboBox>(element());
+}
+
+void TMyComboBoxView::paintElement(QPainter &p)
+{
+    const TMyComboBox *c = combo();
+    if (!c)
+        return;
+    const QRect r = clientRect(*c);
+    p.fillRect(r, toQColor(c->color() == colors::clWindow ? colors::clWhite : c->color()));
+    p.setPen(QPen(QColor(0x80, 0x80, 0x80), 0));
+    p.drawRect(QRectF(0.5, 0.5, r.width() - 1, r.height() - 1));
+    const int bw = std::min(16, r.width() / 3);
+    const QRect button(r.right() - bw + 1, 1, bw - 1, r.height() - 2);
+    p.fillRect(button, QColor(0xF0, 0xF0, 0xF0));
+    const QPointF mid = QRectF(button).center();
+    QPolygonF arrow;
+    arrow << QPointF(mid.x() - 3, mid.y() - 1.5) << QPointF(mid.x() + 3, mid.y() - 1.5) << QPointF(mid.x(), mid.y() + 1.5);
+    p.setBrush(Qt::black);
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(arrow);
+    p.setFont(toQFont(c->font()));
+    p.setPen(toQColor(c->fontColor()));
+    p.drawText(QRect(3, 0, r.width() - bw - 4, r.height()), Qt::AlignLeft | Qt::AlignVCenter, c->text());
+}
+
+void TMyComboBoxView::fillPress(const QPoint &, Qt::MouseButton button)
+{
+    if (TMyComboBox *c = combo(); c && button == Qt::LeftButton)
+        c->setDroppedDown(!c->droppedDown());
+}
+
+void TMyComboBoxView::elementChanged()
+{
+    TMyElementView::elementChanged();
+    syncList();
+}
+
+void TMyComboBoxView::focusOutEvent(QFocusEvent *event)
+{
+    if (TMyComboBox *c = combo(); c && c->droppedDown() && event->reason() != Qt::PopupFocusReason
+        && event->reason() != Qt::ActiveWindowFocusReason)
+        c->setDroppedDown(false);
+    TMyElementView::focusOutEvent(event);
+}
+
+void TMyComboBoxView::syncList()
+{
+    TMyComboBox *c = combo();
+    const bool open = c && fillMode() && c->droppedDown() && isVisible();
+    if (!open) {
+        if (m_list)
+            m_list->hide();
+        return;
+    }
+    if (!m_list) {
+        // a window that never takes the focus, so typing stays in the box
+        m_list = new QListWidget(nullptr);
+        m_list->setObjectName(QStringLiteral("DropDownList"));
+        m_list->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus
+                               | Qt::WindowStaysOnTopHint);
+        m_list->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_list->setFocusPolicy(Qt::NoFocus);
+        connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+            if (TMyComboBox *cb = combo())
+                cb->chooseItem(m_list->row(item));
+        });
+    }
+    const QStringList items = c->items();
+    QStringList shown;
+    for (int i = 0; i < m_list->count(); ++i)
+        shown << m_list->item(i)->text();
+    if (shown != items) {
+        m_list->clear();
+        m_list->addItems(items);
+    }
+    m_list->setCurrentRow(c->itemIndex());
+    const int rowH = std::max(16, m_list->sizeHintForRow(0));
+    const int rows = std::clamp(int(items.size()), 1, std::max(1, c->dropDownCount()));
+    m_list->setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(width(), rows * rowH + 4)));
+    m_list->show();
+}
+
+void TMyComboBoxView::keyPressEvent(QKeyEvent *event)
+{
+    TMyComboBox *c = combo();
+    if (!c || !fillMode()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QString text = c->text();
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        if (!text.isEmpty()) {
+            text.chop(1);
+            c->textEdited(text);
+        }
+        return;
+    case Qt::Key_F4: c->setDroppedDown(!c->droppedDown()); return;
+    case Qt::Key_Escape: c->setDroppedDown(false); return;
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        const int n = int(c->items().size());
+        if (n == 0)
+            return;
+        int i = c->itemIndex() + (event->key() == Qt::Key_Down ? 1 : -1);
+        c->chooseItem(std::clamp(i, 0, n - 1));
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (c->droppedDown() && m_list && m_list->currentRow() >= 0)
+            c->chooseItem(m_list->currentRow());
+        else
+            c->setDroppedDown(false);
+        return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: QWidget::keyPressEvent(event); return;
+    default: break;
+    }
+    const QString typed = event->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    for (QChar ch : typed) {
+        c->keyTyped(ch);
+        c->textEdited(c->text() + ch);
+    }
+}
+
+// --- check box ------------------------------------------------------------------------------------
+
+void TMyCheckBoxView::paintElement(QPainter &p)
+{
+    const auto *c = elementCast<TMyCheckBox>(element());
+    if (!c)
+        return;
+    const QRectF box(0.5, 0.5, c->width() - 1, c->height() - 1);
+    p.fillRect(box, Qt::white);
+    p.setPen(QPen(Qt::black, 0));
+    p.drawRect(box);
+    if (c->checked()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::black, std::max(1.0, c->width() / 8.0)));
+        const double w = c->width(), h = c->height();
+        p.drawPolyline(QPolygonF() << QPointF(w * 0.2, h * 0.5) << QPointF(w * 0.42, h * 0.75)
+                                   << QPointF(w * 0.8, h * 0.25));
+    }
+}
+
+void TMyCheckBoxView::fillPress(const QPoint &, Qt::MouseButton button)
+{
+    if (auto *c = elementCast<TMyCheckBox>(element()); c && button == Qt::LeftButton)
+        c->toggle();
+}
+
+void TMyCheckBoxView::keyPressEvent(QKeyEvent *event)
+{
+    if (auto *c = elementCast<TMyCheckBox>(element()); c && fillMode() && event->key() == Qt::Key_Space) {
+        c->toggle();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// --- shapes, pictures, bar codes -----------------------------------------------------------------
+
+namespace {
+Qt::BrushStyle qtBrush(TMyShape::BrushStyle s)
+{
+    switch (s) {
+    case TMyShape::bsSolid: return Qt::SolidPattern;
+    case TMyShape::bsClear: return Qt::NoBrush;
+    case TMyShape::bsHorizontal: return Qt::HorPattern;
+    case TMyShape::bsVertical: return Qt::VerPattern;
+    case TMyShape::bsFDiagonal: return Qt::FDiagPattern;
+    case TMyShape::bsBDiagonal: return Qt::BDiagPattern;
+    case TMyShape::bsCross: return Qt::CrossPattern;
+    case TMyShape::bsDiagCross: return Qt::DiagCrossPattern;
+    }
+    return Qt::NoBrush;
+}
+Qt::PenStyle qtPen(TMyShape::PenStyle s)
+{
+    switch (s) {
+    case TMyShape::psDash: return Qt::DashLine;
+    case TMyShape::psDot: return Qt::DotLine;
+    case TMyShape::psDashDot: return Qt::DashDotLine;
+    case TMyShape::psDashDotDot: return Qt::DashDotDotLine;
+    case TMyShape::psClear: return Qt::NoPen;
+    default: return Qt::SolidLine;
+    }
+}
+} // namespace
+
+void TMyShapeView::paintElement(QPainter &p)
+{
+    const auto *s = static_cast<const TMyShape *>(element());
+    const QRect r = clientRect(*s);
+    if (element()->kind() == ElementKind::Line) {
+        // a line is a filled box as thick as it is high
+        p.fillRect(r, toQColor(s->brushColor()));
+        return;
+    }
+    if (s->brushStyle() != TMyShape::bsClear)
+        p.fillRect(r, QBrush(toQColor(s->brushColor()), qtBrush(s->brushStyle())));
+    const int pw = std::max(1, s->penWidth());
+    if (s->penStyle() != TMyShape::psClear) {
+        QPen pen(toQColor(s->penColor()), pw, qtPen(s->penStyle()));
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const double h = pw / 2.0;
+        p.drawRect(QRectF(h, h, r.width() - pw, r.height() - pw));
+    }
+}
+
+void TMyPicView::paintElement(QPainter &p)
+{
+    const auto *pic = elementCast<TMyPic>(element());
+    if (!pic)
+        return;
+    const QRect r = clientRect(*pic);
+    if (!pic->hasPicture()) {
+        p.fillRect(r, toQColor(TMyPic::EmptyColor));
+        return;
+    }
+    const QImage img = pic->picture();
+    if (pic->storedValue(QStringLiteral("Stretch"), true).toBool()) {
+        p.drawImage(r, img);
+    } else if (pic->storedValue(QStringLiteral("Center"), false).toBool()) {
+        p.drawImage(QPoint((r.width() - img.width()) / 2, (r.height() - img.height()) / 2), img);
+    } else {
+        p.drawImage(QPoint(0, 0), img);
+    }
+}
+
+void TMyCodeBarView::paintElement(QPainter &p)
+{
+    const auto *c = elementCast<TMyCodeBar>(element());
+    if (!c)
+        return;
+    const QRect r = clientRect(*c);
+    const QImage img = c->image();
+    if (img.isNull())
+        p.fillRect(r, Qt::white);
+    else
+        p.drawImage(r, img);
+}
+
+// --- amount cells and number boxes ----------------------------------------------------------------
+
+QVector<int> TMyGridView::widths() const
+{
+    if (const auto *m = elementCast<TMyMoneyCell>(element()))
+        return m->columnWidths();
+    if (const auto *n = elementCast<TMyNumCode>(element()))
+        return n->columnWidths();
+    return {};
+}
+
+QVector<int> TMyGridView::heights() const
+{
+    if (const auto *m = elementCast<TMyMoneyCell>(element()))
+        return m->rowHeights();
+    if (const auto *n = elementCast<TMyNumCode>(element()))
+        return n->rowHeights();
+    return {};
+}
+
+int TMyGridView::current() const
+{
+    if (const auto *m = elementCast<TMyMoneyCell>(element()))
+        return m->currentColumn();
+    if (const auto *n = elementCast<TMyNumCode>(element()))
+        return n->currentColumn();
+    return -1;
+}
+
+int TMyGridView::columnAt(int x) const
+{
+    const QVector<int> w = widths();
+    int left = 0;
+    for (int c = 0; c < w.size(); ++c) {
+        const int right = left + w.at(c) + 1; // one pixel of grid line
+        if (x < right)
+            return c;
+        left = right;
+    }
+    return w.isEmpty() ? -1 : int(w.size()) - 1;
+}
+
+void TMyGridView::paintElement(QPainter &p)
+{
+    TMyElement *e = element();
+    const QVector<int> w = widths();
+    const QVector<int> h = heights();
+    p.fillRect(clientRect(*e), Qt::white);
+    p.setFont(toQFont(e->font()));
+    const auto *money = elementCast<TMyMoneyCell>(e);
+    const auto *num = elementCast<TMyNumCode>(e);
+    int top = 0;
+    for (int r = 0; r < h.size(); ++r) {
+        if (h.at(r) <= 0)
+            continue;
+        int left = 0;
+        for (int c = 0; c < w.size(); ++c) {
+            const QRect cell(left, top, w.at(c), h.at(r));
+            const bool digitRow = (money && r == 1) || num;
+            if (digitRow && c == current() && hasFocus() && fillMode())
+                p.fillRect(cell, QColor(0xCC, 0xE8, 0xFF));
+            QString text;
+            if (money)
+                text = r == 0 ? money->title(c) : money->digit(c);
+            else if (num)
+                text = num->cell(c);
+            p.setPen(toQColor(colors::clBlue));
+            p.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, text);
+            p.setPen(QPen(QColor(0x80, 0x80, 0x80), 0));
+            p.drawLine(cell.right() + 1, top, cell.right() + 1, top + h.at(r));
+            left += w.at(c) + 1;
+        }
+        top += h.at(r) + 1;
+        p.drawLine(0, top - 1, e->width(), top - 1);
+    }
+}
+
+void TMyGridView::fillPress(const QPoint &local, Qt::MouseButton)
+{
+    const int c = columnAt(local.x());
+    if (auto *m = elementCast<TMyMoneyCell>(element()))
+        m->setCurrentColumn(c);
+    else if (auto *n = elementCast<TMyNumCode>(element()))
+        n->setCurrentColumn(c);
+}
+
+void TMyGridView::keyPressEvent(QKeyEvent *event)
+{
+    auto *m = elementCast<TMyMoneyCell>(element());
+    auto *n = elementCast<TMyNumCode>(element());
+    if ((!m && !n) || !fillMode()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    auto setCol = [&](int c) {
+        if (m)
+            m->setCurrentColumn(c);
+        else
+            n->setCurrentColumn(c);
+    };
+    QChar key;
+    switch (event->key()) {
+    case Qt::Key_Left: setCol(current() - 1); return;
+    case Qt::Key_Right: setCol(current() + 1); return;
+    case Qt::Key_Backspace: key = QChar(u'\b'); break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: QWidget::keyPressEvent(event); return;
+    default:
+        if (event->text().isEmpty()) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        key = event->text().at(0);
+    }
+    if (m)
+        m->keyPress(key);
+    else
+        n->keyPress(key);
+}
+
+void TMyGridView::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->isAutoRepeat() || !fillMode())
+        return;
+    if (auto *m = elementCast<TMyMoneyCell>(element()))
+        m->keyReleased();
+    else if (auto *n = elementCast<TMyNumCode>(element()))
+        n->keyReleased();
+}
+
+// --- date ---------------------------------------------------------------------------------------------
+
+TMyDatePickerView::TMyDatePickerView(TMyElement *element, TCustomDesignReport *surface, QWidget *parent)
+    : TMyElementView(element, surface, parent)
+{
+    updateMask();
+}
+
+TMyDatePickerView::~TMyDatePickerView()
+{
+    delete m_calendar;
+}
+
+TMyDatePicker *TMyDatePickerView::picker() const
+{
+    return elementCast<TMyDatePicker>(element());
+}
+
+void TMyDatePickerView::paintElement(QPainter &p)
+{
+    const TMyDatePicker *d = picker();
+    if (!d)
+        return;
+    const DatePickerLayout l = d->layout();
+    p.fillRect(clientRect(*d), toQColor(colors::clSilver));
+    QFont f = toQFont(d->font());
+    f.setPixelSize(std::max(1, int(std::lround(d->fsize() * 96.0 / 72.0))));
+    p.setFont(f);
+    auto cell = [&](const QRect &r, const QString &text) {
+        if (r.width() <= 0)
+            return;
+        p.fillRect(r, Qt::white);
+        p.setPen(toQColor(d->fontColor()));
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text);
+    };
+    cell(l.yearDigits, d->labelYearCaption());
+    cell(l.monthDigits, d->labelMonthCaption());
+    cell(l.dayDigits, d->labelDayCaption());
+    if (d->showCaption()) {
+        cell(l.yearCaption, d->strYear());
+        cell(l.monthCaption, d->strMonth());
+        cell(l.dayCaption, d->strDay());
+    }
+    p.setPen(QPen(toQColor(d->splitterColor()), 0));
+    p.drawLine(l.dividerX1, 1, l.dividerX1, d->height() - 1);
+    p.drawLine(l.dividerX2, 1, l.dividerX2, d->height() - 1);
+    if (l.clearBox.width() > 0) {
+        const QRect box = l.clearBox.adjusted(0, (l.clearBox.height() - l.clearBox.width()) / 2, 0, 0);
+        const QRect sq(box.topLeft(), QSize(l.clearBox.width(), l.clearBox.width()));
+        p.fillRect(sq, Qt::white);
+        p.setPen(QPen(Qt::black, 0));
+        p.drawRect(QRectF(sq).adjusted(0.5, 0.5, -0.5, -0.5));
+        if (d->cleared()) {
+            p.drawLine(sq.topLeft() + QPoint(2, 2), sq.bottomRight() - QPoint(2, 2));
+            p.drawLine(sq.topRight() + QPoint(-2, 2), sq.bottomLeft() + QPoint(2, -2));
+        }
+    }
+}
+
+void TMyDatePickerView::elementChanged()
+{
+    TMyElementView::elementChanged();
+    updateMask();
+}
+
+void TMyDatePickerView::resizeEvent(QResizeEvent *event)
+{
+    TMyElementView::resizeEvent(event);
+    updateMask();
+}
+
+void TMyDatePickerView::updateMask()
+{
+    const TMyDatePicker *d = picker();
+    if (!d)
+        return;
+    if (d->showCaption()) {
+        clearMask();
+        return;
+    }
+    // without captions the template picture shows through the caption cells
+    const QRegion area = QTransform::fromScale(zoom(), zoom()).map(d->layout().visibleArea);
+    setMask(area.isEmpty() ? QRegion(rect()) : area);
+}
+
+void TMyDatePickerView::fillPress(const QPoint &local, Qt::MouseButton button)
+{
+    TMyDatePicker *d = picker();
+    if (!d || button != Qt::LeftButton)
+        return;
+    const DatePickerLayout l = d->layout();
+    if (l.clearBox.width() > 0 && l.clearBox.contains(local)) {
+        d->clickClearBox();
+        return;
+    }
+    if (!d->clickCell())
+        return;
+    if (!m_calendar) {
+        m_calendar = new QCalendarWidget(nullptr);
+        m_calendar->setObjectName(QStringLiteral("DateCalendar"));
+        m_calendar->setWindowFlags(Qt::Popup);
+        connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate date) {
+            m_calendar->hide();
+            if (TMyDatePicker *dp = picker())
+                dp->calendarClosed(date);
+        });
+        connect(m_calendar, &QCalendarWidget::activated, this, [this](QDate date) {
+            m_calendar->hide();
+            if (TMyDatePicker *dp = picker())
+                dp->calendarClosed(date);
+        });
+    }
+    if (d->date().isValid())
+        m_calendar->setSelectedDate(d->date());
+    m_calendar->move(mapToGlobal(QPoint(0, height())));
+    m_calendar->show();
+}
+
+// --- factory ------------------------------------------------------------------------------------------
+
+TMyElementView *createElementView(TMyElement *e, TCustomDesignReport *surface, QWidget *parent)
+{
+    switch (e->kind()) {
+    case ElementKind::Label: return new TMyLabelView(e, surface, parent);
+    case ElementKind::Edit: return new TMyEditView(e, surface, parent);
+    case ElementKind::ComboBox: return new TMyComboBoxView(e, surface, parent);
+    case ElementKind::CheckBox: return new TMyCheckBoxView(e, surface, parent);
+    case ElementKind::Line:
+    case ElementKind::Rect: return new TMyShapeView(e, surface, parent);
+    case ElementKind::Pic: return new TMyPicView(e, surface, parent);
+    case ElementKind::CodeBar: return new TMyCodeBarView(e, surface, parent);
+    case ElementKind::MoneyCell:
+    case ElementKind::NumCode: return new TMyGridView(e, surface, parent);
+    case ElementKind::DatePicker: return new TMyDatePickerView(e, surface, parent);
+    }
+    return nullptr;
+}
+
+} // namespace kvx

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "templates/elements/tmyelement.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+
+class QListWidget;
+class QCalendarWidget;
+
+namespace kvx {
+
+class TCustomDesignReport;
+class TMyComboBox;
+class TMyDatePicker;
+class TMyEdit;
+class TMyMoneyCell;
+class TMyNumCode;
+
+// QFont and QColor of an element's stored font and colour values.
+QFont toQFont(const ElementFont &font, double zoom = 1.0);
+QColor toQColor(int colorValue);
+
+// Shows one element and forwards the mouse, keys and focus to it. Geometry and
+// painting are in surface pixels scaled by the surface's zoom.
+class TMyElementView : public QWidget
+{
+    Q_OBJECT
+public:
+    TMyElementView(TMyElement *element, TCustomDesignReport *surface, QWidget *parent);
+
+    TMyElement *element() const { return m_element; }
+    TCustomDesignReport *surface() const { return m_surface; }
+    // The element is being destroyed: the view stops talking to it.
+    void detach();
+    // Element bounds at the surface's zoom.
+    void syncGeometry();
+    // Fill mode or design mode changed.
+    virtual void modeChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+    // Paints in element pixels (the painter is scaled by the zoom).
+    virtual void paintElement(QPainter &p) = 0;
+    // Fill mode: a press the element left to the control (drop down, tick, cell).
+    virtual void fillPress(const QPoint &local, Qt::MouseButton button);
+    virtual bool takesFocus() const { return false; }
+    bool fillMode() const;
+    double zoom() const;
+    QPoint toLocal(const QPoint &widgetPos) const; // element pixels
+    virtual void elementChanged();
+
+private:
+    QPointer<TMyElement> m_element;
+    TCustomDesignReport *m_surface;
+    bool m_forwardDrag = false;
+};
+
+class TMyLabelView : public TMyElementView
+{
+    Q_OBJECT
+public:
+    using TMyElementView::TMyElementView;
+
+protected:
+    void paintElement(QPainter &p) override;
+};
+
+// The text box: typing, backspace and the caret in fill mode; Enter inserts no break.
+class TMyEditView : public TMyElementView
+{
+    Q_OBJECT
+public:
+    using TMyElementView::TMyElementView;
+    int caret() const { return m_caret; }
+
+protected:
+    void paintElement(QPainter &p) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void fillPress(const QPoint &local, Qt::MouseButton button) override;
+    bool takesFocus() const override { return true; }
+    void elementChanged() override;
+
+private:
+    TMyEdit *edit() const;
+    int m_caret = 0;
+};
+
+// The drop-down: its list opens on a left press in fill mode and while the model
+// says it is dropped down; typing goes to the model.
+class TMyComboBoxView : public TMyElementView
+{
+    Q_OBJECT
+public:
+    TMyComboBoxView(TMyElement *element, TCustomDesignReport *surface, QWidget *parent);
+    ~TMyComboBoxView() override;
+    QListWidget *dropDownList() const { return m_list; }
+
+protected:
+    void paintElement(QPainter &p) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void fillPress(const QPoint &local, Qt::MouseButton button) override;
+    bool takesFocus() const override { return true; }
+    void elementChanged() override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    TMyComboBox *combo() const;
+    void syncList();
+    QListWidget *m_list = nullptr;
+};
+
+class TMyCheckBoxView : public TMyElementView
+{
+    Q_OBJECT
+public:
+    using TMyElementView::TMyElementView;
+
+protected:
+    void paintElement(QPainter &p) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void fillPress(const QPoint &local, Qt::MouseButton button) override;
+    bool takesFocus() const override { return true; }
+};
+
+// Lines and rectangles.
+class TMyShapeView : public TMyElementView
+{
+    Q_OBJECT
+public:
+    using TMyElementView::TMyElementView;
+
+protected:
+    void paintElement(QPainter &p) override;
+};
+
+class TMyPicView : public TMyElementView
+{
+    Q_OBJECT
+public:
+    using TMyElementView::TMyElementView;
+
+protected:
+    void paintElement(QPainter &p) override;
+};
+
+class TMyCodeBarView : public TMyElementView
+{
+    Q_OBJECT
+public:
+    using TMyElementView::TMyElementView;
+
+protected:
+    void paintElement(QPainter &p) override;
+};
+
+// Amount cells and number boxes: a grid of cells; a press picks the column, digits
+// and backspace go to the model, the cursor moves on key release.
+class TMyGridView : public TMyElementView
+{
+    Q_OBJECT
+public:
+    using TMyElementView::TMyElementView;
+    // Column under an element-local x.
+    int columnAt(int x) const;
+
+protected:
+    void paintElement(QPainter &p) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void fillPress(const QPoint &local, Qt::MouseButton button) override;
+    bool takesFocus() const override { return true; }
+
+private:
+    QVector<int> widths() const;
+    QVector<int> heights() const;
+    int current() const;
+};
+
+// The date element: six cells, the dividers and the clear box; the caption cells
+// are cut out of the visible area without captions. A press on a cell opens the
+// calendar in fill mode, on the clear box it ticks or unticks it.
+class TMyDatePickerView : public TMyElementView
+{
+    Q_OBJECT
+public:
+    TMyDatePickerView(TMyElement *element, TCustomDesignReport *surface, QWidget *parent);
+    ~TMyDatePickerView() override;
+    QCalendarWidget *calendar() const { return m_calendar; }
+
+protected:
+    void paintElement(QPainter &p) override;
+    void fillPress(const QPoint &local, Qt::MouseButton button) override;
+    void elementChanged() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    TMyDatePicker *picker() const;
+    void updateMask();
+    QCalendarWidget *m_calendar = nullptr;
+};
+
+// The view class of the element's kind.
+TMyElementView *createElementView(TMyElement *element, TCustomDesignReport *surface, QWidget *parent);
+
+} // namespace kvx

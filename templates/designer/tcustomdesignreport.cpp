@@ -1,0 +1,766 @@
+#include "templates/designer/tcustomdesignreport.h"
+
+#include "app/session.h"
+#include "common/ui/messages.h"
+#include "templates/designer/designcommands.h"
+#include "templates/designer/elementview.h"
+#include "templates/designer/masterdatacatalog.h"
+#include "templates/designer/propertygrid.h"
+#include "templates/designer/taborderdialog.h"
+#include "templates/designer/tsizercontrol.h"
+#include "templates/elements/sizermodel.h"
+#include "templates/elements/surfacemodel.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvx {
+
+namespace {
+const QString kCompCaption = QStringLiteral("CompCaption");
+const char16_t *const kMenuItems[] = {u"复制", u"粘贴", u"-", u"锁定", u"解锁", u"-", u"删除", u"-", u"属性", u"设置TabOrder"};
+} // namespace
+
+// --- drawing area ----------------------------------------------------------------------------
+
+DesignDrawArea::DesignDrawArea(TCustomDesignReport *surface)
+    : QWidget(surface), m_surface(surface)
+{
+    setObjectName(QStringLiteral("DrawArea"));
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void DesignDrawArea::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const QImage &bg = m_surface->model().background();
+    if (!bg.isNull())
+        p.drawImage(rect(), bg);
+}
+
+void DesignDrawArea::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!m_surface->pendingKind().isEmpty() && event->button() == Qt::LeftButton)
+        m_surface->createPendingAt(m_surface->toSurface(event->position().toPoint()));
+}
+
+void DesignDrawArea::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        const QPoint pos = event->position().toPoint();
+        m_surface->showPopup(nullptr, mapToGlobal(pos), m_surface->toSurface(pos));
+    }
+}
+
+// --- surface ------------------------------------------------------------------------------------
+
+TCustomDesignReport::TCustomDesignReport(const DesignerServices &services, QWidget *parent)
+    : QWidget(parent), m_services(services)
+{
+    init();
+}
+
+TCustomDesignReport::TCustomDesignReport(Session &session, QWidget *parent)
+    : QWidget(parent)
+{
+    m_ownCatalog = std::make_unique<DbMasterDataCatalog>(session.connection());
+    m_services.messages = &session.messages();
+    m_services.fileDialogs = session.fileDialogs();
+    m_services.catalog = m_ownCatalog.get();
+    m_services.clipboardFile = designerClipboardFile(session.paths().home());
+    init();
+}
+
+TCustomDesignReport::~TCustomDesignReport()
+{
+    m_followTimer->stop();
+    // views and the frame go before the model they show
+    disconnect(m_model.get(), nullptr, this, nullptr);
+    if (m_sizerControl)
+        delete m_sizerControl.data();
+    for (TMyElementView *v : std::as_const(m_views))
+        v->detach();
+    m_model->forgetSelection();
+    delete m_propertyWindow;
+    m_propertyWindow = nullptr;
+}
+
+void TCustomDesignReport::init()
+{
+    setObjectName(QStringLiteral("DesignReport"));
+    m_model = std::make_unique<SurfaceModel>();
+    m_model->setMessages(m_services.messages);
+    m_model->setLookup(m_services.lookup);
+    m_model->setDesigning(true);
+    m_drawArea = new DesignDrawArea(this);
+    m_undo = new QUndoStack(this);
+
+    connect(m_model.get(), &SurfaceModel::elementAdded, this, &TCustomDesignReport::onElementAdded);
+    connect(m_model.get(), &SurfaceModel::elementAboutToBeRemoved, this, &TCustomDesignReport::onElementRemoved);
+    connect(m_model.get(), &SurfaceModel::sizerChanged, this, &TCustomDesignReport::onSizerChanged);
+    connect(m_model.get(), &SurfaceModel::backgroundChanged, this, [this] {
+        relayout();
+        m_drawArea->update();
+    });
+
+    buildMenu();
+    m_propertyWindow = new TPropertyWindow(*this, this);
+    m_followTimer = new QTimer(this);
+    m_followTimer->setInterval(100);
+    connect(m_followTimer, &QTimer::timeout, this, &TCustomDesignReport::followCurrentElement);
+    m_followTimer->start();
+
+    auto shortcut = [this](QKeySequence::StandardKey key, auto fn) {
+        auto *s = new QShortcut(key, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, fn);
+    };
+    shortcut(QKeySequence::Undo, [this] {
+        if (m_designMode)
+            m_undo->undo();
+    });
+    shortcut(QKeySequence::Redo, [this] {
+        if (m_designMode)
+            m_undo->redo();
+    });
+    shortcut(QKeySequence::ZoomIn, [this] { setZoom(m_zoom * 1.25); });
+    shortcut(QKeySequence::ZoomOut, [this] { setZoom(m_zoom / 1.25); });
+    relayout();
+}
+
+void TCustomDesignReport::buildMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PopupMenu"));
+    for (const char16_t *item : kMenuItems) {
+        const QString text = QString::fromUtf16(item);
+        if (text == QLatin1String("-")) {
+            m_menu->addSeparator();
+            continue;
+        }
+        QAction *a = m_menu->addAction(text);
+        a->setObjectName(text);
+    }
+    connect(menuAction(QStringLiteral("复制")), &QAction::triggered, this, [this] {
+        if (TMyElement *e = menuTarget())
+            copyElement(e);
+    });
+    connect(menuAction(QStringLiteral("粘贴")), &QAction::triggered, this, [this] { pasteAt(m_menuPos); });
+    connect(menuAction(QStringLiteral("锁定")), &QAction::triggered, this, [this] {
+        if (TMyElement *e = menuTarget())
+            setElementLocked(e, true);
+    });
+    connect(menuAction(QStringLiteral("解锁")), &QAction::triggered, this, [this] {
+        if (TMyElement *e = menuTarget())
+            setElementLocked(e, false);
+    });
+    connect(menuAction(QStringLiteral("删除")), &QAction::triggered, this, [this] {
+        if (TMyElement *e = menuTarget())
+            deleteWithQuestion(e);
+    });
+    connect(menuAction(QStringLiteral("属性")), &QAction::triggered, this, [this] {
+        if (m_menuForSurface)
+            showProperties();
+        else if (TMyElement *e = menuTarget())
+            showPropertiesFor(e);
+    });
+    connect(menuAction(QStringLiteral("设置TabOrder")), &QAction::triggered, this,
+            [this] { execTabOrderDialog(); });
+}
+
+QAction *TCustomDesignReport::menuAction(const QString &caption) const
+{
+    for (QAction *a : m_menu->actions())
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+TMyElement *TCustomDesignReport::menuTarget() const
+{
+    return m_menuForSurface ? nullptr : m_menuTarget.data();
+}
+
+void TCustomDesignReport::preparePopup(TMyElement *target)
+{
+    m_menuForSurface = target == nullptr;
+    m_menuTarget = target;
+    for (QAction *a : m_menu->actions())
+        a->setEnabled(true);
+    if (!target) {
+        for (const char16_t *t : {u"复制", u"锁定", u"解锁", u"删除"})
+            menuAction(QString::fromUtf16(t))->setEnabled(false);
+        menuAction(QStringLiteral("粘贴"))->setEnabled(m_pastePossible);
+    } else {
+        SizerModel *s = m_model->currentSizer();
+        const bool locked = s ? s->locked() : target->lock();
+        menuAction(locked ? QStringLiteral("锁定") : QStringLiteral("解锁"))->setEnabled(false);
+        menuAction(QStringLiteral("粘贴"))->setEnabled(false);
+        menuAction(QStringLiteral("设置TabOrder"))->setEnabled(false);
+    }
+}
+
+void TCustomDesignReport::showPopup(TMyElement *target, const QPoint &globalPos, const QPoint &surfacePos)
+{
+    // fill mode: the menu is detached
+    if (!m_designMode)
+        return;
+    preparePopup(target);
+    m_menuPos = surfacePos;
+    m_menu->popup(globalPos);
+}
+
+// --- template properties --------------------------------------------------------------------------
+
+QString TCustomDesignReport::backImgPath() const { return m_model->backImgPath(); }
+void TCustomDesignReport::setBackImgPath(const QString &path) { m_model->setBackImgPath(path); }
+bool TCustomDesignReport::printBackImg() const { return m_model->printBackImg(); }
+void TCustomDesignReport::setPrintBackImg(bool on) { m_model->setPrintBackImg(on); }
+QString TCustomDesignReport::modelName() const { return m_model->modelName(); }
+void TCustomDesignReport::setModelName(const QString &name) { m_model->setModelName(name); }
+QString TCustomDesignReport::mFileName() const { return m_model->mFileName(); }
+void TCustomDesignReport::setMFileName(const QString &name) { m_model->setMFileName(name); }
+int TCustomDesignReport::modelIdx() const { return m_model->modelIdx(); }
+void TCustomDesignReport::setModelIdx(int idx) { m_model->setModelIdx(idx); }
+int TCustomDesignReport::mLeft() const { return m_model->mLeft(); }
+void TCustomDesignReport::setMLeft(int v) { m_model->setMLeft(v); }
+int TCustomDesignReport::mTop() const { return m_model->mTop(); }
+void TCustomDesignReport::setMTop(int v) { m_model->setMTop(v); }
+
+SurfaceState TCustomDesignReport::surfaceState() const
+{
+    SurfaceState s;
+    s.backImgPath = m_model->backImgPath();
+    s.modelName = m_model->modelName();
+    s.mFileName = m_model->mFileName();
+    s.printBackImg = m_model->printBackImg();
+    s.modelIdx = m_model->modelIdx();
+    s.mLeft = m_model->mLeft();
+    s.mTop = m_model->mTop();
+    s.width = m_model->width();
+    s.height = m_model->height();
+    s.backgroundJpeg = m_model->backgroundJpeg();
+    return s;
+}
+
+void TCustomDesignReport::restoreSurfaceState(const SurfaceState &s)
+{
+    m_model->setModelName(s.modelName);
+    m_model->setMFileName(s.mFileName);
+    m_model->setPrintBackImg(s.printBackImg);
+    m_model->setModelIdx(s.modelIdx);
+    m_model->setMLeft(s.mLeft);
+    m_model->setMTop(s.mTop);
+    // the path alone would load the file again: picture and size come from the state
+    m_model->setBackImgPath(QString());
+    if (!s.backgroundJpeg.isEmpty())
+        m_model->setBackgroundJpeg(s.backgroundJpeg);
+    if (!s.backImgPath.isEmpty()) {
+        const QByteArray jpeg = m_model->backgroundJpeg();
+        m_model->setBackImgPath(s.backImgPath);
+        if (m_model->backgroundJpeg() != s.backgroundJpeg) {
+            if (s.backgroundJpeg.isEmpty())
+                m_model->clearBackground();
+            else
+                m_model->setBackgroundJpeg(s.backgroundJpeg);
+        }
+        Q_UNUSED(jpeg);
+    }
+    m_model->setSize(s.width, s.height);
+    if (m_propertyWindow->grid()->model().showsSurface())
+        m_propertyWindow->grid()->refresh();
+}
+
+QStringList TCustomDesignReport::surfacePropertyNames()
+{
+    return {QStringLiteral("BackImgPath"), QStringLiteral("PrintBackImg"), QStringLiteral("ModelName"),
+            QStringLiteral("MFileName"),   QStringLiteral("ModelIdx"),     QStringLiteral("MLeft"),
+            QStringLiteral("MTop"),        QStringLiteral("Width"),        QStringLiteral("Height")};
+}
+
+QVariant TCustomDesignReport::surfaceProperty(const QString &name) const
+{
+    const SurfaceState s = surfaceState();
+    if (name == QLatin1String("BackImgPath")) return s.backImgPath;
+    if (name == QLatin1String("PrintBackImg")) return s.printBackImg;
+    if (name == QLatin1String("ModelName")) return s.modelName;
+    if (name == QLatin1String("MFileName")) return s.mFileName;
+    if (name == QLatin1String("ModelIdx")) return s.modelIdx;
+    if (name == QLatin1String("MLeft")) return s.mLeft;
+    if (name == QLatin1String("MTop")) return s.mTop;
+    if (name == QLatin1String("Width")) return s.width;
+    if (name == QLatin1String("Height")) return s.height;
+    return {};
+}
+
+Status TCustomDesignReport::setSurfaceProperty(const QString &name, const QVariant &value)
+{
+    const SurfaceState before = surfaceState();
+    if (name == QLatin1String("BackImgPath"))
+        m_model->setBackImgPath(value.toString());
+    else if (name == QLatin1String("PrintBackImg"))
+        m_model->setPrintBackImg(value.toBool());
+    else if (name == QLatin1String("ModelName"))
+        m_model->setModelName(value.toString());
+    else if (name == QLatin1String("MFileName"))
+        m_model->setMFileName(value.toString());
+    else if (name == QLatin1String("ModelIdx"))
+        m_model->setModelIdx(value.toInt());
+    else if (name == QLatin1String("MLeft"))
+        m_model->setMLeft(value.toInt());
+    else if (name == QLatin1String("MTop"))
+        m_model->setMTop(value.toInt());
+    else if (name == QLatin1String("Width"))
+        m_model->setSize(std::max(1, value.toInt()), m_model->height());
+    else if (name == QLatin1String("Height"))
+        m_model->setSize(m_model->width(), std::max(1, value.toInt()));
+    else
+        return Status::failure(QStringLiteral("the surface has no property ") + name);
+    const SurfaceState after = surfaceState();
+    if (!(before == after)) {
+        m_undo->push(new SurfaceCommand(this, name, before, after));
+        markModified();
+    }
+    return Status::success();
+}
+
+Status TCustomDesignReport::setElementProperty(TMyElement *e, const QString &name, const QVariant &value)
+{
+    if (!e)
+        return Status::failure(QStringLiteral("no element"));
+    const PropertyDef *d = e->propertyTable().find(name);
+    if (!d)
+        return Status::failure(e->className() + QStringLiteral(" has no property ") + name);
+    const QVariantMap before = elementProperties(*e);
+    const QString oldCaption = e->compCaption();
+    Status s = d->name == kCompCaption ? m_model->renameCaption(e, value.toString()) : d->set(*e, value);
+    if (!s)
+        return s;
+    const QVariantMap after = elementProperties(*e);
+    if (before != after) {
+        m_undo->push(new PropertyCommand(this, e->name(), d->name, before, after, oldCaption, e->compCaption()));
+        markModified();
+    }
+    syncSizerFrame();
+    if (m_propertyWindow->grid()->model().element() == e)
+        m_propertyWindow->grid()->refresh();
+    return s;
+}
+
+// --- modes and files ------------------------------------------------------------------------------
+
+void TCustomDesignReport::setDesignMode(bool designing)
+{
+    m_designMode = designing;
+    m_model->setDesigning(designing);
+    m_model->setJustPrintAll(!designing);
+    if (!designing) {
+        m_menu->hide();
+        m_propertyWindow->hide();
+        m_model->forgetSelection();
+        m_pendingKind.clear();
+    }
+    for (TMyElementView *v : std::as_const(m_views))
+        v->modeChanged();
+    updateFocusChain();
+    emit designModeChanged(designing);
+}
+
+Result<TemplateReadReport> TCustomDesignReport::readTemplate(const QString &path, const TemplateReadOptions &options)
+{
+    const auto file = TemplateSections::load(path);
+    if (!file.ok())
+        return file.status();
+    return readTemplate(file.value(), options);
+}
+
+Result<TemplateReadReport> TCustomDesignReport::readTemplate(const TemplateSections &file,
+                                                             const TemplateReadOptions &options)
+{
+    m_propertyWindow->grid()->showNothing();
+    m_followed = nullptr;
+    auto r = TemplateFile::read(*m_model, file, options);
+    if (!r.ok())
+        return r;
+    m_model->forgetSelection();
+    normalizeTabOrder();
+    m_undo->clear();
+    m_modified = false;
+    setDesignMode(!options.forFilling);
+    return r;
+}
+
+Status TCustomDesignReport::writeTemplate(const QString &path) const
+{
+    return TemplateFile::write(*m_model, path);
+}
+
+// --- creation -----------------------------------------------------------------------------------------
+
+void TCustomDesignReport::setPendingKind(const QString &className)
+{
+    m_pendingKind = className;
+}
+
+TMyElement *TCustomDesignReport::createPendingAt(const QPoint &pos)
+{
+    const auto kind = TMyElement::kindFromClassName(m_pendingKind);
+    m_pendingKind.clear();
+    if (!kind || !m_designMode)
+        return nullptr;
+    return createElementAt(*kind, pos);
+}
+
+TMyElement *TCustomDesignReport::createElementAt(ElementKind kind, const QPoint &pos)
+{
+    auto *cmd = new AddElementCommand(
+        this,
+        [this, kind, pos]() -> TMyElement * {
+            TMyElement *e = m_model->createElement(kind, pos, true);
+            if (e && hasTabPosition(kind))
+                takeTabPosition(e, -1);
+            return e;
+        },
+        QStringLiteral("放置 %1").arg(TMyElement::captionWord(kind)));
+    m_undo->push(cmd);
+    // a refused creation leaves nothing on the stack
+    TMyElement *e = m_undo->count() && m_undo->command(m_undo->index() - 1) == cmd ? cmd->created() : nullptr;
+    if (e) {
+        markModified();
+        if (TMyElementView *v = viewOf(e))
+            v->raise();
+    }
+    return e;
+}
+
+// --- clipboard, lock, delete ----------------------------------------------------------------------------
+
+Status TCustomDesignReport::copyElement(TMyElement *e)
+{
+    if (!e)
+        return Status::failure(QStringLiteral("no element"));
+    Status s = clipboard().copy(*e);
+    if (s)
+        m_pastePossible = true;
+    else if (m_services.messages)
+        m_services.messages->error(QStringLiteral("无法写入剪贴文件：%1").arg(s.error()));
+    return s;
+}
+
+TMyElement *TCustomDesignReport::pasteAt(const QPoint &pos)
+{
+    if (!m_pastePossible || !m_designMode)
+        return nullptr;
+    const auto snap = clipboard().read();
+    if (!snap.ok()) {
+        m_pastePossible = false;
+        return nullptr;
+    }
+    const ElementSnapshot s = snap.value();
+    auto *cmd = new AddElementCommand(
+        this,
+        [this, s, pos]() -> TMyElement * {
+            TMyElement *e = s.create(*m_model, pos, false);
+            if (e && hasTabPosition(e->kind()))
+                takeTabPosition(e, -1);
+            return e;
+        },
+        QStringLiteral("粘贴"));
+    m_undo->push(cmd);
+    TMyElement *e = m_undo->count() && m_undo->command(m_undo->index() - 1) == cmd ? cmd->created() : nullptr;
+    if (e) {
+        markModified();
+        if (TMyElementView *v = viewOf(e))
+            v->raise();
+        if (m_sizerControl)
+            m_sizerControl->raise();
+    }
+    return e;
+}
+
+void TCustomDesignReport::setElementLocked(TMyElement *e, bool locked)
+{
+    if (!e)
+        return;
+    // the current frame follows even when the element already had the value
+    if (SizerModel *s = m_model->currentSizer()) {
+        s->setLocked(locked);
+        if (m_sizerControl)
+            m_sizerControl->update();
+    }
+    setElementProperty(e, QStringLiteral("Lock"), locked);
+}
+
+bool TCustomDesignReport::deleteWithQuestion(TMyElement *e)
+{
+    if (!e || !m_designMode)
+        return false;
+    if (m_services.messages && !m_services.messages->question(QStringLiteral("删除组件确认?")))
+        return false;
+    deleteElement(e);
+    return true;
+}
+
+void TCustomDesignReport::deleteElement(TMyElement *e)
+{
+    if (!e)
+        return;
+    // a deleted original can no longer be pasted
+    if (!e->name().isEmpty() && e->name() == clipboard().storedName())
+        m_pastePossible = false;
+    m_undo->push(new DeleteElementCommand(this, e));
+    m_model->forgetSelection();
+}
+
+void TCustomDesignReport::execTabOrderDialog()
+{
+    TFrmTabOrder dialog(*this, this);
+    dialog.exec();
+}
+
+// --- property window ----------------------------------------------------------------------------------
+
+void TCustomDesignReport::showProperties()
+{
+    if (!m_designMode)
+        return;
+    m_propertyWindow->grid()->showSurface();
+    m_propertyWindow->show();
+    m_propertyWindow->raise();
+}
+
+void TCustomDesignReport::showPropertiesFor(TMyElement *e)
+{
+    if (!m_designMode)
+        return;
+    if (!e) {
+        showProperties();
+        return;
+    }
+    m_followed = e;
+    m_propertyWindow->grid()->showElement(e);
+    m_propertyWindow->show();
+    m_propertyWindow->raise();
+}
+
+void TCustomDesignReport::followCurrentElement()
+{
+    TMyElement *current = m_model->currentElement();
+    if (current == m_followed.data())
+        return;
+    m_followed = current;
+    if (!m_designMode)
+        return;
+    if (current)
+        m_propertyWindow->grid()->showElement(current);
+    else if (!m_propertyWindow->grid()->model().showsSurface())
+        m_propertyWindow->grid()->showNothing();
+}
+
+// --- views, frame, zoom ----------------------------------------------------------------------------------
+
+TMyElementView *TCustomDesignReport::viewOf(const TMyElement *e) const
+{
+    return m_views.value(e, nullptr);
+}
+
+void TCustomDesignReport::onElementAdded(TMyElement *e)
+{
+    TMyElementView *v = createElementView(e, this, m_drawArea);
+    if (!v)
+        return;
+    m_views.insert(e, v);
+    v->modeChanged();
+    v->show();
+    v->raise();
+    if (m_sizerControl)
+        m_sizerControl->raise();
+}
+
+void TCustomDesignReport::onElementRemoved(TMyElement *e)
+{
+    if (m_propertyWindow->grid()->model().element() == e)
+        m_propertyWindow->grid()->showNothing();
+    if (m_followed == e)
+        m_followed = nullptr;
+    if (m_menuTarget == e)
+        m_menuTarget = nullptr;
+    if (TMyElementView *v = m_views.take(e)) {
+        v->detach();
+        v->deleteLater();
+    }
+}
+
+void TCustomDesignReport::onSizerChanged()
+{
+    SizerModel *s = m_model->currentSizer();
+    if (m_sizerControl && m_sizerControl->model() != s) {
+        // may run inside the old frame's own handler: it goes later
+        m_sizerControl->detach();
+        m_sizerControl->deleteLater();
+        m_sizerControl = nullptr;
+    }
+    if (!s)
+        return;
+    if (!m_sizerControl)
+        m_sizerControl = new TSizerControl(this, s, m_drawArea);
+    else
+        m_sizerControl->syncGeometry();
+    if (TMyElement *e = s->element()) {
+        connect(e, &TMyElement::boundsChanged, m_sizerControl.data(), [this] { syncSizerFrame(); },
+                Qt::UniqueConnection);
+    }
+}
+
+void TCustomDesignReport::syncSizerFrame()
+{
+    SizerModel *s = m_model->currentSizer();
+    if (!s || !s->element() || !m_sizerControl)
+        return;
+    if (!m_sizerControl->dragging()) {
+        const QRect want = s->element()->bounds().adjusted(-SizerModel::Margin, -SizerModel::Margin,
+                                                           SizerModel::Margin, SizerModel::Margin);
+        if (s->frameBounds() != want)
+            s->setFrameBounds(want);
+    }
+    m_sizerControl->syncGeometry();
+}
+
+void TCustomDesignReport::recordFrameDrag(TMyElement *e, const QRect &before, const QRect &after)
+{
+    if (!e || before == after)
+        return;
+    m_undo->push(new BoundsCommand(this, e->name(), before, after));
+    markModified();
+    if (m_propertyWindow->grid()->model().element() == e)
+        m_propertyWindow->grid()->refresh();
+}
+
+void TCustomDesignReport::setZoom(double factor)
+{
+    const double z = std::clamp(factor, 0.25, 4.0);
+    if (std::abs(z - m_zoom) < 1e-9)
+        return;
+    m_zoom = z;
+    relayout();
+}
+
+QPoint TCustomDesignReport::toSurface(const QPoint &p) const
+{
+    return QPoint(int(std::floor(p.x() / m_zoom)), int(std::floor(p.y() / m_zoom)));
+}
+
+QRect TCustomDesignReport::toScreen(const QRect &r) const
+{
+    const int l = int(std::lround(r.x() * m_zoom)), t = int(std::lround(r.y() * m_zoom));
+    const int rr = int(std::lround((r.x() + r.width()) * m_zoom));
+    const int b = int(std::lround((r.y() + r.height()) * m_zoom));
+    return QRect(l, t, std::max(1, rr - l), std::max(1, b - t));
+}
+
+void TCustomDesignReport::relayout()
+{
+    const QSize size = toScreen(QRect(0, 0, m_model->width(), m_model->height())).size();
+    setFixedSize(size);
+    m_drawArea->setGeometry(QRect(QPoint(0, 0), size));
+    for (TMyElementView *v : std::as_const(m_views))
+        v->syncGeometry();
+    if (m_sizerControl)
+        m_sizerControl->syncGeometry();
+    m_drawArea->update();
+}
+
+void TCustomDesignReport::setModified(bool on)
+{
+    m_modified = on;
+    if (on)
+        emit templateModified();
+}
+
+void TCustomDesignReport::markModified()
+{
+    setModified(true);
+}
+
+// --- tab positions --------------------------------------------------------------------------------------
+
+bool TCustomDesignReport::hasTabPosition(ElementKind kind)
+{
+    switch (kind) {
+    case ElementKind::Edit:
+    case ElementKind::ComboBox:
+    case ElementKind::CheckBox:
+    case ElementKind::MoneyCell:
+    case ElementKind::NumCode: return true;
+    default: return false;
+    }
+}
+
+namespace {
+QList<TMyElement *> tabElements(const SurfaceModel &m, const TMyElement *except = nullptr)
+{
+    QList<TMyElement *> out;
+    for (TMyElement *e : m.allElements())
+        if (e != except && TCustomDesignReport::hasTabPosition(e->kind()))
+            out << e;
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TMyElement *a, const TMyElement *b) { return a->tabOrder() < b->tabOrder(); });
+    return out;
+}
+} // namespace
+
+void TCustomDesignReport::normalizeTabOrder()
+{
+    const QList<TMyElement *> list = tabElements(*m_model);
+    for (int i = 0; i < list.size(); ++i)
+        if (list.at(i)->tabOrder() != i)
+            list.at(i)->setTabOrder(i);
+    updateFocusChain();
+}
+
+void TCustomDesignReport::takeTabPosition(TMyElement *e, int position)
+{
+    QList<TMyElement *> list = tabElements(*m_model, e);
+    const int at = (position < 0 || position > list.size()) ? int(list.size()) : position;
+    list.insert(at, e);
+    for (int i = 0; i < list.size(); ++i)
+        if (list.at(i)->tabOrder() != i)
+            list.at(i)->setTabOrder(i);
+    updateFocusChain();
+}
+
+void TCustomDesignReport::releaseTabPosition(TMyElement *e)
+{
+    const QList<TMyElement *> list = tabElements(*m_model, e);
+    for (int i = 0; i < list.size(); ++i)
+        if (list.at(i)->tabOrder() != i)
+            list.at(i)->setTabOrder(i);
+}
+
+void TCustomDesignReport::updateFocusChain()
+{
+    const QList<TMyElement *> list = tabElements(*m_model);
+    QWidget *prev = nullptr;
+    for (TMyElement *e : list) {
+        TMyElementView *v = viewOf(e);
+        if (!v)
+            continue;
+        if (prev)
+            QWidget::setTabOrder(prev, v);
+        prev = v;
+    }
+}
+
+void TCustomDesignReport::contextMenuEvent(QContextMenuEvent *) {}
+
+} // namespace kvx
