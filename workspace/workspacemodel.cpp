@@ -1,0 +1,501 @@
+#include "workspace/workspacemodel.h"
+
+#include "app/session.h"
+#include "common/db/connection.h"
+#include "common/ini/inifile.h"
+#include "templates/elements/elementlookup.h"
+#include "templates/elements/sizermodel.h"
+#include "templates/elements/surfacemodel.h"
+#include "templates/elements/tmydatepicker.h"
+#include "templates/elements/tmyedit.h"
+#include "templates/elements/tmymoneycell.h"
+#include "templates/file/templateregistry.h"
+#include "workspace/billrecord.h"
+#include "workspace/billtable.h"
+#include "workspace/printitems.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace kvx {
+
+namespace {
+
+const QString kModels = QStringLiteral("T_Models");
+const QString kSaved = QStringLiteral("保存完毕");
+
+int shiftFromText(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return 0;
+    const int mm = int(std::lround(v));
+    return std::clamp(mm, -WorkspaceSettings::ShiftLimit, WorkspaceSettings::ShiftLimit);
+}
+
+Status writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        return Status::failure(QStringLiteral("%1: %2").arg(path, f.errorString()));
+    return Status::success();
+}
+
+bool takesTabPosition(ElementKind kind)
+{
+    switch (kind) {
+    case ElementKind::Edit:
+    case ElementKind::ComboBox:
+    case ElementKind::CheckBox:
+    case ElementKind::DatePicker:
+    case ElementKind::MoneyCell:
+    case ElementKind::NumCode:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+const QList<ElementTool> &ElementTools()
+{
+    static const QList<ElementTool> tools {
+        {QStringLiteral("无"), QString(), false},
+        {QStringLiteral("标签"), QStringLiteral("TMyLabel"), true},
+        {QStringLiteral("编辑"), QStringLiteral("TMyEdit"), true},
+        {QStringLiteral("下拉框"), QStringLiteral("TMyComboBox"), true},
+        {QStringLiteral("矩形"), QStringLiteral("TMyRect"), true},
+        {QStringLiteral("线条"), QStringLiteral("TMyLine"), true},
+        {QStringLiteral("图片"), QStringLiteral("TMyPic"), true},
+        {QStringLiteral("选中"), QStringLiteral("TMyCheckBox"), true},
+        {QStringLiteral("金额"), QStringLiteral("TMyMoneyCell"), true},
+        {QStringLiteral("时间/日期"), QStringLiteral("TMyDatePicker"), true},
+        {QStringLiteral("条形码"), QStringLiteral("TMyCodeBar"), true},
+        {QStringLiteral("号码诓"), QStringLiteral("TMyNumCode"), false},
+    };
+    return tools;
+}
+
+QStringList WorkspaceCaptionList(const SurfaceModel &surface)
+{
+    return printitems::captionList(surface);
+}
+
+void ApplySavedTabOrder(SurfaceModel &surface)
+{
+    for (int n = 0; n <= 1000; ++n) {
+        TMyElement *found = nullptr;
+        for (TMyElement *e : surface.elements())
+            if (takesTabPosition(e->kind()) && e->saveTabOrder() == n) {
+                found = e;
+                break;
+            }
+        if (!found)
+            return;
+        found->setTabOrder(n);
+    }
+}
+
+std::optional<QRect> DesignKeyBounds(const QRect &bounds, int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    QRect r = bounds;
+    if (key == Qt::Key_Tab || (ctrl && key == Qt::Key_Right))
+        return r;
+    if (ctrl)
+        return std::nullopt;
+    switch (key) {
+    case Qt::Key_Left:
+        shift ? r.setWidth(r.width() - 1) : r.translate(-1, 0);
+        return r;
+    case Qt::Key_Right:
+        shift ? r.setWidth(r.width() + 1) : r.translate(1, 0);
+        return r;
+    case Qt::Key_Up:
+        shift ? r.setHeight(r.height() - 1) : r.translate(0, -1);
+        return r;
+    case Qt::Key_Down:
+        shift ? r.setHeight(r.height() + 1) : r.translate(0, 1);
+        return r;
+    default:
+        return std::nullopt;
+    }
+}
+
+WorkspaceSettings WorkspaceSettings::read(const QString &path)
+{
+    const IniFile ini(path);
+    WorkspaceSettings s;
+    s.shiftLeftMm = shiftFromText(ini.readString(QStringLiteral("lt"), QStringLiteral("l"), QStringLiteral("0")));
+    s.shiftTopMm = shiftFromText(ini.readString(QStringLiteral("lt"), QStringLiteral("t"), QStringLiteral("0")));
+    s.maximised = ini.readBool(QStringLiteral("zdh"), QStringLiteral("iszdh"), false);
+    s.saveCustomer = ini.readBool(QStringLiteral("zdh"), QStringLiteral("issavezl"), true);
+    s.savePurpose = ini.readBool(QStringLiteral("zdh"), QStringLiteral("issaveyt"), true);
+    s.currencySign = ini.readString(QStringLiteral("bz"), QStringLiteral("smallbizhong"), QStringLiteral("￥"));
+    s.currencyName = ini.readString(QStringLiteral("bz"), QStringLiteral("bigbizhong"));
+    s.company = ReadCompanyLink(path);
+    return s;
+}
+
+WorkspaceModel::WorkspaceModel(Session &session, SurfaceModel &surface, const WorkspaceRequest &request)
+    : m_session(session)
+    , m_surface(surface)
+    , m_request(request)
+    , m_mode(std::clamp(request.mode, 0, 2))
+    , m_caption(request.displayName)
+    , m_table(request.mode == WorkspaceRequest::NewTemplate ? QString() : request.tableName)
+{
+    m_surface.setMessages(&session.messages());
+    m_surface.setDesigning(designMode());
+    if (!designMode()) {
+        m_lookup = std::make_unique<DbElementLookup>(session.connection(), session.login().accountSetNumber,
+                                                     session.flags().PShareZlb, &session.messages());
+        if (!m_surface.lookup())
+            m_surface.setLookup(m_lookup.get());
+    }
+}
+
+WorkspaceModel::~WorkspaceModel()
+{
+    if (m_surface.lookup() == m_lookup.get())
+        m_surface.setLookup(nullptr);
+}
+
+QString WorkspaceModel::stagingFile() const
+{
+    return m_session.paths().file(QStringLiteral("tmp.mf"));
+}
+
+QString WorkspaceModel::settingsPath() const
+{
+    return TemplateSettingsPath(m_session.paths(), m_table);
+}
+
+Result<TemplateReadReport> WorkspaceModel::readInto(const QString &path, const TemplateReadOptions &options)
+{
+    if (m_reader)
+        return m_reader(path, options);
+    return TemplateFile::read(m_surface, path, options);
+}
+
+bool WorkspaceModel::loadTemplate()
+{
+    Messages &msg = m_session.messages();
+    TemplateRegistry registry(m_session.connection());
+    const auto row = registry.findByFileName(m_table);
+    if (row.error.isError()) {
+        msg.error(QStringLiteral("数据表操作失败！"));
+        closeItself();
+        return false;
+    }
+    if (!row.value) {
+        msg.information(QStringLiteral("模板不存在"), QStringLiteral("提示"));
+        closeItself();
+        return false;
+    }
+    // The registry's offsets and category win over what the file says.
+    const QByteArray staged =
+        TemplateFile::withRegistryPanel(row.value->obj, row.value->mTop, row.value->mLeft, row.value->modelIdx);
+    QFile::remove(stagingFile());
+    const Status written = writeBytes(stagingFile(), staged);
+    if (!written.ok()) {
+        msg.information(QStringLiteral("错误信息:") + written.error(), QStringLiteral("提示"));
+        closeItself();
+        return false;
+    }
+    TemplateReadOptions options;
+    options.forFilling = !designMode();
+    const Result<TemplateReadReport> read = readInto(stagingFile(), options);
+    QFile::remove(stagingFile());
+    if (!read.ok()) {
+        msg.information(QStringLiteral("错误信息:") + read.error(), QStringLiteral("提示"));
+        closeItself();
+        return false;
+    }
+    TemplateFile::tellOperator(read.value(), msg);
+    return true;
+}
+
+void WorkspaceModel::newTemplateConfirmed()
+{
+    m_result = WorkspaceTemplateCreated;
+    if (!m_surface.modelName().isEmpty())
+        m_caption = m_surface.modelName();
+}
+
+void WorkspaceModel::beginDesign()
+{
+    m_surface.setDesigning(true);
+    ApplySavedTabOrder(m_surface);
+    m_templateSaved = m_mode == WorkspaceRequest::Design;
+}
+
+void WorkspaceModel::beginFill()
+{
+    m_surface.setDesigning(false);
+    ApplySavedTabOrder(m_surface);
+    m_captions = WorkspaceCaptionList(m_surface);
+    applyPrintItems();
+    m_recordId = m_request.recordId;
+    if (m_recordId != 0) {
+        const Result<bool> loaded = LoadBillRecord(m_session.connection(), m_table, m_recordId, m_surface);
+        if (!loaded.ok())
+            m_session.messages().error(QStringLiteral("数据表操作失败！"));
+    }
+    m_settings = WorkspaceSettings::read(settingsPath());
+    initialiseElements();
+    m_billSaved = m_recordId != 0;
+    m_reportSaves = true;
+}
+
+void WorkspaceModel::initialiseElements()
+{
+    const bool newBill = m_recordId == 0;
+    for (TMyElement *e : m_surface.elements()) {
+        e->setTag(0);
+        if (TMyEdit *edit = elementCast<TMyEdit>(e)) {
+            if (edit->isBigWrite() || edit->moneyFormt()) {
+                edit->setUMoneyStyle(edit->isBigWrite() ? m_settings.currencyName : m_settings.currencySign);
+                if (!newBill) {
+                    edit->enter();
+                    edit->leave();
+                }
+            } else if (!newBill) {
+                edit->textEdited(edit->text());
+            }
+        } else if (TMyDatePicker *date = elementCast<TMyDatePicker>(e)) {
+            if (newBill)
+                date->setDate(QDate::currentDate());
+        } else if (TMyMoneyCell *cell = elementCast<TMyMoneyCell>(e)) {
+            if (newBill)
+                cell->setMoneyStyle(m_settings.currencySign);
+        }
+    }
+    PrepareCustomerCombos(m_surface);
+    if (newBill)
+        ApplyCompanyDefault(m_surface, m_settings.company);
+    else
+        ReplayComboChanges(m_surface);
+}
+
+void WorkspaceModel::applyPrintItems()
+{
+    IniFile ini(settingsPath());
+    const PrintItemsApplied applied = ApplyPrintItems(m_surface, ini, m_captions);
+    m_hidden = applied.hidden;
+}
+
+void WorkspaceModel::chooseTool(int index)
+{
+    const QList<ElementTool> &tools = ElementTools();
+    if (index < 0 || index >= tools.size())
+        return;
+    if (tools.at(index).marksUnsaved)
+        m_templateSaved = false;
+}
+
+bool WorkspaceModel::reportTemplateError(const db::DbError &error)
+{
+    ReportTemplateSaveError(m_session.messages(), error);
+    return false;
+}
+
+bool WorkspaceModel::saveTemplate()
+{
+    db::Connection &c = m_session.connection();
+    const db::Dialect &d = c.dialect();
+    const QString idColumn = QStringLiteral("ID");
+
+    if (m_mode == WorkspaceRequest::NewTemplate) {
+        // Registration: the row's own id names the template, its table and settings.
+        QString space = m_request.accountSet;
+        if (space.isEmpty())
+            space = m_session.login().accountSetNumber;
+        const db::DbResult<qint64> id = d.insertReturningId(
+            c, kModels,
+            {QStringLiteral("FileName"), QStringLiteral("ModelName"), QStringLiteral("ModelSpace")},
+            {QStringLiteral("temp"), m_surface.modelName(), space.toInt()}, idColumn);
+        if (id.error.isError())
+            return reportTemplateError(id.error);
+        const QString name = QStringLiteral("t%1").arg(id.value);
+        const db::DbError e = c.exec(QStringLiteral("update %1 set %2 = ? where %3 = ?")
+                                         .arg(d.ident(kModels), d.ident(QStringLiteral("FileName")), d.ident(idColumn)),
+                                     {name, id.value});
+        if (e.isError())
+            return reportTemplateError(e);
+        m_table = name;
+        m_surface.setMFileName(name);
+        m_mode = WorkspaceRequest::Design;
+        m_caption = m_surface.modelName();
+    }
+
+    const QString before = m_table;
+    TemplateRegistry registry(c);
+    const auto row = registry.findByFileName(before);
+    if (row.error.isError())
+        return reportTemplateError(row.error);
+    if (!row.value)
+        return false;
+    const QString after = QStringLiteral("t%1").arg(row.value->id);
+    m_surface.setMFileName(after);
+
+    const QString staging = stagingFile();
+    QFile::remove(staging);
+    const Status written = TemplateFile::write(m_surface, staging);
+    if (!written.ok())
+        return reportTemplateError(db::DbError(db::DbErrorKind::Other, written.error()));
+    QFile file(staging);
+    QByteArray obj;
+    if (file.open(QIODevice::ReadOnly))
+        obj = file.readAll();
+    file.close();
+    QFile::remove(staging);
+    if (obj.isEmpty())
+        return reportTemplateError(db::DbError(db::DbErrorKind::Other, staging + QStringLiteral(": ") + file.errorString()));
+
+    const db::DbError posted = c.exec(
+        QStringLiteral("update %1 set %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ?, %7 = ?, %8 = ? where %9 = ?")
+            .arg(d.ident(kModels), d.ident(QStringLiteral("ModelName")), d.ident(QStringLiteral("ModelIdx")),
+                 d.ident(QStringLiteral("MTop")), d.ident(QStringLiteral("MLeft")), d.ident(QStringLiteral("BackPic")),
+                 d.ident(QStringLiteral("FileName")), d.ident(QStringLiteral("Obj")), d.ident(idColumn)),
+        {m_surface.modelName(), m_surface.modelIdx(), m_surface.mTop(), m_surface.mLeft(), m_surface.backImgPath(),
+         after, obj, row.value->id});
+    if (posted.isError())
+        return reportTemplateError(posted);
+    m_table = after;
+
+    const db::DbError synced = SyncBillTable(c, before, after, m_surface);
+    if (synced.isError())
+        return reportTemplateError(synced);
+
+    m_session.messages().information(kSaved, QStringLiteral("提示"));
+    m_templateSaved = true;
+    return true;
+}
+
+Status WorkspaceModel::exportTemplate(const QString &path)
+{
+    return TemplateFile::write(m_surface, path);
+}
+
+bool WorkspaceModel::designKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!designMode())
+        return false;
+    TMyElement *e = m_surface.currentElement();
+    SizerModel *sizer = m_surface.currentSizer();
+    if (!e || !sizer)
+        return false;
+    const std::optional<QRect> bounds = DesignKeyBounds(e->bounds(), key, modifiers);
+    if (!bounds)
+        return false;
+    if (*bounds != e->bounds()) {
+        if (bounds->width() < 1 || bounds->height() < 1)
+            return true;
+        const int m = SizerModel::Margin;
+        sizer->setFrameBounds(bounds->adjusted(-m, -m, m, m));
+        m_templateSaved = false;
+    }
+    return true;
+}
+
+bool WorkspaceModel::confirmClose()
+{
+    if (!designMode() || m_closingItself || m_templateSaved)
+        return true;
+    if (!m_session.messages().question(QStringLiteral("是否需要保存修改?"), QStringLiteral("提示")))
+        return true;
+    return saveTemplate();
+}
+
+bool WorkspaceModel::setShifts(int leftMm, int topMm)
+{
+    m_settings.shiftLeftMm = std::clamp(leftMm, -WorkspaceSettings::ShiftLimit, WorkspaceSettings::ShiftLimit);
+    m_settings.shiftTopMm = std::clamp(topMm, -WorkspaceSettings::ShiftLimit, WorkspaceSettings::ShiftLimit);
+    IniFile ini(settingsPath());
+    return ini.writeString(QStringLiteral("lt"), QStringLiteral("l"), QString::number(m_settings.shiftLeftMm))
+        && ini.writeString(QStringLiteral("lt"), QStringLiteral("t"), QString::number(m_settings.shiftTopMm));
+}
+
+bool WorkspaceModel::setSaveCustomer(bool on)
+{
+    m_settings.saveCustomer = on;
+    IniFile ini(settingsPath());
+    return ini.writeBool(QStringLiteral("zdh"), QStringLiteral("issavezl"), on);
+}
+
+bool WorkspaceModel::setSavePurpose(bool on)
+{
+    m_settings.savePurpose = on;
+    IniFile ini(settingsPath());
+    return ini.writeBool(QStringLiteral("zdh"), QStringLiteral("issaveyt"), on);
+}
+
+bool WorkspaceModel::setMaximised(bool on)
+{
+    // Only the file changes: the open window keeps its state.
+    IniFile ini(settingsPath());
+    return ini.writeBool(QStringLiteral("zdh"), QStringLiteral("iszdh"), on);
+}
+
+bool WorkspaceModel::saveBill(bool report)
+{
+    BillSaveOptions options;
+    options.saveCustomer = m_settings.saveCustomer;
+    options.savePurpose = m_settings.savePurpose;
+    options.report = report && m_reportSaves;
+    const Result<qint64> saved = SaveBillRecord(m_session, m_table, m_recordId, m_surface, options);
+    if (!saved.ok())
+        return false;
+    m_recordId = saved.value();
+    m_billSaved = true;
+    return true;
+}
+
+PrintFlow::Outcome WorkspaceModel::runFlow(ReportOutput &output, QWidget *parent, bool printing)
+{
+    PrintFlow flow(m_session, m_surface, output);
+    flow.setBill(m_table, int(m_recordId), m_billSaved);
+    flow.setShiftsMm(m_settings.shiftLeftMm, m_settings.shiftTopMm);
+    flow.setPreviewParent(parent);
+    flow.setSaveStep([this](int id) -> Result<int> {
+        m_recordId = id;
+        if (!saveBill(false))
+            return Result<int>::failure(QStringLiteral("not saved"));
+        return int(m_recordId);
+    });
+    m_reportSaves = false;
+    const PrintFlow::Outcome outcome = printing ? flow.print() : flow.preview();
+    m_reportSaves = true;
+    m_recordId = flow.recordId();
+    m_billSaved = flow.billSaved();
+    return outcome;
+}
+
+PrintFlow::Outcome WorkspaceModel::print(ReportOutput &output)
+{
+    const PrintFlow::Outcome outcome = runFlow(output, nullptr, true);
+    if (m_request.printAtOnce && m_mode == WorkspaceRequest::Fill) {
+        m_result = WorkspaceClosed;
+        closeItself();
+    }
+    return outcome;
+}
+
+PrintFlow::Outcome WorkspaceModel::preview(ReportOutput &output, QWidget *parent)
+{
+    return runFlow(output, parent, false);
+}
+
+void WorkspaceModel::companyLinkChanged()
+{
+    m_settings.company = ReadCompanyLink(settingsPath());
+}
+
+} // namespace kvx
