@@ -6,15 +6,12 @@
 #include "templates/elements/elementlookup.h"
 #include "templates/elements/sizermodel.h"
 #include "templates/elements/surfacemodel.h"
-#include "templates/elements/tmydatepicker.h"
-#include "templates/elements/tmyedit.h"
-#include "templates/elements/tmymoneycell.h"
 #include "templates/file/templateregistry.h"
+#include "workspace/billfill.h"
 #include "workspace/billrecord.h"
 #include "workspace/billtable.h"
 #include "workspace/printitems.h"
 
-#include <QDate>
 #include <QFile>
 #include <QSaveFile>
 
@@ -256,32 +253,16 @@ void WorkspaceModel::beginFill()
 
 void WorkspaceModel::initialiseElements()
 {
-    const bool newBill = m_recordId == 0;
-    for (TMyElement *e : m_surface.elements()) {
-        e->setTag(0);
-        if (TMyEdit *edit = elementCast<TMyEdit>(e)) {
-            if (edit->isBigWrite() || edit->moneyFormt()) {
-                edit->setUMoneyStyle(edit->isBigWrite() ? m_settings.currencyName : m_settings.currencySign);
-                if (!newBill) {
-                    edit->enter();
-                    edit->leave();
-                }
-            } else if (!newBill) {
-                edit->textEdited(edit->text());
-            }
-        } else if (TMyDatePicker *date = elementCast<TMyDatePicker>(e)) {
-            if (newBill)
-                date->setDate(QDate::currentDate());
-        } else if (TMyMoneyCell *cell = elementCast<TMyMoneyCell>(e)) {
-            if (newBill)
-                cell->setMoneyStyle(m_settings.currencySign);
-        }
-    }
-    PrepareCustomerCombos(m_surface);
-    if (newBill)
-        ApplyCompanyDefault(m_surface, m_settings.company);
+    BillSettings bill;
+    bill.currencySign = m_settings.currencySign;
+    bill.currencyName = m_settings.currencyName;
+    bill.company = m_settings.company;
+    bill.saveCustomer = m_settings.saveCustomer;
+    bill.savePurpose = m_settings.savePurpose;
+    if (m_recordId == 0)
+        InitNewBill(m_surface, bill);
     else
-        ReplayComboChanges(m_surface);
+        InitExistingBill(m_surface, bill);
 }
 
 void WorkspaceModel::applyPrintItems()

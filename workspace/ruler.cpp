@@ -1,0 +1,73 @@
+#include "workspace/ruler.h"
+
+#include <QPainter>
+
+namespace kvx {
+
+TRuler::TRuler(Qt::Orientation orientation, int corner, int origin, QWidget *parent)
+    : QWidget(parent)
+    , m_orientation(orientation)
+    , m_corner(corner)
+    , m_origin(origin)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TRuler::setBar(int start, int length)
+{
+    length = std::max(0, length);
+    if (start == m_barStart && length == m_barLength)
+        return;
+    m_barStart = start;
+    m_barLength = length;
+    update();
+}
+
+void TRuler::clearBar()
+{
+    setBar(0, 0);
+}
+
+void TRuler::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const bool horizontal = m_orientation == Qt::Horizontal;
+    const int along = horizontal ? width() : height();
+    const int across = horizontal ? height() : width();
+    p.fillRect(rect(), QColor(0xF0, 0xF0, 0xE8));
+
+    if (m_barLength > 0) {
+        const QRect bar = horizontal ? QRect(m_barStart, 0, m_barLength, across)
+                                     : QRect(0, m_barStart, across, m_barLength);
+        p.fillRect(bar, Qt::red);
+    }
+
+    p.setPen(Qt::black);
+    QFont f = p.font();
+    f.setPixelSize(9);
+    p.setFont(f);
+    for (int x = m_origin; x < along; x += 5) {
+        const int value = x - m_origin;
+        const int tick = value % 50 == 0 ? across / 2 : (value % 10 == 0 ? across / 3 : across / 6);
+        if (horizontal)
+            p.drawLine(x, across - tick, x, across - 1);
+        else
+            p.drawLine(across - tick, x, across - 1, x);
+        if (value % 50 == 0 && value > 0) {
+            const QString label = QString::number(value);
+            if (horizontal)
+                p.drawText(x + 2, 10, label);
+            else
+                p.drawText(1, x - 2, label);
+        }
+    }
+    const QRect block = horizontal ? QRect(0, 0, m_corner, across) : QRect(0, 0, across, m_corner);
+    p.fillRect(block, QColor(0xC0, 0xC0, 0xC0));
+    p.setPen(Qt::gray);
+    if (horizontal)
+        p.drawLine(0, across - 1, along, across - 1);
+    else
+        p.drawLine(across - 1, 0, across - 1, along);
+}
+
+} // namespace kvx

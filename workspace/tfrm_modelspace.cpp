@@ -1,0 +1,688 @@
+#include "workspace/tfrm_modelspace.h"
+
+#include "app/session.h"
+#include "common/ini/inifile.h"
+#include "common/ui/filedialogs.h"
+#include "templates/designer/elementview.h"
+#include "templates/designer/tcustomdesignreport.h"
+#include "templates/designer/tsizercontrol.h"
+#include "templates/elements/elementlookup.h"
+#include "templates/elements/surfacemodel.h"
+#include "templates/file/templatedialogs.h"
+#include "templates/file/templateregistry.h"
+#include "templates/print/reportoutput.h"
+#include "workspace/printitems.h"
+#include "workspace/ruler.h"
+#include "workspace/tfrm_selectgszl.h"
+#include "workspace/tfrm_selectyhzh.h"
+#include "workspace/tfrm_setprintitem.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kvx {
+
+namespace {
+
+// Design mode: rulers along the top and the left, the surface at 50, 50.
+constexpr int RulerHeight = 25;
+constexpr int RulerWidth = 26;
+constexpr int SurfaceOffset = 50;
+// Fill mode: no rulers.
+constexpr int FillOffset = 25;
+
+// A shift in mm, changed only by the arrows. "上下调整" is inverted: its up arrow moves
+// the print up, so it decreases the value.
+class TShiftSpinBox : public QSpinBox
+{
+public:
+    TShiftSpinBox(const QString &name, bool inverted, QWidget *parent)
+        : QSpinBox(parent)
+        , m_inverted(inverted)
+    {
+        setObjectName(name);
+        setRange(-WorkspaceSettings::ShiftLimit, WorkspaceSettings::ShiftLimit);
+        setSingleStep(1);
+        setSuffix(QStringLiteral(" mm"));
+        lineEdit()->setReadOnly(true);
+    }
+    void stepBy(int steps) override { QSpinBox::stepBy(m_inverted ? -steps : steps); }
+
+protected:
+    StepEnabled stepEnabled() const override
+    {
+        if (!m_inverted)
+            return QSpinBox::stepEnabled();
+        StepEnabled out = StepNone;
+        if (value() > minimum())
+            out |= StepUpEnabled;
+        if (value() < maximum())
+            out |= StepDownEnabled;
+        return out;
+    }
+
+private:
+    bool m_inverted;
+};
+
+bool isElementWidget(QWidget *w, QWidget *surface)
+{
+    for (; w && w != surface; w = w->parentWidget())
+        if (qobject_cast<TMyElementView *>(w))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TFrm_ModelSpace::TFrm_ModelSpace(Session &session, const WorkspaceRequest &request, QWidget *parent)
+    : QDialog(parent)
+    , m_session(session)
+    , m_request(request)
+{
+    setObjectName(QStringLiteral("Frm_ModelSpace"));
+    setWindowTitle(request.displayName);
+    setModal(true);
+    setSizeGripEnabled(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *toolArea = new QWidget(this);
+    toolArea->setObjectName(QStringLiteral("ToolArea"));
+    auto *toolLayout = new QVBoxLayout(toolArea);
+    toolLayout->setContentsMargins(0, 0, 0, 0);
+    toolLayout->setSpacing(0);
+    layout->addWidget(toolArea);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_panel = new QWidget;
+    m_panel->setObjectName(QStringLiteral("DrawPanel"));
+    m_scroll->setWidget(m_panel);
+    layout->addWidget(m_scroll, 1);
+
+    m_vRuler = new TRuler(Qt::Vertical, RulerHeight, SurfaceOffset, m_panel);
+    m_vRuler->setObjectName(QStringLiteral("VRuler"));
+    m_hRuler = new TRuler(Qt::Horizontal, SurfaceOffset, SurfaceOffset, m_panel);
+    m_hRuler->setObjectName(QStringLiteral("HRuler"));
+
+    m_surface = new TCustomDesignReport(session, m_panel);
+    m_model = std::make_unique<WorkspaceModel>(session, m_surface->model(), request);
+    m_model->setTemplateReader([this](const QString &path, const TemplateReadOptions &options) {
+        return m_surface->readTemplate(path, options);
+    });
+    if (DbElementLookup *lookup = m_model->lookup())
+        InstallRowChooser(*lookup, session, this);
+    connect(m_surface, &TCustomDesignReport::templateModified, this, [this] { m_model->templateChanged(); });
+    connect(&m_surface->model(), &SurfaceModel::backgroundChanged, this, &TFrm_ModelSpace::layoutPanel);
+
+    buildDesignBars();
+    buildFillBar();
+    toolLayout->addWidget(m_designBar);
+    toolLayout->addWidget(m_toolsBar);
+    toolLayout->addWidget(m_fillBar);
+    buildBottomBar();
+    layout->addWidget(m_bottomBar);
+
+    m_rulerTimer = new QTimer(this);
+    m_rulerTimer->setInterval(50);
+    connect(m_rulerTimer, &QTimer::timeout, this, &TFrm_ModelSpace::updateRulerBars);
+    m_paletteTimer = new QTimer(this);
+    m_paletteTimer->setInterval(200);
+    connect(m_paletteTimer, &QTimer::timeout, this, &TFrm_ModelSpace::resetPalette);
+    m_closeTimer = new QTimer(this);
+    m_closeTimer->setInterval(100);
+    m_closeTimer->setSingleShot(true);
+    connect(m_closeTimer, &QTimer::timeout, this, [this] { done(QDialog::Rejected); });
+
+    const bool design = m_model->designMode();
+    m_designBar->setVisible(design);
+    m_toolsBar->setVisible(design);
+    m_fillBar->setVisible(!design);
+    m_bottomBar->setVisible(false);
+    layoutPanel();
+}
+
+TFrm_ModelSpace::~TFrm_ModelSpace()
+{
+    releaseKeys();
+    m_rulerTimer->stop();
+    m_paletteTimer->stop();
+    m_closeTimer->stop();
+    // the model refers to the surface's elements: it goes first
+    m_model.reset();
+}
+
+// --- building ---------------------------------------------------------------------------------------
+
+void TFrm_ModelSpace::buildDesignBars()
+{
+    auto addButton = [this](QToolBar *bar, const QString &caption, auto slot) {
+        auto *b = new QToolButton(bar);
+        b->setText(caption);
+        b->setObjectName(caption);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->addWidget(b);
+        connect(b, &QToolButton::clicked, this, slot);
+        m_buttons << b;
+        return b;
+    };
+
+    m_designBar = new QToolBar(this);
+    m_designBar->setObjectName(QStringLiteral("DesignBar"));
+    addButton(m_designBar, QStringLiteral("模板属性"), &TFrm_ModelSpace::templateProperties);
+    addButton(m_designBar, QStringLiteral("保存"), &TFrm_ModelSpace::saveTemplate);
+    addButton(m_designBar, QStringLiteral("另存"), &TFrm_ModelSpace::saveTemplateAs);
+    addButton(m_designBar, QStringLiteral("导出"), &TFrm_ModelSpace::exportTemplate);
+
+    m_toolsBar = new QToolBar(this);
+    m_toolsBar->setObjectName(QStringLiteral("ToolsBar"));
+    m_tools = new QButtonGroup(this);
+    m_tools->setExclusive(true);
+    const QList<ElementTool> &tools = ElementTools();
+    for (int i = 0; i < tools.size(); ++i) {
+        auto *b = new QToolButton(m_toolsBar);
+        b->setText(tools.at(i).caption);
+        b->setObjectName(tools.at(i).caption);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        const bool separate = tools.at(i).className == QLatin1String("TMyNumCode");
+        if (separate)
+            m_toolsBar->addSeparator();
+        else {
+            b->setCheckable(true);
+            m_tools->addButton(b, i);
+        }
+        m_toolsBar->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, i] { chooseTool(i); });
+        m_buttons << b;
+    }
+    m_tools->button(0)->setChecked(true);
+}
+
+void TFrm_ModelSpace::buildFillBar()
+{
+    m_fillBar = new QToolBar(this);
+    m_fillBar->setObjectName(QStringLiteral("FillBar"));
+    const QList<std::pair<QString, void (TFrm_ModelSpace::*)()>> buttons {
+        {QStringLiteral("新开票(&N)"), nullptr},
+        {QStringLiteral("保存(&S)"), &TFrm_ModelSpace::saveBill},
+        {QStringLiteral("预览(&W)"), &TFrm_ModelSpace::previewBill},
+        {QStringLiteral("打印(&P)"), &TFrm_ModelSpace::printBill},
+        {QStringLiteral("预开票据列表(&L)"), nullptr},
+        {QStringLiteral("已打印查询列表(&M)"), nullptr},
+        {QStringLiteral("设置打印项(&T)"), &TFrm_ModelSpace::setPrintItems},
+        {QStringLiteral("设置关联项 "), &TFrm_ModelSpace::setCompanyLink},
+        {QStringLiteral("关闭(&C)"), nullptr},
+    };
+    const QHash<QString, int> results {
+        {QStringLiteral("新开票(&N)"), WorkspaceNewBill},
+        {QStringLiteral("预开票据列表(&L)"), WorkspaceOpenPreIssued},
+        {QStringLiteral("已打印查询列表(&M)"), WorkspaceOpenPrinted},
+        {QStringLiteral("关闭(&C)"), WorkspaceClosed},
+    };
+    for (const auto &[caption, slot] : buttons) {
+        auto *b = new QToolButton(m_fillBar);
+        b->setText(caption);
+        b->setObjectName(caption.trimmed());
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        m_fillBar->addWidget(b);
+        if (slot)
+            connect(b, &QToolButton::clicked, this, slot);
+        else {
+            const int code = results.value(caption);
+            connect(b, &QToolButton::clicked, this, [this, code] { finishWith(code); });
+        }
+        m_buttons << b;
+    }
+}
+
+void TFrm_ModelSpace::buildBottomBar()
+{
+    m_bottomBar = new QWidget(this);
+    m_bottomBar->setObjectName(QStringLiteral("BottomBar"));
+    auto *row = new QHBoxLayout(m_bottomBar);
+    row->addWidget(new QLabel(QStringLiteral("左右调整"), m_bottomBar));
+    m_leftShift = new TShiftSpinBox(QStringLiteral("左右调整"), false, m_bottomBar);
+    row->addWidget(m_leftShift);
+    row->addWidget(new QLabel(QStringLiteral("上下调整"), m_bottomBar));
+    m_topShift = new TShiftSpinBox(QStringLiteral("上下调整"), true, m_bottomBar);
+    row->addWidget(m_topShift);
+    m_saveCustomer = new QCheckBox(QStringLiteral("保存客户资料"), m_bottomBar);
+    m_saveCustomer->setObjectName(QStringLiteral("保存客户资料"));
+    m_savePurpose = new QCheckBox(QStringLiteral("保存用途"), m_bottomBar);
+    m_savePurpose->setObjectName(QStringLiteral("保存用途"));
+    m_maximise = new QCheckBox(QStringLiteral("窗口最大化"), m_bottomBar);
+    m_maximise->setObjectName(QStringLiteral("窗口最大化"));
+    row->addWidget(m_saveCustomer);
+    row->addWidget(m_savePurpose);
+    row->addWidget(m_maximise);
+    row->addStretch(1);
+    m_buttons << m_saveCustomer << m_savePurpose << m_maximise;
+
+    connect(m_leftShift, &QSpinBox::valueChanged, this, &TFrm_ModelSpace::shiftsChanged);
+    connect(m_topShift, &QSpinBox::valueChanged, this, &TFrm_ModelSpace::shiftsChanged);
+    connect(m_saveCustomer, &QCheckBox::toggled, this, [this](bool on) { m_model->setSaveCustomer(on); });
+    connect(m_savePurpose, &QCheckBox::toggled, this, [this](bool on) { m_model->setSavePurpose(on); });
+    connect(m_maximise, &QCheckBox::toggled, this, [this](bool on) { m_model->setMaximised(on); });
+}
+
+QAbstractButton *TFrm_ModelSpace::button(const QString &caption) const
+{
+    for (QAbstractButton *b : m_buttons)
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
+int TFrm_ModelSpace::currentTool() const
+{
+    return m_tools->checkedId();
+}
+
+// --- opening ----------------------------------------------------------------------------------------------
+
+void TFrm_ModelSpace::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_started)
+        start();
+}
+
+void TFrm_ModelSpace::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    switch (m_model->mode()) {
+    case WorkspaceRequest::NewTemplate:
+        if (!startNewTemplate())
+            return closeLater();
+        showDesign();
+        break;
+    case WorkspaceRequest::Design:
+        if (!m_model->loadTemplate())
+            return closeLater();
+        m_model->beginDesign();
+        m_surface->updateFocusChain();
+        showDesign();
+        break;
+    default:
+        if (!m_model->loadTemplate())
+            return closeLater();
+        m_model->beginFill();
+        m_surface->updateFocusChain();
+        showFill();
+        break;
+    }
+}
+
+bool TFrm_ModelSpace::startNewTemplate()
+{
+    Messages &msg = m_session.messages();
+    TemplateRegistry registry(m_session.connection());
+    const auto categories = registry.categories();
+    if (!categories.ok())
+        msg.error(QStringLiteral("数据表操作失败！"));
+
+    if (!m_request.import) {
+        NewTemplateForm form(categories.value, m_session.pixelsPerInch());
+        TFrm_NewModel dialog(form, fileDialogs(), this);
+        if (runDialog(dialog) != QDialog::Accepted)
+            return false;
+        form.apply(m_surface->model());
+    } else {
+        ImportTemplateForm form(categories.value, m_request.category.toInt(), m_session.paths().iniDir(),
+                                m_session.paths().home());
+        TFrm_ImportModel dialog(form, m_surface->model(), fileDialogs(), msg, this);
+        if (runDialog(dialog) != QDialog::Accepted)
+            return false;
+        TemplateReadOptions options;
+        options.preserveIdentity = true;
+        const Result<TemplateReadReport> read = m_surface->readTemplate(form.path, options);
+        if (!read.ok()) {
+            msg.information(QStringLiteral("错误信息:") + read.error(), QStringLiteral("提示"));
+            return false;
+        }
+        TemplateFile::tellOperator(read.value(), msg);
+    }
+    m_model->newTemplateConfirmed();
+    m_model->beginDesign();
+    m_surface->updateFocusChain();
+    return true;
+}
+
+void TFrm_ModelSpace::showDesign()
+{
+    setWindowTitle(m_model->caption());
+    m_designBar->show();
+    m_toolsBar->show();
+    m_fillBar->hide();
+    m_bottomBar->hide();
+    m_hRuler->show();
+    m_vRuler->show();
+    button(QStringLiteral("另存"))->setEnabled(m_model->saveAsAllowed());
+    layoutPanel();
+    resize(1024, m_panel->height() + 120);
+    m_rulerTimer->start();
+    m_paletteTimer->start();
+    if (!m_keysCaptured) {
+        qApp->installEventFilter(this);
+        m_keysCaptured = true;
+    }
+}
+
+void TFrm_ModelSpace::showFill()
+{
+    setWindowTitle(m_model->caption());
+    m_designBar->hide();
+    m_toolsBar->hide();
+    m_fillBar->show();
+    m_hRuler->hide();
+    m_vRuler->hide();
+    m_hRuler->clearBar();
+    m_vRuler->clearBar();
+    showPrintedElements();
+
+    button(QStringLiteral("保存(&S)"))->setEnabled(m_request.saveAllowed);
+    m_surface->setEnabled(m_request.surfaceEnabled);
+    tellRendering();
+
+    const WorkspaceSettings &s = m_model->settings();
+    const QSignalBlocker b1(m_leftShift), b2(m_topShift), b3(m_saveCustomer), b4(m_savePurpose), b5(m_maximise);
+    m_leftShift->setValue(s.shiftLeftMm);
+    m_topShift->setValue(s.shiftTopMm);
+    m_saveCustomer->setChecked(s.saveCustomer);
+    m_savePurpose->setChecked(s.savePurpose);
+    m_maximise->setChecked(s.maximised);
+    m_bottomBar->show();
+
+    layoutPanel();
+    resize(std::max(820, m_panel->width() + 70), m_panel->height() + 120);
+    if (!m_keysCaptured) {
+        qApp->installEventFilter(this);
+        m_keysCaptured = true;
+    }
+    if (s.maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    if (m_request.printAtOnce)
+        printBill();
+}
+
+void TFrm_ModelSpace::layoutPanel()
+{
+    const QSize surface = m_surface->size();
+    if (m_model && !m_model->designMode()) {
+        m_panel->resize(surface.width() + 50, surface.height() + 100);
+        m_surface->move(FillOffset, FillOffset);
+    } else {
+        m_panel->resize(surface.width() + 50, surface.height() + 50);
+        m_surface->move(SurfaceOffset, SurfaceOffset);
+    }
+    m_hRuler->setGeometry(0, 0, m_panel->width(), RulerHeight);
+    m_vRuler->setGeometry(0, 0, RulerWidth, m_panel->height());
+}
+
+void TFrm_ModelSpace::closeLater()
+{
+    m_model->closeItself();
+    m_closeTimer->start();
+}
+
+void TFrm_ModelSpace::releaseKeys()
+{
+    if (m_keysCaptured) {
+        qApp->removeEventFilter(this);
+        m_keysCaptured = false;
+    }
+}
+
+int TFrm_ModelSpace::runDialog(QDialog &dialog)
+{
+    if (m_runDialog)
+        return m_runDialog(dialog);
+    return dialog.exec();
+}
+
+FileDialogs &TFrm_ModelSpace::fileDialogs()
+{
+    if (FileDialogs *d = m_session.fileDialogs())
+        return *d;
+    if (!m_ownDialogs)
+        m_ownDialogs = std::make_unique<QtFileDialogs>(this);
+    return *m_ownDialogs;
+}
+
+ReportOutput &TFrm_ModelSpace::output()
+{
+    if (m_output)
+        return *m_output;
+    if (!m_ownOutput)
+        m_ownOutput = std::make_unique<EngineReportOutput>();
+    return *m_ownOutput;
+}
+
+// --- closing --------------------------------------------------------------------------------------------------
+
+void TFrm_ModelSpace::done(int r)
+{
+    if (!m_model->confirmClose())
+        return;
+    m_closeTimer->stop();
+    m_rulerTimer->stop();
+    m_paletteTimer->stop();
+    releaseKeys();
+    QDialog::done(r);
+}
+
+void TFrm_ModelSpace::keyPressEvent(QKeyEvent *event)
+{
+    // Escape does not close the workspace: the operator closes it with a button.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// --- design tool bar ----------------------------------------------------------------------------------------------
+
+void TFrm_ModelSpace::templateProperties()
+{
+    m_surface->showProperties();
+}
+
+void TFrm_ModelSpace::saveTemplate()
+{
+    if (m_model->saveTemplate())
+        m_surface->setModified(false);
+    setWindowTitle(m_model->caption());
+    button(QStringLiteral("另存"))->setEnabled(m_model->saveAsAllowed());
+}
+
+void TFrm_ModelSpace::saveTemplateAs()
+{
+    if (!m_model->saveAsAllowed())
+        return;
+    TemplateRegistry registry(m_session.connection());
+    SaveAsTemplateForm form(registry, m_model->tableName(), m_session.paths().file(QStringLiteral("tmp1.mf")));
+    TFrm_SaveAsModel dialog(form, m_session.messages(), this);
+    runDialog(dialog);
+}
+
+void TFrm_ModelSpace::exportTemplate()
+{
+    const QString name = m_surface->modelName();
+    QString path = fileDialogs().saveFile(QStringLiteral("保存模板"),
+                                          m_session.paths().modelDir() + u'/' + name + QStringLiteral(".mf"),
+                                          QStringLiteral("*.mf(模板名称) (*.mf)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".mf");
+    const Status st = m_model->exportTemplate(path);
+    if (!st.ok())
+        m_session.messages().information(QStringLiteral("错误信息:") + st.error(), QStringLiteral("提示"));
+}
+
+void TFrm_ModelSpace::chooseTool(int index)
+{
+    const QList<ElementTool> &tools = ElementTools();
+    if (index < 0 || index >= tools.size())
+        return;
+    m_surface->setPendingKind(tools.at(index).className);
+    m_model->chooseTool(index);
+}
+
+void TFrm_ModelSpace::resetPalette()
+{
+    if (m_surface->pendingKind().isEmpty() && m_tools->checkedId() != 0)
+        m_tools->button(0)->setChecked(true);
+}
+
+void TFrm_ModelSpace::updateRulerBars()
+{
+    TMyElement *e = m_model->designMode() ? m_surface->model().currentElement() : nullptr;
+    if (!e) {
+        m_hRuler->clearBar();
+        m_vRuler->clearBar();
+        return;
+    }
+    const QRect r = m_surface->toScreen(e->bounds());
+    m_hRuler->setBar(r.left() + SurfaceOffset + 1, r.width());
+    m_vRuler->setBar(r.top() + SurfaceOffset, r.height());
+}
+
+// --- fill tool bar -------------------------------------------------------------------------------------------------
+
+void TFrm_ModelSpace::finishWith(int code)
+{
+    m_model->setResult(code);
+    done(QDialog::Accepted);
+}
+
+void TFrm_ModelSpace::saveBill()
+{
+    m_model->saveBill(true);
+    tellRendering();
+}
+
+void TFrm_ModelSpace::previewBill()
+{
+    m_model->preview(output(), this);
+    tellRendering();
+}
+
+void TFrm_ModelSpace::printBill()
+{
+    m_model->print(output());
+    tellRendering();
+    if (m_model->closingItself())
+        m_closeTimer->start();
+}
+
+void TFrm_ModelSpace::setPrintItems()
+{
+    IniFile ini(m_model->settingsPath());
+    Tfrm_setprintitem dialog(ini, m_model->captionList(), m_session.messages(), this);
+    if (runDialog(dialog) == QDialog::Accepted) {
+        m_model->applyPrintItems();
+        showPrintedElements();
+    }
+}
+
+void TFrm_ModelSpace::setCompanyLink()
+{
+    if (RunCompanyLinkDialog(m_session, m_surface->model(), m_model->tableName(), this))
+        m_model->companyLinkChanged();
+}
+
+void TFrm_ModelSpace::shiftsChanged()
+{
+    m_model->setShifts(m_leftShift->value(), m_topShift->value());
+}
+
+void TFrm_ModelSpace::showPrintedElements()
+{
+    const QSet<TMyElement *> &hidden = m_model->hiddenElements();
+    for (TMyElement *e : m_surface->model().elements())
+        if (printitems::isDataKind(e->kind()))
+            if (TMyElementView *v = m_surface->viewOf(e))
+                v->setVisible(!hidden.contains(e));
+}
+
+void TFrm_ModelSpace::tellRendering()
+{
+    m_surface->setDataTableName(m_model->tableName());
+    m_surface->setRecordId(m_model->recordId());
+}
+
+// --- keys ------------------------------------------------------------------------------------------------------------
+
+bool TFrm_ModelSpace::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || w->window() != this || !isVisible())
+        return QDialog::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (m_model->designMode() ? handleDesignKey(key) : handleEnterKey(watched, key))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFrm_ModelSpace::handleDesignKey(QKeyEvent *event)
+{
+    TMyElement *e = m_surface->model().currentElement();
+    if (!e || !m_surface->model().currentSizer())
+        return false;
+    const QRect before = e->bounds();
+    if (!m_model->designKey(event->key(), event->modifiers()))
+        return false;
+    if (TSizerControl *frame = m_surface->sizerControl())
+        frame->syncGeometry();
+    m_surface->recordFrameDrag(e, before, e->bounds());
+    if (TMyElementView *v = m_surface->viewOf(e))
+        v->update();
+    return true;
+}
+
+bool TFrm_ModelSpace::handleEnterKey(QObject *watched, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if (!isElementWidget(qobject_cast<QWidget *>(watched), m_surface))
+        return false;
+    // as the Tab key would
+    focusNextPrevChild(true);
+    return true;
+}
+
+// --- the callers' entry --------------------------------------------------------------------------------------------
+
+int RunWorkspace(Session &session, const WorkspaceRequest &request)
+{
+    TFrm_ModelSpace window(session, request, QApplication::activeWindow());
+    window.start();
+    if (!window.model().closingItself())
+        window.exec();
+    return window.resultCode();
+}
+
+} // namespace kvx
