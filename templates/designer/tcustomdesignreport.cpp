@@ -580,6 +580,11 @@ void TCustomDesignReport::onElementAdded(TMyElement *e)
     if (!v)
         return;
     m_views.insert(e, v);
+    // the frame follows every change of its element's bounds (grid, undo, drag)
+    connect(e, &TMyElement::boundsChanged, this, [this, e] {
+        if (SizerModel *s = m_model->currentSizer(); s && s->element() == e)
+            syncSizerFrame();
+    });
     v->modeChanged();
     v->show();
     v->raise();
@@ -616,10 +621,6 @@ void TCustomDesignReport::onSizerChanged()
         m_sizerControl = new TSizerControl(this, s, m_drawArea);
     else
         m_sizerControl->syncGeometry();
-    if (TMyElement *e = s->element()) {
-        connect(e, &TMyElement::boundsChanged, m_sizerControl.data(), [this] { syncSizerFrame(); },
-                Qt::UniqueConnection);
-    }
 }
 
 void TCustomDesignReport::syncSizerFrame()
