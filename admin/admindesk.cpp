@@ -1,0 +1,33 @@
+#include "admin/admindesk.h"
+
+#include "admin/tfrm_pjlb.h"
+#include "admin/tfrm_pjpz.h"
+#include "admin/tfrm_syspara.h"
+
+namespace kvx {
+
+int AdminDeskFunctions::openFunction(const QString &module, const QString &caption, QWidget *parent)
+{
+    if (module == QStringLiteral("PJ25")) {
+        Tfrm_pjpz window(session(), parent);
+        return window.exec();
+    }
+    if (module == QStringLiteral("PJ45")) {
+        Tfrm_syspara window(session(), parent);
+        return window.exec();
+    }
+    return DeskFunctions::openFunction(module, caption, parent);
+}
+
+int AdminDeskFunctions::openWorkspace(const WorkspaceRequest &request, QWidget *parent)
+{
+    return DeskFunctions::openWorkspace(request, parent);
+}
+
+int AdminDeskFunctions::openCategories(QWidget *parent)
+{
+    Tfrm_pjlb window(session(), parent);
+    return window.exec();
+}
+
+} // namespace kvx

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/deskfunctions.h"
+
+namespace kvx {
+
+// The main window's functions with the administration windows and the workspace.
+class AdminDeskFunctions : public DeskFunctions
+{
+public:
+    using DeskFunctions::DeskFunctions;
+
+    int openFunction(const QString &module, const QString &caption, QWidget *parent) override;
+    int openWorkspace(const WorkspaceRequest &request, QWidget *parent) override;
+    int openCategories(QWidget *parent) override;
+};
+
+} // namespace kvx

@@ -1,0 +1,48 @@
+#include "app/deskfunctions.h"
+
+#include "app/session.h"
+#include "app/tfrmpass.h"
+
+namespace kvx {
+
+DeskFunctions::DeskFunctions(Session &session)
+    : m_session(session)
+{
+}
+
+DeskFunctions::~DeskFunctions() = default;
+
+void DeskFunctions::notAvailable(const QString &caption)
+{
+    m_session.messages().information(QStringLiteral("“%1”功能尚未提供，请等待以后的版本。").arg(caption));
+}
+
+int DeskFunctions::openFunction(const QString &module, const QString &caption, QWidget *parent)
+{
+    if (module == QStringLiteral("PJ42")) {
+        Tfrmpass window(m_session, parent);
+        return window.exec();
+    }
+    notAvailable(caption);
+    return 0;
+}
+
+int DeskFunctions::openWorkspace(const WorkspaceRequest &, QWidget *)
+{
+    notAvailable(QStringLiteral("票据填开"));
+    return 0;
+}
+
+int DeskFunctions::openBillList(bool printed, int, const QString &, QWidget *)
+{
+    notAvailable(printed ? QStringLiteral("已打印票据") : QStringLiteral("预开票据"));
+    return 0;
+}
+
+int DeskFunctions::openCategories(QWidget *)
+{
+    notAvailable(QStringLiteral("票据类别"));
+    return 0;
+}
+
+} // namespace kvx
