@@ -263,9 +263,18 @@ QString enter(TMyElement &e, const QString &value)
     case ElementKind::CheckBox:
         static_cast<TMyCheckBox &>(e).setChecked(*parseBool(value));
         return QString();
-    case ElementKind::NumCode:
-        static_cast<TMyNumCode &>(e).placeDigits(value.trimmed());
+    case ElementKind::NumCode: {
+        // Typed from the first cell on, which also keeps SaveNum (the customer
+        // row's number column comes from it).
+        auto &num = static_cast<TMyNumCode &>(e);
+        num.placeDigits(QString());
+        num.setCurrentColumn(0);
+        for (const QChar ch : value.trimmed()) {
+            num.keyPress(ch);
+            num.keyReleased();
+        }
         return QString();
+    }
     case ElementKind::MoneyCell:
         return typeIntoCells(static_cast<TMyMoneyCell &>(e), value);
     default:
