@@ -261,21 +261,12 @@ void TCustomDesignReport::restoreSurfaceState(const SurfaceState &s)
     m_model->setModelIdx(s.modelIdx);
     m_model->setMLeft(s.mLeft);
     m_model->setMTop(s.mTop);
-    // the path alone would load the file again: picture and size come from the state
-    m_model->setBackImgPath(QString());
-    if (!s.backgroundJpeg.isEmpty())
+    // the path may load its file again: the picture itself comes from the state
+    m_model->setBackImgPath(s.backImgPath);
+    if (s.backgroundJpeg.isEmpty())
+        m_model->clearBackground();
+    else if (m_model->backgroundJpeg() != s.backgroundJpeg)
         m_model->setBackgroundJpeg(s.backgroundJpeg);
-    if (!s.backImgPath.isEmpty()) {
-        const QByteArray jpeg = m_model->backgroundJpeg();
-        m_model->setBackImgPath(s.backImgPath);
-        if (m_model->backgroundJpeg() != s.backgroundJpeg) {
-            if (s.backgroundJpeg.isEmpty())
-                m_model->clearBackground();
-            else
-                m_model->setBackgroundJpeg(s.backgroundJpeg);
-        }
-        Q_UNUSED(jpeg);
-    }
     m_model->setSize(s.width, s.height);
     if (m_propertyWindow->grid()->model().showsSurface())
         m_propertyWindow->grid()->refresh();
@@ -389,6 +380,10 @@ Result<TemplateReadReport> TCustomDesignReport::readTemplate(const TemplateSecti
 {
     m_propertyWindow->grid()->showNothing();
     m_followed = nullptr;
+    // loading deletes every element: a deleted original can no longer be pasted
+    const QString copied = clipboard().storedName();
+    if (!copied.isEmpty() && m_model->findByName(copied))
+        m_pastePossible = false;
     auto r = TemplateFile::read(*m_model, file, options);
     if (!r.ok())
         return r;
@@ -761,7 +756,5 @@ void TCustomDesignReport::updateFocusChain()
         prev = v;
     }
 }
-
-void TCustomDesignReport::contextMenuEvent(QContextMenuEvent *) {}
 
 } // namespace kvx

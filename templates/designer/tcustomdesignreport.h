@@ -179,9 +179,6 @@ signals:
     void templateModified();
     void designModeChanged(bool designing);
 
-protected:
-    void contextMenuEvent(QContextMenuEvent *event) override;
-
 private:
     void init();
     void buildMenu();

@@ -35,6 +35,7 @@ private slots:
     void backgroundPictureSizesSurface();
     void fillModeDetachesDesignActions();
     void readTemplateBuildsViews();
+    void keysOnTheFrame();
 };
 
 void TestDesignSurface::placeEachKind_data()
@@ -432,9 +433,11 @@ void TestDesignSurface::readTemplateBuildsViews()
     QVERIFY(source.surface->writeTemplate(path).ok());
 
     Designer d;
-    d.place(QStringLiteral("TMyRect"), QPoint(5, 5));
+    TMyElement *rect = d.place(QStringLiteral("TMyRect"), QPoint(5, 5));
+    QVERIFY(d.surface->copyElement(rect).ok());
     const auto r = d.surface->readTemplate(path);
     QVERIFY(r.ok());
+    QVERIFY(!d.surface->pastePossible()); // the copied element went with the reload
     QCOMPARE(d.model().elements().size(), 3);
     for (TMyElement *e : d.model().elements()) {
         QVERIFY(d.view(e));
@@ -449,6 +452,26 @@ void TestDesignSurface::readTemplateBuildsViews()
     QVERIFY(!d.surface->designMode());
     for (TMyElement *e : d.model().elements())
         QVERIFY(e->justPrint());
+}
+
+void TestDesignSurface::keysOnTheFrame()
+{
+    Designer d;
+    TMyElement *e = d.place(QStringLiteral("TMyEdit"), QPoint(50, 60));
+    d.select(e);
+    QTRY_VERIFY(d.sizer()->hasFocus());
+    QTest::keyClick(d.sizer(), Qt::Key_Right);
+    QTest::keyClick(d.sizer(), Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(e->bounds(), QRect(51, 60, 120, 21));
+    QCOMPARE(d.sizer()->geometry(), e->bounds().adjusted(-2, -2, 2, 2));
+    d.surface->undoStack()->undo();
+    d.surface->undoStack()->undo();
+    QCOMPARE(e->bounds(), QRect(50, 60, 120, 20));
+    // Delete asks first, as the menu does
+    d.messages.enqueue(Answer::Yes);
+    QTest::keyClick(d.sizer(), Qt::Key_Delete);
+    QCOMPARE(d.messages.texts(), kvx::test::strs({u"删除组件确认?"}));
+    QVERIFY(d.model().elements().isEmpty());
 }
 
 QTEST_MAIN(TestDesignSurface)
