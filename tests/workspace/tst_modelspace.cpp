@@ -1,0 +1,862 @@
+#include "common/ini/inifile.h"
+#include "templates/designer/elementview.h"
+#include "templates/designer/tcustomdesignreport.h"
+#include "templates/elements/surfacemodel.h"
+#include "templates/elements/tmydatepicker.h"
+#include "templates/elements/tmyedit.h"
+#include "templates/elements/tmymoneycell.h"
+#include "templates/file/templatefile.h"
+#include "templates/print/reportoutput.h"
+#include "tests/app/appfixture.h"
+#include "workspace/billtable.h"
+#include "workspace/ruler.h"
+#include "workspace/tfrm_modelspace.h"
+#include "workspace/workspacemodel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <functional>
+
+using namespace kvx;
+
+namespace {
+
+// Stands in for the printer and the preview window.
+class FakeOutput : public ReportOutput
+{
+public:
+    Status print(const report::Report &report, const report::RenderOptions &) override
+    {
+        ++prints;
+        report.notifyPrinted();
+        return Status::success();
+    }
+    Status preview(const report::Report &report, const report::RenderOptions &, QWidget *) override
+    {
+        ++previews;
+        if (printFromPreview)
+            report.notifyPrinted();
+        return Status::success();
+    }
+    bool printFromPreview = false;
+    int prints = 0;
+    int previews = 0;
+};
+
+// A program folder with a database, templates registered in it and helpers to read
+// what the workspace left behind.
+struct Desk {
+    test::AppFixture app;
+    FakeOutput output;
+
+    QString id(const QString &n) { return app.id(n); }
+
+    // Registers a template built by `build` (its table created), returns its FileName.
+    QString registerTemplate(const std::function<void(SurfaceModel &)> &build,
+                             const QString &name = QStringLiteral("支票"))
+    {
+        SurfaceModel s;
+        s.setSize(400, 200);
+        s.setModelName(name);
+        s.setModelIdx(1);
+        build(s);
+        db::Connection &c = app.conn();
+        const auto row = c.dialect().insertReturningId(
+            c, QStringLiteral("T_Models"),
+            {QStringLiteral("FileName"), QStringLiteral("ModelName"), QStringLiteral("ModelSpace"),
+             QStringLiteral("ModelIdx")},
+            {QStringLiteral("temp"), name, 1, 1}, QStringLiteral("ID"));
+        if (row.error.isError())
+            return QString();
+        const QString table = QStringLiteral("t%1").arg(row.value);
+        s.setMFileName(table);
+        if (!app.exec(QStringLiteral("update %1 set %2 = ?, %3 = ? where %4 = ?")
+                          .arg(id(QStringLiteral("T_Models")), id(QStringLiteral("FileName")),
+                               id(QStringLiteral("Obj")), id(QStringLiteral("ID"))),
+                      {table, TemplateFile::toSections(s).serialize(), row.value}))
+            return QString();
+        if (CreateBillTable(c, table, s).isError())
+            return QString();
+        return table;
+    }
+
+    // The usual bill: payee, date and amount cell, all stored.
+    QString chequeTemplate()
+    {
+        return registerTemplate([](SurfaceModel &s) {
+            auto *payee = static_cast<TMyEdit *>(s.createElement(ElementKind::Edit, QPoint(10, 10)));
+            payee->setCompCaption(QStringLiteral("收款人"));
+            payee->setSaveToTable(true);
+            payee->setSaveTabOrder(0);
+            auto *memo = static_cast<TMyEdit *>(s.createElement(ElementKind::Edit, QPoint(10, 40)));
+            memo->setCompCaption(QStringLiteral("摘要"));
+            memo->setSaveToTable(true);
+            memo->setSaveTabOrder(1);
+            auto *date = s.createElement(ElementKind::DatePicker, QPoint(200, 10));
+            date->setCompCaption(QStringLiteral("日期"));
+            date->setSaveToTable(true);
+            date->setSaveTabOrder(2);
+            auto *cell = s.createElement(ElementKind::MoneyCell, QPoint(10, 100));
+            cell->setCompCaption(QStringLiteral("金额"));
+            cell->setSaveToTable(true);
+            cell->setSaveTabOrder(3);
+        });
+    }
+
+    int addDefaultScheme()
+    {
+        const db::Dialect &d = app.conn().dialect();
+        const auto r = d.insertReturningId(app.conn(), QStringLiteral("tb_setprinter"),
+                                           {QStringLiteral("打印机名称"), QStringLiteral("缺省")},
+                                           {QStringLiteral("Office"), d.toEngineValue(true)}, QStringLiteral("id"));
+        return r.ok() ? int(r.value) : -1;
+    }
+
+    qint64 insertBill(const QString &table, const QString &payee, const QString &amountCell)
+    {
+        const auto r = app.conn().dialect().insertReturningId(
+            app.conn(), table, {QStringLiteral("StateIdx"), QStringLiteral("收款人"), QStringLiteral("金额")},
+            {0, payee, amountCell}, QStringLiteral("ID"));
+        return r.ok() ? r.value : -1;
+    }
+
+    QVariant scalar(const QString &sql, const QVariantList &params = {}) { return app.scalar(sql, params); }
+    int rows(const QString &table) { return scalar(QStringLiteral("select count(*) from %1").arg(id(table))).toInt(); }
+    int modelRows() { return rows(QStringLiteral("T_Models")); }
+    QVariant state(const QString &table, qint64 rowId)
+    {
+        return scalar(QStringLiteral("select %1 from %2 where %3 = ?")
+                          .arg(id(QStringLiteral("StateIdx")), id(table), id(QStringLiteral("ID"))),
+                      {rowId});
+    }
+
+    IniFile settings(const QString &table)
+    {
+        return IniFile(app.session->paths().file(QStringLiteral("Ini/") + table + QStringLiteral(".ini")));
+    }
+
+    WorkspaceRequest fill(const QString &table, qint64 record = 0)
+    {
+        WorkspaceRequest r;
+        r.mode = WorkspaceRequest::Fill;
+        r.displayName = QStringLiteral("支票");
+        r.tableName = table;
+        r.recordId = int(record);
+        return r;
+    }
+};
+
+// Accepts ("设置" with its defaults) or rejects every modal dialog of the window.
+TFrm_ModelSpace::DialogRunner answering(bool accept)
+{
+    return [accept](QDialog &d) {
+        accept ? d.accept() : d.reject();
+        return d.result();
+    };
+}
+
+#define KVX_DESK(desk)                                                                                             \
+    KVX_APP_FIXTURE((desk).app);                                                                                   \
+    (desk).app.session->login().accountSetNumber = QStringLiteral("1")
+
+// Window tests run on SQLite: the engines are covered by the template save above.
+#define KVX_SQLITE_DESK(desk)                                                                                      \
+    {                                                                                                              \
+        QString why_;                                                                                              \
+        if (!(desk).app.create(db::Engine::SQLite, &why_))                                                         \
+            QFAIL(qPrintable(why_));                                                                               \
+        (desk).app.session->login().accountSetNumber = QStringLiteral("1");                                        \
+    }
+
+template <typename T>
+T *elementNamed(TFrm_ModelSpace &w, const QString &caption)
+{
+    return w.surface()->model().findExact<T>(caption);
+}
+
+QWidget *viewOf(TFrm_ModelSpace &w, TMyElement *e)
+{
+    return w.surface()->viewOf(e);
+}
+
+} // namespace
+
+class TestModelSpace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void designKeys_data();
+    void designKeys();
+    void tabOrderFromSavedPositions();
+    void settingsFile_data();
+    void settingsFile();
+
+    void templateSave_data();
+    void templateSave();
+    void savingUnderAnotherFileNameMovesTheTable();
+
+    void closing_data();
+    void closing();
+    void paletteAndRulers();
+    void keysMoveTheCurrentElementUntilClosed();
+
+    void fillOpening_data();
+    void fillOpening();
+    void missingTemplateClosesItself();
+    void bottomBarWritesAtOnce();
+    void enterActsAsTab();
+    void resultCodes_data();
+    void resultCodes();
+    void saveThenPrintMarksPrinted();
+    void unprintedPreviewDeletesItsRow_data();
+    void unprintedPreviewDeletesItsRow();
+    void printAtOnceClosesWithZero();
+};
+
+// --- pure rules ---------------------------------------------------------------------------------------
+
+void TestModelSpace::designKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<QRect>("expected");
+    const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    QTest::newRow("left") << int(Qt::Key_Left) << none << true << QRect(9, 20, 30, 40);
+    QTest::newRow("right") << int(Qt::Key_Right) << none << true << QRect(11, 20, 30, 40);
+    QTest::newRow("up") << int(Qt::Key_Up) << none << true << QRect(10, 19, 30, 40);
+    QTest::newRow("down") << int(Qt::Key_Down) << none << true << QRect(10, 21, 30, 40);
+    QTest::newRow("shift left: narrower") << int(Qt::Key_Left) << shift << true << QRect(10, 20, 29, 40);
+    QTest::newRow("shift right: wider") << int(Qt::Key_Right) << shift << true << QRect(10, 20, 31, 40);
+    QTest::newRow("shift up: shorter") << int(Qt::Key_Up) << shift << true << QRect(10, 20, 30, 39);
+    QTest::newRow("shift down: taller") << int(Qt::Key_Down) << shift << true << QRect(10, 20, 30, 41);
+    QTest::newRow("ctrl right repaints") << int(Qt::Key_Right) << ctrl << true << QRect(10, 20, 30, 40);
+    QTest::newRow("tab repaints") << int(Qt::Key_Tab) << none << true << QRect(10, 20, 30, 40);
+    QTest::newRow("ctrl left is no design key") << int(Qt::Key_Left) << ctrl << false << QRect();
+    QTest::newRow("a letter is no design key") << int(Qt::Key_A) << none << false << QRect();
+}
+
+void TestModelSpace::designKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, handled);
+    QFETCH(QRect, expected);
+    const auto r = DesignKeyBounds(QRect(10, 20, 30, 40), key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(r.has_value(), handled);
+    if (handled)
+        QCOMPARE(*r, expected);
+}
+
+void TestModelSpace::tabOrderFromSavedPositions()
+{
+    SurfaceModel s;
+    QList<TMyElement *> inputs;
+    const QList<std::pair<ElementKind, int>> spec {{ElementKind::Edit, 2},     {ElementKind::ComboBox, 0},
+                                                   {ElementKind::Label, 1},    {ElementKind::MoneyCell, 4},
+                                                   {ElementKind::CheckBox, 1}, {ElementKind::Edit, 1}};
+    for (const auto &[kind, saved] : spec) {
+        TMyElement *e = s.createElement(kind);
+        e->setSaveTabOrder(saved);
+        e->setTabOrder(40 + int(inputs.size()));
+        inputs << e;
+    }
+    ApplySavedTabOrder(s);
+    QCOMPARE(inputs[1]->tabOrder(), 0); // the combo box with 0
+    QCOMPARE(inputs[4]->tabOrder(), 1); // the first input with 1; the label does not count
+    QCOMPARE(inputs[0]->tabOrder(), 2);
+    QCOMPARE(inputs[5]->tabOrder(), 45); // a second 1 keeps its place
+    QCOMPARE(inputs[3]->tabOrder(), 43); // 4 comes after the missing 3: untouched
+}
+
+void TestModelSpace::settingsFile_data()
+{
+    QTest::addColumn<QStringList>("entries"); // "section/key=value", written as the product writes
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<bool>("saveCustomer");
+    QTest::addColumn<QString>("sign");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no file: defaults") << QStringList() << 0 << 0 << false << true << QStringLiteral("￥") << QString();
+    QTest::newRow("values") << QStringList {QStringLiteral("lt/l=12"), QStringLiteral("lt/t=-7"),
+                                            QStringLiteral("zdh/iszdh=1"), QStringLiteral("zdh/issavezl=0"),
+                                            QStringLiteral("bz/smallbizhong=$"), QStringLiteral("bz/bigbizhong=美元")}
+                            << 12 << -7 << true << false << QStringLiteral("$") << QStringLiteral("美元");
+    QTest::newRow("shifts out of range or not numbers")
+        << QStringList {QStringLiteral("lt/l=9000"), QStringLiteral("lt/t=abc")} << 500 << 0 << false << true
+        << QStringLiteral("￥") << QString();
+    QTest::newRow("typed decimals round") << QStringList {QStringLiteral("lt/l=2.6"), QStringLiteral("lt/t=-2.6")}
+                                          << 3 << -3 << false << true << QStringLiteral("￥") << QString();
+}
+
+void TestModelSpace::settingsFile()
+{
+    QFETCH(QStringList, entries);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t1.ini"));
+    IniFile ini(path);
+    for (const QString &e : entries) {
+        const int slash = int(e.indexOf(u'/')), eq = int(e.indexOf(u'='));
+        QVERIFY(ini.writeString(e.left(slash), e.mid(slash + 1, eq - slash - 1), e.mid(eq + 1)));
+    }
+    const WorkspaceSettings s = WorkspaceSettings::read(path);
+    QTEST(s.shiftLeftMm, "left");
+    QTEST(s.shiftTopMm, "top");
+    QTEST(s.maximised, "maximised");
+    QTEST(s.saveCustomer, "saveCustomer");
+    QTEST(s.currencySign, "sign");
+    QTEST(s.currencyName, "name");
+    QVERIFY(s.savePurpose);
+    QCOMPARE(s.company.rowId, QStringLiteral("-1"));
+}
+
+// --- template save -----------------------------------------------------------------------------------------
+
+void TestModelSpace::templateSave_data()
+{
+    QTest::addColumn<db::Engine>("engine");
+    QTest::addColumn<QString>("caption");      // of the one edit
+    QTest::addColumn<bool>("nameTaken");       // another template has the name already
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("registered");      // the new template has its row afterwards
+    for (const db::Engine e : {db::Engine::SQLite, db::Engine::PostgreSQL}) {
+        const char *pg = e == db::Engine::PostgreSQL ? ", postgresql" : "";
+        QTest::addRow("saved%s", pg) << e << QStringLiteral("收款人") << false << QStringLiteral("保存完毕") << true;
+        QTest::addRow("name taken%s", pg) << e << QStringLiteral("收款人") << true
+                                          << QStringLiteral("模板名称已存在，请更换一个名称再尝试保存") << false;
+        QTest::addRow("caption no column can have%s", pg)
+            << e << QStringLiteral("金额) x") << false
+            << QStringLiteral("不合法的组件名，请保证组件名没有非法字符，保存失败") << true;
+    }
+}
+
+void TestModelSpace::templateSave()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, nameTaken);
+    QFETCH(QString, message);
+    QFETCH(bool, registered);
+    Desk d;
+    KVX_DESK(d);
+    if (nameTaken)
+        QVERIFY(!d.registerTemplate([](SurfaceModel &) {}, QStringLiteral("新支票")).isEmpty());
+    const int before = d.modelRows();
+
+    SurfaceModel s;
+    s.setModelName(QStringLiteral("新支票"));
+    s.setModelIdx(3);
+    s.setMTop(4);
+    s.setMLeft(-2);
+    TMyElement *edit = s.createElement(ElementKind::Edit);
+    edit->setCompCaption(caption);
+    edit->setSaveToTable(true);
+    WorkspaceRequest r;
+    r.mode = WorkspaceRequest::NewTemplate;
+    r.accountSet = QStringLiteral("7");
+    WorkspaceModel m(*d.app.session, s, r);
+    m.beginDesign();
+    QVERIFY(!m.templateSaved());
+    QVERIFY(!m.saveAsAllowed());
+
+    const bool ok = m.saveTemplate();
+    QCOMPARE(d.app.messages.lastText(), message);
+    QCOMPARE(ok, message == QStringLiteral("保存完毕"));
+    QCOMPARE(m.templateSaved(), ok);
+    QCOMPARE(d.modelRows(), before + (registered ? 1 : 0));
+    if (!registered) {
+        QCOMPARE(m.mode(), int(WorkspaceRequest::NewTemplate));
+        return;
+    }
+    // the row's own id names the template, its table and the surface
+    const QVariant id = d.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
+                                     .arg(d.id(QStringLiteral("ID")), d.id(QStringLiteral("T_Models")),
+                                          d.id(QStringLiteral("ModelName"))),
+                                 {QStringLiteral("新支票")});
+    const QString table = QStringLiteral("t%1").arg(id.toLongLong());
+    QCOMPARE(m.tableName(), table);
+    QCOMPARE(s.mFileName(), table);
+    QCOMPARE(m.mode(), int(WorkspaceRequest::Design));
+    QVERIFY(m.saveAsAllowed());
+    QCOMPARE(m.caption(), QStringLiteral("新支票"));
+    const QString where = QStringLiteral(" from %1 where %2 = ?").arg(d.id(QStringLiteral("T_Models")), d.id(QStringLiteral("ID")));
+    QCOMPARE(d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("FileName"))) + where, {id}).toString(), table);
+    QCOMPARE(d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("ModelSpace"))) + where, {id}).toInt(), 7);
+    QCOMPARE(d.app.conn().hasTable(table), ok);
+    if (!ok)
+        return;
+    QCOMPARE(d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("ModelIdx"))) + where, {id}).toInt(), 3);
+    QCOMPARE(d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("MTop"))) + where, {id}).toInt(), 4);
+    QCOMPARE(d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("MLeft"))) + where, {id}).toInt(), -2);
+    QVERIFY(!d.app.conn().resolveColumn(table, caption).isEmpty());
+    QVERIFY(!QFile::exists(m.stagingFile()));
+
+    // the stored file loads back as the same template
+    const QByteArray obj = d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("Obj"))) + where, {id}).toByteArray();
+    SurfaceModel back;
+    QVERIFY(TemplateFile::read(back, TemplateSections::parse(obj)).ok());
+    QCOMPARE(back.modelName(), QStringLiteral("新支票"));
+    QCOMPARE(back.mFileName(), table);
+    QVERIFY(back.findExact<TMyEdit>(caption));
+
+    // a second save updates the same row
+    edit->setCompCaption(QStringLiteral("付款人"));
+    QVERIFY(m.saveTemplate());
+    QCOMPARE(d.modelRows(), before + 1);
+    QVERIFY(!d.app.conn().resolveColumn(table, QStringLiteral("付款人")).isEmpty());
+    QVERIFY(d.app.conn().resolveColumn(table, caption).isEmpty());
+}
+
+void TestModelSpace::savingUnderAnotherFileNameMovesTheTable()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    const QString table = d.chequeTemplate();
+    const qint64 bill = d.insertBill(table, QStringLiteral("旧名"), QString());
+    // a template registered elsewhere under a name of another form
+    QVERIFY(d.app.exec(QStringLiteral("update %1 set %2 = ?").arg(d.id(QStringLiteral("T_Models")), d.id(QStringLiteral("FileName"))),
+                       {QStringLiteral("cheque")}));
+    QVERIFY(!d.app.conn().dialect().renameTable(d.app.conn(), table, QStringLiteral("cheque")).isError());
+
+    SurfaceModel s;
+    WorkspaceRequest r;
+    r.mode = WorkspaceRequest::Design;
+    r.tableName = QStringLiteral("cheque");
+    WorkspaceModel m(*d.app.session, s, r);
+    QVERIFY(m.loadTemplate());
+    m.beginDesign();
+    QVERIFY(m.templateSaved());
+    QVERIFY(m.saveTemplate());
+    QCOMPARE(m.tableName(), table);
+    QVERIFY(!d.app.conn().hasTable(QStringLiteral("cheque")));
+    QCOMPARE(d.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
+                          .arg(d.id(QStringLiteral("收款人")), d.id(table), d.id(QStringLiteral("ID"))),
+                      {bill})
+                 .toString(),
+             QStringLiteral("旧名"));
+    QCOMPARE(d.scalar(QStringLiteral("select %1 from %2").arg(d.id(QStringLiteral("FileName")), d.id(QStringLiteral("T_Models")))).toString(),
+             table);
+}
+
+// --- design window ------------------------------------------------------------------------------------------------
+
+void TestModelSpace::closing_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("dialogAccepted"); // "设置" of a new template
+    QTest::addColumn<QString>("action");      // "" / "change" / "change+save"
+    QTest::addColumn<int>("answer");          // to the save question
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("newRows"); // T_Models rows afterwards
+
+    QTest::newRow("new, properties cancelled") << 0 << false << QString() << int(Answer::Yes) << false << true << 0 << 0;
+    QTest::newRow("new, confirmed, closed unchanged") << 0 << true << QString() << int(Answer::No) << true << true << 1 << 0;
+    QTest::newRow("new, saved, closed") << 0 << true << QStringLiteral("save") << int(Answer::Yes) << false << true << 1 << 1;
+    QTest::newRow("new, question answered yes saves") << 0 << true << QString() << int(Answer::Yes) << true << true << 1 << 1;
+    QTest::newRow("existing, untouched") << 1 << true << QString() << int(Answer::Yes) << false << true << 0 << 0;
+    QTest::newRow("existing, tool chosen, no") << 1 << true << QStringLiteral("tool") << int(Answer::No) << true << true << 0 << 0;
+    QTest::newRow("existing, changed then saved") << 1 << true << QStringLiteral("tool+save") << int(Answer::No) << false << true << 0 << 0;
+    QTest::newRow("existing, yes but the save fails: stays open")
+        << 1 << true << QStringLiteral("tool+badcaption") << int(Answer::Yes) << true << false << 0 << 0;
+}
+
+void TestModelSpace::closing()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, dialogAccepted);
+    QFETCH(QString, action);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    QFETCH(int, result);
+    QFETCH(int, newRows);
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    WorkspaceRequest r;
+    r.mode = mode;
+    if (mode == 1) {
+        r.tableName = d.chequeTemplate();
+        r.displayName = QStringLiteral("支票");
+    }
+    const int before = d.modelRows();
+
+    TFrm_ModelSpace w(*d.app.session, r);
+    w.setDialogRunner(answering(dialogAccepted));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (mode == 0 && !dialogAccepted) {
+        // closes itself 100 ms later, without asking
+        QVERIFY(w.closeTimer()->isActive());
+        QCOMPARE(w.closeTimer()->interval(), 100);
+        QTRY_VERIFY(!w.isVisible());
+    } else {
+        QVERIFY(w.designBar()->isVisible());
+        QVERIFY(!w.fillBar()->isVisible());
+        QVERIFY(!w.bottomBar()->isVisible());
+        QCOMPARE(w.button(QStringLiteral("另存"))->isEnabled(), mode == 1);
+        QCOMPARE(w.width(), 1024);
+        if (action.contains(QStringLiteral("tool")))
+            w.button(QStringLiteral("编辑"))->click();
+        if (action.contains(QStringLiteral("badcaption")))
+            w.surface()->model().elements().first()->setCompCaption(QStringLiteral("a'b"));
+        if (action.contains(QStringLiteral("save"))) {
+            w.button(QStringLiteral("保存"))->click();
+            QCOMPARE(d.app.messages.lastText(), QStringLiteral("保存完毕"));
+            QVERIFY(w.button(QStringLiteral("另存"))->isEnabled());
+        }
+        d.app.messages.clear();
+        d.app.messages.enqueue(Answer(answer));
+        w.close();
+    }
+    QCOMPARE(d.app.messages.texts().contains(QStringLiteral("是否需要保存修改?")), asked);
+    QCOMPARE(!w.isVisible(), closed);
+    QCOMPARE(w.resultCode(), result);
+    QCOMPARE(d.modelRows() - before, newRows);
+}
+
+void TestModelSpace::paletteAndRulers()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    WorkspaceRequest r;
+    r.mode = WorkspaceRequest::Design;
+    r.tableName = d.chequeTemplate();
+    TFrm_ModelSpace w(*d.app.session, r);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.horizontalRuler()->isVisible());
+    QCOMPARE(w.horizontalRuler()->height(), 25);
+    QCOMPARE(w.verticalRuler()->width(), 26);
+    QCOMPARE(w.surface()->pos(), QPoint(50, 50));
+    QCOMPARE(w.drawingPanel()->size(), w.surface()->size() + QSize(50, 50));
+    QCOMPARE(w.rulerTimer()->interval(), 50);
+    QCOMPARE(w.paletteTimer()->interval(), 200);
+
+    // a tool stays chosen until its element is placed, then the palette shows "无"
+    w.button(QStringLiteral("金额"))->click();
+    QCOMPARE(w.currentTool(), 8);
+    QCOMPARE(w.surface()->pendingKind(), QStringLiteral("TMyMoneyCell"));
+    QVERIFY(!w.model().templateSaved());
+    QTest::qWait(300);
+    QCOMPARE(w.currentTool(), 8);
+    const int count = int(w.surface()->model().elements().size());
+    QTest::mouseClick(w.surface()->drawArea(), Qt::LeftButton, {}, QPoint(120, 90));
+    QCOMPARE(int(w.surface()->model().elements().size()), count + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(w.currentTool(), 0, 1000);
+
+    // the red bars follow the current element
+    TMyElement *payee = w.surface()->model().findByCaption(QStringLiteral("收款人"));
+    w.surface()->model().select(payee);
+    QTRY_VERIFY(w.horizontalRuler()->barVisible());
+    QCOMPARE(w.horizontalRuler()->barStart(), payee->left() + 51);
+    QCOMPARE(w.horizontalRuler()->barLength(), payee->width());
+    QCOMPARE(w.verticalRuler()->barStart(), payee->top() + 50);
+    QCOMPARE(w.verticalRuler()->barLength(), payee->height());
+    d.app.messages.enqueue(Answer::No);
+    w.close();
+}
+
+void TestModelSpace::keysMoveTheCurrentElementUntilClosed()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    WorkspaceRequest r;
+    r.mode = WorkspaceRequest::Design;
+    r.tableName = d.chequeTemplate();
+    TFrm_ModelSpace w(*d.app.session, r);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    TMyElement *payee = w.surface()->model().findByCaption(QStringLiteral("收款人"));
+    payee->setLock(true); // the lock holds against the mouse, not against the keys
+    w.surface()->model().select(payee);
+    QVERIFY(w.surface()->model().currentSizer());
+    const QRect start = payee->bounds();
+    QTest::keyClick(&w, Qt::Key_Right);
+    QTest::keyClick(&w, Qt::Key_Down);
+    QTest::keyClick(&w, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&w, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(payee->bounds(), QRect(start.x() + 1, start.y() + 1, start.width() - 1, start.height() + 1));
+    QVERIFY(!w.model().templateSaved());
+    d.app.messages.enqueue(Answer::No);
+    w.close();
+    QVERIFY(!w.isVisible());
+    // released with the window
+    QWidget other;
+    other.show();
+    QTest::keyClick(&other, Qt::Key_Right);
+    QCOMPARE(payee->bounds().x(), start.x() + 1);
+}
+
+// --- fill window ------------------------------------------------------------------------------------------------
+
+void TestModelSpace::fillOpening_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("new bill") << false << false;
+    QTest::newRow("existing bill, maximised") << true << true;
+}
+
+void TestModelSpace::fillOpening()
+{
+    QFETCH(bool, existing);
+    QFETCH(bool, maximised);
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    const QString table = d.chequeTemplate();
+    IniFile ini = d.settings(table);
+    ini.writeString(QStringLiteral("bz"), QStringLiteral("smallbizhong"), QStringLiteral("$"));
+    ini.writeBool(QStringLiteral("zdh"), QStringLiteral("iszdh"), maximised);
+    ini.writeString(QStringLiteral("fastrpt"), QStringLiteral("摘要"), QStringLiteral("n"));
+    const qint64 id = existing ? d.insertBill(table, QStringLiteral("李四"), QStringLiteral("€12.5")) : 0;
+
+    TFrm_ModelSpace w(*d.app.session, d.fill(table, id));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.windowTitle(), QStringLiteral("支票"));
+    QVERIFY(w.fillBar()->isVisible());
+    QVERIFY(!w.designBar()->isVisible());
+    QVERIFY(!w.horizontalRuler()->isVisible());
+    QVERIFY(w.bottomBar()->isVisible());
+    QCOMPARE(w.isMaximized(), maximised);
+    if (!maximised) {
+        QCOMPARE(w.drawingPanel()->size(), w.surface()->size() + QSize(50, 100));
+        QCOMPARE(w.width(), std::max(820, w.drawingPanel()->width() + 70));
+    }
+    QVERIFY(!w.surface()->designMode());
+
+    auto *payee = elementNamed<TMyEdit>(w, QStringLiteral("收款人"));
+    auto *date = elementNamed<TMyDatePicker>(w, QStringLiteral("日期"));
+    auto *cell = elementNamed<TMyMoneyCell>(w, QStringLiteral("金额"));
+    QVERIFY(payee && date && cell);
+    QCOMPARE(payee->text(), existing ? QStringLiteral("李四") : QString());
+    if (existing) {
+        QCOMPARE(cell->moneyStyle(), QStringLiteral("€")); // kept from the row
+    } else {
+        QCOMPARE(date->date(), QDate::currentDate());
+        QCOMPARE(cell->moneyStyle(), QStringLiteral("$"));
+    }
+    // print items: only what prints is shown
+    QVERIFY(!viewOf(w, elementNamed<TMyEdit>(w, QStringLiteral("摘要")))->isVisible());
+    QVERIFY(viewOf(w, payee)->isVisible());
+    QCOMPARE(w.model().billSaved(), existing);
+    QCOMPARE(w.surface()->dataTableName(), table);
+    QCOMPARE(w.surface()->recordId().toLongLong(), id);
+
+    // ticking "窗口最大化" is for the next opening
+    w.button(QStringLiteral("窗口最大化"))->click();
+    QCOMPARE(w.isMaximized(), maximised);
+    ini.reload();
+    QCOMPARE(ini.readBool(QStringLiteral("zdh"), QStringLiteral("iszdh"), maximised), !maximised);
+}
+
+void TestModelSpace::missingTemplateClosesItself()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    for (int mode : {1, 2}) {
+        d.app.messages.clear();
+        WorkspaceRequest r = d.fill(QStringLiteral("t999"));
+        r.mode = mode;
+        TFrm_ModelSpace w(*d.app.session, r);
+        w.show();
+        QCOMPARE(d.app.messages.texts(), QStringList {QStringLiteral("模板不存在")});
+        QCOMPARE(d.app.messages.shown.first().caption, QStringLiteral("提示"));
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(d.app.messages.texts(), QStringList {QStringLiteral("模板不存在")}); // no save question
+        QCOMPARE(w.resultCode(), 0);
+    }
+}
+
+void TestModelSpace::bottomBarWritesAtOnce()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    const QString table = d.chequeTemplate();
+    TFrm_ModelSpace w(*d.app.session, d.fill(table));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.leftShift()->isReadOnly() == false);
+    w.leftShift()->stepUp();
+    w.leftShift()->stepUp();
+    w.topShift()->stepUp(); // the up arrow of 上下调整 moves the print up
+    IniFile ini = d.settings(table);
+    ini.reload();
+    QCOMPARE(ini.readString(QStringLiteral("lt"), QStringLiteral("l")), QStringLiteral("2"));
+    QCOMPARE(ini.readString(QStringLiteral("lt"), QStringLiteral("t")), QStringLiteral("-1"));
+    for (int i = 0; i < 600; ++i)
+        w.leftShift()->stepUp();
+    QCOMPARE(w.leftShift()->value(), 500);
+
+    w.button(QStringLiteral("保存客户资料"))->click();
+    w.button(QStringLiteral("保存用途"))->click();
+    ini.reload();
+    QCOMPARE(ini.readString(QStringLiteral("zdh"), QStringLiteral("issavezl")), QStringLiteral("0"));
+    QCOMPARE(ini.readString(QStringLiteral("zdh"), QStringLiteral("issaveyt")), QStringLiteral("0"));
+    QVERIFY(!w.model().settings().saveCustomer);
+}
+
+void TestModelSpace::enterActsAsTab()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    TFrm_ModelSpace w(*d.app.session, d.fill(d.chequeTemplate()));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    QWidget *payee = viewOf(w, elementNamed<TMyEdit>(w, QStringLiteral("收款人")));
+    QWidget *memo = viewOf(w, elementNamed<TMyEdit>(w, QStringLiteral("摘要")));
+    QWidget *last = viewOf(w, elementNamed<TMyMoneyCell>(w, QStringLiteral("金额")));
+    payee->setFocus();
+    QTRY_VERIFY(payee->hasFocus());
+    QTest::keyClick(payee, Qt::Key_Return);
+    QTRY_VERIFY(memo->hasFocus());
+    QCOMPARE(elementNamed<TMyEdit>(w, QStringLiteral("收款人"))->text(), QString()); // no line break typed
+
+    // from the last element Enter goes where Tab goes
+    last->setFocus();
+    QTRY_VERIFY(last->hasFocus());
+    QTest::keyClick(last, Qt::Key_Tab);
+    QWidget *afterTab = QApplication::focusWidget();
+    last->setFocus();
+    QTRY_VERIFY(last->hasFocus());
+    QTest::keyClick(last, Qt::Key_Enter);
+    QCOMPARE(QApplication::focusWidget(), afterTab);
+}
+
+void TestModelSpace::resultCodes_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("result");
+    QTest::newRow("新开票") << QStringLiteral("新开票(&N)") << 4;
+    QTest::newRow("预开票据列表") << QStringLiteral("预开票据列表(&L)") << 2;
+    QTest::newRow("已打印查询列表") << QStringLiteral("已打印查询列表(&M)") << 3;
+    QTest::newRow("关闭") << QStringLiteral("关闭(&C)") << 0;
+}
+
+void TestModelSpace::resultCodes()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, result);
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    TFrm_ModelSpace w(*d.app.session, d.fill(d.chequeTemplate()));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.button(caption)->click();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.resultCode(), result);
+    QVERIFY(d.app.messages.shown.isEmpty());
+}
+
+void TestModelSpace::saveThenPrintMarksPrinted()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    const QString table = d.chequeTemplate();
+    QVERIFY(d.addDefaultScheme() > 0);
+    TFrm_ModelSpace w(*d.app.session, d.fill(table));
+    w.setReportOutput(&d.output);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    elementNamed<TMyEdit>(w, QStringLiteral("收款人"))->textEdited(QStringLiteral("王五"));
+
+    w.button(QStringLiteral("保存(&S)"))->click();
+    QCOMPARE(d.app.messages.texts(), QStringList {QStringLiteral("保存完毕")});
+    QCOMPARE(d.rows(table), 1);
+    const qint64 id = w.model().recordId();
+    QVERIFY(id > 0);
+    QCOMPARE(d.state(table, id).toInt(), 0);
+
+    // printing saves the same row again without the report and marks it printed
+    d.app.messages.clear();
+    w.button(QStringLiteral("打印(&P)"))->click();
+    QCOMPARE(d.output.prints, 1);
+    QVERIFY(d.app.messages.shown.isEmpty());
+    QCOMPARE(d.rows(table), 1);
+    QCOMPARE(d.state(table, id).toInt(), 1);
+    QCOMPARE(w.surface()->recordId().toLongLong(), id);
+    QVERIFY(w.isVisible()); // only a batch print closes the window
+
+    // "保存完毕" is back on after the print
+    w.button(QStringLiteral("保存(&S)"))->click();
+    QCOMPARE(d.app.messages.texts(), QStringList {QStringLiteral("保存完毕")});
+    QCOMPARE(d.state(table, id).toInt(), 0);
+}
+
+void TestModelSpace::unprintedPreviewDeletesItsRow_data()
+{
+    QTest::addColumn<bool>("printFromPreview");
+    QTest::addColumn<bool>("withScheme");
+    QTest::newRow("closed without printing") << false << true;
+    QTest::newRow("printed from the preview") << true << true;
+    QTest::newRow("no printer scheme") << false << false;
+}
+
+void TestModelSpace::unprintedPreviewDeletesItsRow()
+{
+    QFETCH(bool, printFromPreview);
+    QFETCH(bool, withScheme);
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    const QString table = d.chequeTemplate();
+    if (withScheme)
+        QVERIFY(d.addDefaultScheme() > 0);
+    d.output.printFromPreview = printFromPreview;
+    TFrm_ModelSpace w(*d.app.session, d.fill(table));
+    w.setReportOutput(&d.output);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    elementNamed<TMyEdit>(w, QStringLiteral("收款人"))->textEdited(QStringLiteral("赵六"));
+
+    w.button(QStringLiteral("预览(&W)"))->click();
+    QCOMPARE(d.output.previews, withScheme ? 1 : 0);
+    if (!withScheme)
+        QCOMPARE(d.app.messages.texts(), QStringList {QStringLiteral("请您先到系统管理中设置一台打印机!")});
+    else
+        QVERIFY(d.app.messages.shown.isEmpty());
+    QCOMPARE(d.rows(table), printFromPreview ? 1 : 0);
+    QCOMPARE(w.model().billSaved(), printFromPreview);
+    if (printFromPreview) {
+        QCOMPARE(d.state(table, w.model().recordId()).toInt(), 1);
+        return;
+    }
+    QCOMPARE(w.model().recordId(), 0);
+    // the bill is new again: saving makes one row
+    d.app.messages.clear();
+    w.button(QStringLiteral("保存(&S)"))->click();
+    QCOMPARE(d.rows(table), 1);
+    QCOMPARE(d.app.messages.texts(), QStringList {QStringLiteral("保存完毕")});
+}
+
+void TestModelSpace::printAtOnceClosesWithZero()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    const QString table = d.chequeTemplate();
+    QVERIFY(d.addDefaultScheme() > 0);
+    const qint64 id = d.insertBill(table, QStringLiteral("批量"), QString());
+    WorkspaceRequest r = d.fill(table, id);
+    r.printAtOnce = true;
+    TFrm_ModelSpace w(*d.app.session, r);
+    w.setReportOutput(&d.output);
+    w.show();
+    QCOMPARE(d.output.prints, 1);
+    QCOMPARE(d.state(table, id).toInt(), 1);
+    QCOMPARE(d.rows(table), 1);
+    QVERIFY(w.closeTimer()->isActive());
+    QTRY_VERIFY(!w.isVisible());
+    QCOMPARE(w.resultCode(), 0);
+    QVERIFY(d.app.messages.shown.isEmpty());
+}
+
+QTEST_MAIN(TestModelSpace)
+#include "tst_modelspace.moc"
