@@ -1,4 +1,5 @@
 #include "common/ini/inifile.h"
+#include "common/ui/filedialogs.h"
 #include "templates/designer/elementview.h"
 #include "templates/designer/tcustomdesignreport.h"
 #include "templates/elements/surfacemodel.h"
@@ -11,6 +12,7 @@
 #include "workspace/billtable.h"
 #include "workspace/ruler.h"
 #include "workspace/tfrm_modelspace.h"
+#include "workspace/tfrm_setprintitem.h"
 #include "workspace/workspacemodel.h"
 
 #include <QAbstractButton>
@@ -205,6 +207,7 @@ private slots:
     void closing();
     void paletteAndRulers();
     void keysMoveTheCurrentElementUntilClosed();
+    void exportWritesTheTemplateFile();
 
     void fillOpening_data();
     void fillOpening();
@@ -217,6 +220,7 @@ private slots:
     void unprintedPreviewDeletesItsRow_data();
     void unprintedPreviewDeletesItsRow();
     void printAtOnceClosesWithZero();
+    void printItemsAppliedAgain();
 };
 
 // --- pure rules ---------------------------------------------------------------------------------------
@@ -595,6 +599,32 @@ void TestModelSpace::keysMoveTheCurrentElementUntilClosed()
     QCOMPARE(payee->bounds().x(), start.x() + 1);
 }
 
+void TestModelSpace::exportWritesTheTemplateFile()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    RecordingFileDialogs dialogs;
+    d.app.session->setFileDialogs(&dialogs);
+    WorkspaceRequest r;
+    r.mode = WorkspaceRequest::Design;
+    r.tableName = d.chequeTemplate();
+    TFrm_ModelSpace w(*d.app.session, r);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTemporaryDir out;
+    dialogs.answers.enqueue(out.filePath(QStringLiteral("导出的支票"))); // typed without extension
+    w.button(QStringLiteral("导出"))->click();
+    QCOMPARE(dialogs.asked, QStringList {QStringLiteral("保存模板")});
+    QCOMPARE(dialogs.folders.first(), d.app.session->paths().modelDir() + QStringLiteral("/支票.mf"));
+    SurfaceModel back;
+    QVERIFY(TemplateFile::read(back, out.filePath(QStringLiteral("导出的支票.mf"))).ok());
+    QCOMPARE(back.elements().size(), w.surface()->model().elements().size());
+    QVERIFY(back.findExact<TMyMoneyCell>(QStringLiteral("金额")));
+    QVERIFY(w.model().templateSaved()); // exporting is no change
+    w.close();
+    QVERIFY(!w.isVisible());
+}
+
 // --- fill window ------------------------------------------------------------------------------------------------
 
 void TestModelSpace::fillOpening_data()
@@ -856,6 +886,37 @@ void TestModelSpace::printAtOnceClosesWithZero()
     QTRY_VERIFY(!w.isVisible());
     QCOMPARE(w.resultCode(), 0);
     QVERIFY(d.app.messages.shown.isEmpty());
+}
+
+void TestModelSpace::printItemsAppliedAgain()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    const QString table = d.registerTemplate([](SurfaceModel &s) {
+        s.createElement(ElementKind::Edit)->setCompCaption(QStringLiteral("收款人"));
+        s.createElement(ElementKind::ComboBox)->setCompCaption(QStringLiteral("票据号码"));
+        s.createElement(ElementKind::Rect);
+    });
+    TFrm_ModelSpace w(*d.app.session, d.fill(table));
+    w.setDialogRunner([](QDialog &dialog) {
+        auto &items = static_cast<Tfrm_setprintitem &>(dialog);
+        items.model().allNotPrinted(); // ">>"
+        items.apply();                 // "应用"
+        return dialog.result();
+    });
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    TMyElement *payee = w.surface()->model().findByCaption(QStringLiteral("收款人"));
+    TMyElement *number = w.surface()->model().findByCaption(QStringLiteral("票据号码"));
+    QVERIFY(viewOf(w, payee)->isVisible());
+    w.button(QStringLiteral("设置打印项(&T)"))->click();
+    QVERIFY(!viewOf(w, payee)->isVisible());
+    QVERIFY(!payee->printEnabled());
+    QVERIFY(viewOf(w, number)->isVisible()); // shown, though it does not print
+    QVERIFY(!number->printEnabled());
+    TMyElement *box = w.surface()->model().elements().last();
+    QCOMPARE(box->kind(), ElementKind::Rect);
+    QVERIFY(viewOf(w, box)->isVisible());
 }
 
 QTEST_MAIN(TestModelSpace)
