@@ -27,6 +27,24 @@ int MmToPixels(double mm, int pixelsPerInch)
     return static_cast<int>(mm / 25.38 * pixelsPerInch + 0.5);
 }
 
+QPoint SchemeOffsets(int leftRightMm, int upDownMm, int direction, int paperCode, int alignment,
+                     int billHeight, int ppi)
+{
+    int v = upDownMm;
+    const int alignWidth = paperCode == 9 ? 210 : paperCode == 8 ? 297 : 0;
+    const bool landscape = direction == 0;
+    if (landscape && alignment == 1)
+        v += alignWidth / 2;
+    else if (landscape && alignment == 2)
+        v += alignWidth;
+    int y = MmToPixels(v, ppi);
+    if (landscape && alignment == 2)
+        y -= billHeight;
+    else if (landscape && alignment == 1)
+        y -= billHeight / 2;
+    return QPoint(MmToPixels(leftRightMm, ppi), y);
+}
+
 bool LookupPrinterScheme(Session &s, int category, int billHeight)
 {
     const db::Dialect &d = s.connection().dialect();
@@ -69,7 +87,6 @@ bool LookupPrinterScheme(Session &s, int category, int billHeight)
     int v = 0;
     int paper = 9;
     int orientation = 1;
-    int alignWidth = 0;
     int align = 0;
     out.noSchemeFound = true;
     out.printerName.clear();
@@ -82,27 +99,15 @@ bool LookupPrinterScheme(Session &s, int category, int billHeight)
         v = p.asInteger(QStringLiteral("上下调整"));
         orientation = p.asInteger(QStringLiteral("打印方向"));
         paper = p.asInteger(QStringLiteral("纸张类型"));
-        alignWidth = paper == 9 ? 210 : paper == 8 ? 297 : 0;
         out.printerName = p.asString(QStringLiteral("打印机名称"));
         align = p.asInteger(QStringLiteral("对齐方式"));
         out.paperWidthMm = p.asFloat(QStringLiteral("纸张宽度"));
         out.paperLengthMm = p.asFloat(QStringLiteral("纸张长度"));
-        if (orientation == 0) {
-            if (align == 1)
-                v += alignWidth / 2;
-            else if (align == 2)
-                v += alignWidth;
-        }
     }
     out.paperNumber = paper;
-    out.offsetX = MmToPixels(h, s.pixelsPerInch());
-    out.offsetY = MmToPixels(v, s.pixelsPerInch());
-    if (orientation == 0) {
-        if (align == 2)
-            out.offsetY -= billHeight;
-        else if (align == 1)
-            out.offsetY -= billHeight / 2;
-    }
+    const QPoint offsets = SchemeOffsets(h, v, orientation, paper, align, billHeight, s.pixelsPerInch());
+    out.offsetX = offsets.x();
+    out.offsetY = offsets.y();
     out.orientation = orientation;
     return ok;
 }

@@ -27,20 +27,10 @@ PrintRenderOptions SchemeRenderOptions(const PrinterScheme &s, int billHeight, i
     o.paperWidthMm = s.paperWidth;
     o.paperLengthMm = s.paperLength;
     o.orientation = s.direction;
-    const int alignWidth = s.paperCode == 9 ? 210 : s.paperCode == 8 ? 297 : 0;
-    int v = s.upDown;
-    if (s.direction == 0) {
-        if (s.alignment == 1)
-            v += alignWidth / 2;
-        else if (s.alignment == 2)
-            v += alignWidth;
-    }
-    o.offsetX = MmToPixels(s.leftRight, ppi);
-    o.offsetY = MmToPixels(v, ppi);
-    if (s.direction == 0 && s.alignment == 2)
-        o.offsetY -= billHeight;
-    else if (s.direction == 0 && s.alignment == 1)
-        o.offsetY -= billHeight / 2;
+    const QPoint offsets = SchemeOffsets(s.leftRight, s.upDown, s.direction, s.paperCode,
+                                         s.alignment, billHeight, ppi);
+    o.offsetX = offsets.x();
+    o.offsetY = offsets.y();
     return o;
 }
 
