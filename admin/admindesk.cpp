@@ -3,6 +3,9 @@
 #include "admin/tfrm_pjlb.h"
 #include "admin/tfrm_pjpz.h"
 #include "admin/tfrm_syspara.h"
+#include "workspace/printersource.h"
+#include "workspace/tfrm_setprinter.h"
+#include "workspace/workspacerequest.h"
 
 namespace kvx {
 
@@ -16,12 +19,17 @@ int AdminDeskFunctions::openFunction(const QString &module, const QString &capti
         Tfrm_syspara window(session(), parent);
         return window.exec();
     }
+    if (module == QStringLiteral("PJ46")) {
+        const SystemPrinterSource printers;
+        Tfrm_setprinter window(session(), printers, parent);
+        return window.exec();
+    }
     return DeskFunctions::openFunction(module, caption, parent);
 }
 
-int AdminDeskFunctions::openWorkspace(const WorkspaceRequest &request, QWidget *parent)
+int AdminDeskFunctions::openWorkspace(const WorkspaceRequest &request, QWidget *)
 {
-    return DeskFunctions::openWorkspace(request, parent);
+    return RunWorkspace(session(), request);
 }
 
 int AdminDeskFunctions::openCategories(QWidget *parent)

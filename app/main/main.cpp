@@ -1,3 +1,4 @@
+#include "admin/admindesk.h"
 #include "app/displaymode.h"
 #include "app/productdatabase.h"
 #include "app/session.h"
@@ -5,6 +6,7 @@
 #include "app/tfrmlogin.h"
 #include "app/tfrmmain.h"
 #include "common/ui/filedialogs.h"
+#include "resources/shippedresources.h"
 #include "common/ui/qtmessages.h"
 
 #include <QApplication>
@@ -40,6 +42,12 @@ int main(int argc, char *argv[])
     // A folder without data/ is a new installation: it gets its layout and a database.
     const bool fresh = !QFileInfo(paths.dataDir()).isDir();
     QDir().mkpath(paths.dataDir());
+    if (fresh) {
+        // Shipped pictures first, so that the layout keeps them instead of its plain fallback.
+        const kvx::Status installed = kvx::InstallShippedResources(paths);
+        if (!installed)
+            qWarning("kvxdesk: %s", qPrintable(installed.error()));
+    }
 
     kvx::SingleInstance instance(paths.lockFile());
     if (!instance.acquire()) {
@@ -58,6 +66,12 @@ int main(int argc, char *argv[])
             kvx::ProductDatabase::showFailure(messages, o);
             return 1;
         }
+        if (o.state == kvx::ProductDatabase::State::Created && messages.question(kvx::SampleOfferText())) {
+            const kvx::Result<QStringList> samples
+                = kvx::LoadSamples(session, kvx::DefaultAccountSet(session));
+            if (!samples.ok())
+                messages.error(QStringLiteral("示例模板载入失败：") + samples.error());
+        }
     }
 
     {
@@ -69,7 +83,8 @@ int main(int argc, char *argv[])
 
     const std::unique_ptr<kvx::DisplayModeService> displayMode
         = kvx::DisplayModeService::platformDefault();
-    kvx::Tfrmmain window(session, *displayMode);
+    kvx::AdminDeskFunctions functions(session);
+    kvx::Tfrmmain window(session, *displayMode, &functions);
     QCoreApplication::setApplicationName(QStringLiteral("Karvex2009"));
     window.showMaximized();
     return app.exec();

@@ -1,0 +1,133 @@
+#include "resources/sampletemplates.h"
+
+#include "resources/artwork.h"
+#include "templates/elements/dateformat.h"
+#include "templates/elements/surfacemodel.h"
+#include "templates/elements/tmycombobox.h"
+#include "templates/elements/tmydatepicker.h"
+#include "templates/elements/tmyedit.h"
+#include "templates/elements/tmymoneycell.h"
+#include "templates/elements/tmynumcode.h"
+
+#include <QBuffer>
+
+namespace kvx {
+
+namespace {
+
+QByteArray jpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 88);
+    return bytes;
+}
+
+template <typename T>
+T *place(SurfaceModel &s, const QString &caption, const QRect &bounds)
+{
+    auto *e = static_cast<T *>(s.createElement(T::Kind, bounds.topLeft()));
+    s.renameCaption(e, caption);
+    e->setBounds(bounds);
+    return e;
+}
+
+TMyEdit *edit(SurfaceModel &s, const QString &caption, const QRect &bounds, const QString &text = QString())
+{
+    auto *e = place<TMyEdit>(s, caption, bounds);
+    e->setText(text);
+    return e;
+}
+
+// An amount edit that turns into words on leaving; `cell` receives its digits.
+TMyEdit *amount(SurfaceModel &s, const QString &caption, const QRect &bounds, bool english, const QString &cell)
+{
+    TMyEdit *e = edit(s, caption, bounds);
+    e->setIsBigWrite(true);
+    e->setShowLetterMoney(english);
+    e->setUMoneyStyle(english ? QString() : QStringLiteral("人民币"));
+    if (!cell.isEmpty()) {
+        e->setAutoChangeMoneyCell(true);
+        e->setCommitMoneyCell(cell);
+    }
+    return e;
+}
+
+TMyMoneyCell *cells(SurfaceModel &s, const QString &caption, const QRect &bounds, const QString &source)
+{
+    auto *c = place<TMyMoneyCell>(s, caption, bounds);
+    c->setHiMoney(QStringLiteral("亿"));
+    c->setLoMoney(QStringLiteral("分"));
+    c->setMoneyStyle(QStringLiteral("￥"));
+    c->setHiddenFirstRow(true);
+    c->setCommitCtl(source);
+    c->setBounds(bounds);
+    return c;
+}
+
+std::unique_ptr<SurfaceModel> surface(const QString &name, const QImage &background)
+{
+    auto s = std::make_unique<SurfaceModel>();
+    s->setModelName(name);
+    s->setSize(background.width(), background.height());
+    s->setBackgroundJpeg(jpeg(background));
+    s->setPrintBackImg(false);
+    return s;
+}
+
+} // namespace
+
+std::unique_ptr<SurfaceModel> BuildTransferVoucher()
+{
+    auto s = surface(QStringLiteral("银行转账凭证"), artwork::transferVoucherBackground());
+    auto *date = place<TMyDatePicker>(*s, QStringLiteral("日期"), QRect(70, 62, 220, 24));
+    date->setFormat(QString::fromUtf16(dateformat::Iso));
+    date->setDate(QDate(2009, 1, 5));
+    auto *no = place<TMyNumCode>(*s, QStringLiteral("票据号码"), QRect(560, 60, 176, 26));
+    no->setNumBits(8);
+    no->setBounds(QRect(560, 60, 176, 26));
+    edit(*s, QStringLiteral("付款人"), QRect(96, 100, 276, 22), QStringLiteral("本公司"));
+    edit(*s, QStringLiteral("付款账号"), QRect(96, 130, 276, 22));
+    edit(*s, QStringLiteral("付款银行"), QRect(96, 160, 276, 22));
+    auto *payee = place<TMyComboBox>(*s, QStringLiteral("收款人"), QRect(456, 100, 276, 22));
+    payee->setTableName(QStringLiteral("客户资料"));
+    payee->setFieldName(QStringLiteral("客户名称"));
+    edit(*s, QStringLiteral("收款账号"), QRect(456, 130, 276, 22));
+    edit(*s, QStringLiteral("收款银行"), QRect(456, 160, 276, 22));
+    amount(*s, QStringLiteral("金额"), QRect(110, 212, 326, 22), false, QStringLiteral("金额栏"));
+    cells(*s, QStringLiteral("金额栏"), QRect(460, 206, 280, 34), QString());
+    amount(*s, QStringLiteral("英文金额"), QRect(90, 244, 646, 22), true, QString());
+    edit(*s, QStringLiteral("用途"), QRect(90, 274, 646, 22));
+    return s;
+}
+
+std::unique_ptr<SurfaceModel> BuildCheque()
+{
+    auto s = surface(QStringLiteral("转账支票"), artwork::chequeBackground());
+    auto *date = place<TMyDatePicker>(*s, QStringLiteral("出票日期"), QRect(100, 62, 300, 24));
+    date->setFormat(QString::fromUtf16(dateformat::Bank));
+    date->setDate(QDate(2009, 1, 5));
+    auto *no = place<TMyNumCode>(*s, QStringLiteral("票据号码"), QRect(576, 60, 126, 26));
+    no->setNumBits(8);
+    no->setBounds(QRect(576, 60, 126, 26));
+    auto *payee = place<TMyComboBox>(*s, QStringLiteral("收款人"), QRect(90, 100, 606, 22));
+    payee->setTableName(QStringLiteral("客户资料"));
+    payee->setFieldName(QStringLiteral("客户名称"));
+    amount(*s, QStringLiteral("金额"), QRect(130, 142, 270, 22), false, QStringLiteral("金额栏"));
+    cells(*s, QStringLiteral("金额栏"), QRect(420, 136, 280, 34), QString());
+    amount(*s, QStringLiteral("英文金额"), QRect(100, 180, 596, 22), true, QString());
+    edit(*s, QStringLiteral("用途"), QRect(90, 216, 606, 22));
+    return s;
+}
+
+const QList<SampleTemplate> &sampleTemplates()
+{
+    static const QList<SampleTemplate> list {
+        { QStringLiteral("银行转账凭证"), QStringLiteral("银行转账凭证.mf"), &BuildTransferVoucher },
+        { QStringLiteral("转账支票"), QStringLiteral("转账支票.mf"), &BuildCheque },
+    };
+    return list;
+}
+
+} // namespace kvx

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace kvx {
+
+class SurfaceModel;
+
+// The two templates a new program folder can start with.
+struct SampleTemplate
+{
+    QString modelName; // the registry's ModelName
+    QString file; // the template file's name in Model/
+    std::unique_ptr<SurfaceModel> (*build)();
+};
+const QList<SampleTemplate> &sampleTemplates();
+
+// A bank transfer voucher: date, bill number, payer and payee with accounts and banks,
+// amount in Chinese capitals spread over place-value cells, amount in English, purpose.
+std::unique_ptr<SurfaceModel> BuildTransferVoucher();
+// A transfer cheque: bank-format date, cheque number, payee, amounts and purpose.
+std::unique_ptr<SurfaceModel> BuildCheque();
+
+} // namespace kvx
