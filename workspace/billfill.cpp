@@ -26,7 +26,8 @@ BillSettings BillSettings::read(const QString &settingsPath)
 {
     const IniFile ini(settingsPath);
     BillSettings s;
-    s.currencySign = ini.readString(QStringLiteral("bz"), QStringLiteral("smallbizhong"), QStringLiteral("￥"));
+    s.currencySign = ini.readString(
+        QStringLiteral("bz"), QStringLiteral("smallbizhong"), QStringLiteral("￥"));
     s.currencyName = ini.readString(QStringLiteral("bz"), QStringLiteral("bigbizhong"), QString());
     s.company = ReadCompanyLink(settingsPath);
     s.saveCustomer = ini.readInteger(QStringLiteral("zdh"), QStringLiteral("issavezl"), 1) != 0;
@@ -34,8 +35,8 @@ BillSettings BillSettings::read(const QString &settingsPath)
     return s;
 }
 
-Result<TemplateRow> OpenBillTemplate(Session &session, const QString &table, SurfaceModel &surface,
-                                     DbElementLookup &lookup)
+Result<TemplateRow> OpenBillTemplate(
+    Session &session, const QString &table, SurfaceModel &surface, DbElementLookup &lookup)
 {
     TemplateRegistry registry(session.connection());
     const db::DbResult<std::optional<TemplateRow>> row = registry.findByFileName(table);
@@ -48,8 +49,8 @@ Result<TemplateRow> OpenBillTemplate(Session &session, const QString &table, Sur
     surface.setDesigning(false);
     TemplateReadOptions options;
     options.forFilling = true;
-    const Result<TemplateReadReport> read =
-        registry.load(table, surface, session.paths().home() + QStringLiteral("/tmp.mf"), options);
+    const Result<TemplateReadReport> read = registry.load(
+        table, surface, session.paths().home() + QStringLiteral("/tmp.mf"), options);
     if (!read.ok())
         return Result<TemplateRow>::failure(read.error());
     // The registry names the bill; the bill-number lists follow that name.
@@ -70,7 +71,8 @@ void initElements(SurfaceModel &surface, const BillSettings &settings, bool exis
         case ElementKind::Edit: {
             auto *edit = static_cast<TMyEdit *>(e);
             if (edit->isBigWrite() || edit->moneyFormt()) {
-                edit->setUMoneyStyle(edit->isBigWrite() ? settings.currencyName : settings.currencySign);
+                edit->setUMoneyStyle(
+                    edit->isBigWrite() ? settings.currencyName : settings.currencySign);
                 if (existing)
                     edit->reformatAmount();
             } else if (existing) {
@@ -145,14 +147,20 @@ QString check(TMyElement &e, const QString &value, db::Connection *connection, c
         auto &edit = static_cast<TMyEdit &>(e);
         for (const QChar ch : value)
             if (!edit.acceptsKey(ch))
-                return refused(caption, QStringLiteral("only digits can be typed here, not \"%1\"").arg(value));
+                return refused(caption,
+                    QStringLiteral("only digits can be typed here, not \"%1\"").arg(value));
         if ((edit.isBigWrite() || edit.moneyFormt()) && !value.trimmed().isEmpty()) {
             const QString amount = value.trimmed();
             if (!isAmountText(amount))
-                return refused(caption, QStringLiteral("\"%1\" is no amount (digits with at most one \".\")").arg(value));
+                return refused(caption,
+                    QStringLiteral("\"%1\" is no amount (digits with at most one \".\")")
+                        .arg(value));
             if (edit.isBigWrite() && !edit.showLetterMoney()
-                && AmountToChineseCapital(FormatAmountPlain(amount.toDouble())) == QLatin1String("-1"))
-                return refused(caption, QStringLiteral("the amount %1 is too large to be written in words").arg(amount));
+                && AmountToChineseCapital(FormatAmountPlain(amount.toDouble()))
+                    == QLatin1String("-1"))
+                return refused(caption,
+                    QStringLiteral("the amount %1 is too large to be written in words")
+                        .arg(amount));
         }
         return QString();
     }
@@ -163,17 +171,20 @@ QString check(TMyElement &e, const QString &value, db::Connection *connection, c
             if (!used.ok())
                 return refused(caption, used.error.text());
             if (used.value)
-                return refused(caption, QStringLiteral("the bill number %1 is already used").arg(value));
+                return refused(
+                    caption, QStringLiteral("the bill number %1 is already used").arg(value));
         }
         return QString();
     }
     case ElementKind::DatePicker:
         if (!QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd")).isValid())
-            return refused(caption, QStringLiteral("\"%1\" is no date of the form YYYY-MM-DD").arg(value));
+            return refused(
+                caption, QStringLiteral("\"%1\" is no date of the form YYYY-MM-DD").arg(value));
         return QString();
     case ElementKind::CheckBox:
         if (!parseBool(value))
-            return refused(caption, QStringLiteral("\"%1\" is neither 1/0, true/false nor yes/no").arg(value));
+            return refused(
+                caption, QStringLiteral("\"%1\" is neither 1/0, true/false nor yes/no").arg(value));
         return QString();
     case ElementKind::NumCode: {
         auto &num = static_cast<TMyNumCode &>(e);
@@ -182,7 +193,8 @@ QString check(TMyElement &e, const QString &value, db::Connection *connection, c
             if (!(ch >= u'0' && ch <= u'9'))
                 return refused(caption, QStringLiteral("\"%1\" is not made of digits").arg(value));
         if (t.size() > num.numBits())
-            return refused(caption, QStringLiteral("\"%1\" has more than %2 digits").arg(value).arg(num.numBits()));
+            return refused(caption,
+                QStringLiteral("\"%1\" has more than %2 digits").arg(value).arg(num.numBits()));
         return QString();
     }
     case ElementKind::MoneyCell: {
@@ -191,12 +203,14 @@ QString check(TMyElement &e, const QString &value, db::Connection *connection, c
         if (t.isEmpty())
             return QString();
         if (!isAmountText(t))
-            return refused(caption, QStringLiteral("\"%1\" is no amount (digits with at most one \".\")").arg(value));
+            return refused(caption,
+                QStringLiteral("\"%1\" is no amount (digits with at most one \".\")").arg(value));
         if (cell.writeread())
             return refused(caption, QStringLiteral("the cells are read-only"));
         const double x = t.toDouble();
         if (cell.maxMoney() != 0 && x > cell.maxMoney())
-            return refused(caption, QStringLiteral("%1 is over the limit %2").arg(t, ShortestDecimal(cell.maxMoney())));
+            return refused(caption,
+                QStringLiteral("%1 is over the limit %2").arg(t, ShortestDecimal(cell.maxMoney())));
         return QString();
     }
     default:
@@ -258,7 +272,8 @@ QString enter(TMyElement &e, const QString &value)
         return QString();
     }
     case ElementKind::DatePicker:
-        static_cast<TMyDatePicker &>(e).calendarClosed(QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd")));
+        static_cast<TMyDatePicker &>(e).calendarClosed(
+            QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd")));
         return QString();
     case ElementKind::CheckBox:
         static_cast<TMyCheckBox &>(e).setChecked(*parseBool(value));
@@ -302,18 +317,20 @@ Result<QList<QPair<QString, QString>>> ParseAssignments(const QStringList &args)
         const qsizetype eq = arg.indexOf(u'=');
         if (eq <= 0)
             return R::failure(QStringLiteral("\"%1\" is not of the form CAPTION=VALUE").arg(arg));
-        out.append({arg.left(eq).trimmed(), arg.mid(eq + 1)});
+        out.append({ arg.left(eq).trimmed(), arg.mid(eq + 1) });
     }
     return out;
 }
 
-Status FillBill(SurfaceModel &surface, const QList<QPair<QString, QString>> &values, db::Connection *connection)
+Status FillBill(
+    SurfaceModel &surface, const QList<QPair<QString, QString>> &values, db::Connection *connection)
 {
     QList<TMyElement *> targets;
     for (const auto &[caption, value] : values) {
         TMyElement *e = surface.findByCaption(caption);
         if (!e)
-            return Status::failure(QStringLiteral("%1: the template has no element of that caption").arg(caption));
+            return Status::failure(
+                QStringLiteral("%1: the template has no element of that caption").arg(caption));
         if (const QString why = check(*e, value, connection, surface.mFileName()); !why.isEmpty())
             return Status::failure(why);
         targets << e;

@@ -19,20 +19,21 @@ class Connection;
 }
 
 // What the fill window reads from the template's settings file.
-struct BillSettings {
+struct BillSettings
+{
     QString currencySign = QStringLiteral("￥"); // bz/smallbizhong
-    QString currencyName;                         // bz/bigbizhong
-    CompanyLink company;                          // gs/yzgsid, gs/qxgl
-    bool saveCustomer = true;                     // zdh/issavezl
-    bool savePurpose = true;                      // zdh/issaveyt
+    QString currencyName; // bz/bigbizhong
+    CompanyLink company; // gs/yzgsid, gs/qxgl
+    bool saveCustomer = true; // zdh/issavezl
+    bool savePurpose = true; // zdh/issaveyt
     static BillSettings read(const QString &settingsPath);
 };
 
 // Loads the registered template of the bill data table into the surface for filling,
 // with the lookup as its master-data service (the lookup must outlive the surface's
 // use). The row, or the failure ("模板不存在" for an unknown table).
-Result<TemplateRow> OpenBillTemplate(Session &session, const QString &table, SurfaceModel &surface,
-                                     DbElementLookup &lookup);
+Result<TemplateRow> OpenBillTemplate(
+    Session &session, const QString &table, SurfaceModel &surface, DbElementLookup &lookup);
 
 // The element set-up of the fill window for a new bill (record id 0): amount names
 // and signs, today's date, the cells' currency sign, the customer drop-downs' lists
@@ -55,6 +56,6 @@ Result<QList<QPair<QString, QString>>> ParseAssignments(const QStringList &args)
 // are refused, with the reason, before any element changes. `connection` (optional)
 // refuses bill numbers already used by a saved bill.
 Status FillBill(SurfaceModel &surface, const QList<QPair<QString, QString>> &values,
-                db::Connection *connection = nullptr);
+    db::Connection *connection = nullptr);
 
 } // namespace kvx

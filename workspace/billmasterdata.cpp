@@ -25,9 +25,9 @@ QVariant accountValue(const QString &accountSet)
 // The texts a customer row gets from the drop-downs, besides name and account.
 QStringList detailFields()
 {
-    return {QStringLiteral("开户银行"), QStringLiteral("客户地址"), QStringLiteral("省"), QStringLiteral("市"),
-            QStringLiteral("电话"),     QStringLiteral("联系人"),   QStringLiteral("国家"), QStringLiteral("国家代码"),
-            QStringLiteral("开户行地址")};
+    return { QStringLiteral("开户银行"), QStringLiteral("客户地址"), QStringLiteral("省"),
+        QStringLiteral("市"), QStringLiteral("电话"), QStringLiteral("联系人"),
+        QStringLiteral("国家"), QStringLiteral("国家代码"), QStringLiteral("开户行地址") };
 }
 
 Status failed(Session &session, const db::DbError &e)
@@ -37,15 +37,16 @@ Status failed(Session &session, const db::DbError &e)
 }
 
 // Values of one column of the account set's rows.
-db::DbResult<QStringList> columnValues(db::Connection &c, const QString &table, const QString &column,
-                                       const QString &accountSet)
+db::DbResult<QStringList> columnValues(
+    db::Connection &c, const QString &table, const QString &column, const QString &accountSet)
 {
     const db::Dialect &d = c.dialect();
     db::DbResult<QStringList> r;
     QSqlQuery q(c.database());
     r.error = c.query(q,
-                      QStringLiteral("select %1 from %2 where %3=?").arg(d.ident(column), d.ident(table), d.ident(AccountColumn)),
-                      {accountValue(accountSet)});
+        QStringLiteral("select %1 from %2 where %3=?")
+            .arg(d.ident(column), d.ident(table), d.ident(AccountColumn)),
+        { accountValue(accountSet) });
     if (!r.ok())
         return r;
     while (q.next())
@@ -58,10 +59,11 @@ db::DbResult<QStringList> columnValues(db::Connection &c, const QString &table, 
 bool IsCustomerTable(const QString &table)
 {
     return table == QStringLiteral("客户资料") || table == QStringLiteral("外地客户表")
-           || table == QStringLiteral("外币客户表");
+        || table == QStringLiteral("外币客户表");
 }
 
-Status SaveCustomerFromBill(Session &session, const SurfaceModel &surface, const QString &accountSet)
+Status SaveCustomerFromBill(
+    Session &session, const SurfaceModel &surface, const QString &accountSet)
 {
     QString table;
     QString name;
@@ -92,13 +94,15 @@ Status SaveCustomerFromBill(Session &session, const SurfaceModel &surface, const
         return Status::success();
 
     db::Connection &c = session.connection();
-    const db::DbResult<QStringList> names = columnValues(c, table, QStringLiteral("客户名称"), accountSet);
+    const db::DbResult<QStringList> names
+        = columnValues(c, table, QStringLiteral("客户名称"), accountSet);
     if (!names.ok())
         return failed(session, names.error);
     const bool nameFound = names.value.contains(name);
     bool accountFound = false;
     if (!account.isEmpty()) {
-        const db::DbResult<QStringList> accounts = columnValues(c, table, QStringLiteral("账号"), accountSet);
+        const db::DbResult<QStringList> accounts
+            = columnValues(c, table, QStringLiteral("账号"), accountSet);
         if (!accounts.ok())
             return failed(session, accounts.error);
         for (const QString &stored : accounts.value)
@@ -108,8 +112,8 @@ Status SaveCustomerFromBill(Session &session, const SurfaceModel &surface, const
     if (nameFound && (account.isEmpty() || accountFound))
         return Status::success();
 
-    QStringList columns {QStringLiteral("客户名称"), QStringLiteral("账号"), AccountColumn};
-    QVariantList values {name, account, accountValue(accountSet)};
+    QStringList columns { QStringLiteral("客户名称"), QStringLiteral("账号"), AccountColumn };
+    QVariantList values { name, account, accountValue(accountSet) };
     for (const QString &field : detailFields()) {
         const QString text = details.value(field);
         if (field == QStringLiteral("国家代码") && text.isEmpty())
@@ -124,7 +128,8 @@ Status SaveCustomerFromBill(Session &session, const SurfaceModel &surface, const
             values << numValue;
         }
     }
-    const db::DbResult<qint64> r = c.dialect().insertReturningId(c, table, columns, values, QString());
+    const db::DbResult<qint64> r
+        = c.dialect().insertReturningId(c, table, columns, values, QString());
     if (!r.ok())
         return failed(session, r.error);
     return Status::success();
@@ -142,16 +147,18 @@ Status SavePurposeFromBill(Session &session, const SurfaceModel &surface, const 
         const QString text = box->text().trimmed();
         if (text.isEmpty())
             continue;
-        const db::DbResult<QVariant> n = c.scalar(QStringLiteral("select count(*) from %1 where %2=? and %3=?")
-                                                      .arg(d.ident(table), d.ident(table), d.ident(AccountColumn)),
-                                                  {text, accountValue(accountSet)});
+        const db::DbResult<QVariant> n
+            = c.scalar(QStringLiteral("select count(*) from %1 where %2=? and %3=?")
+                           .arg(d.ident(table), d.ident(table), d.ident(AccountColumn)),
+                { text, accountValue(accountSet) });
         if (!n.ok())
             return failed(session, n.error);
         if (n.value.toLongLong() > 0)
             continue;
-        if (db::DbError err = c.exec(QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
-                                         .arg(d.ident(table), d.ident(table), d.ident(AccountColumn)),
-                                     {text, accountValue(accountSet)});
+        if (db::DbError err
+            = c.exec(QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
+                         .arg(d.ident(table), d.ident(table), d.ident(AccountColumn)),
+                { text, accountValue(accountSet) });
             err.isError())
             return failed(session, err);
     }

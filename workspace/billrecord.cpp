@@ -30,9 +30,9 @@ QString BillDateText(const QDate &date)
 QDate ParseBillDate(const QString &text)
 {
     const QString t = text.trimmed();
-    for (const QString &format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"),
-                                  QStringLiteral("yyyy.M.d"), QStringLiteral("yyyy-MM-dd hh:mm:ss"),
-                                  QStringLiteral("yyyy-MM-ddThh:mm:ss")}) {
+    for (const QString &format : { QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"),
+             QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy.M.d"),
+             QStringLiteral("yyyy-MM-dd hh:mm:ss"), QStringLiteral("yyyy-MM-ddThh:mm:ss") }) {
         const QDate d = QDate::fromString(t, format);
         if (d.isValid())
             return d;
@@ -49,13 +49,13 @@ void put(QList<BillColumnValue> &out, const QString &column, const QVariant &val
             v.value = value;
             return;
         }
-    out.append(BillColumnValue {column, value});
+    out.append(BillColumnValue { column, value });
 }
 
 bool isDataKind(ElementKind k)
 {
     return k == ElementKind::Edit || k == ElementKind::ComboBox || k == ElementKind::DatePicker
-           || k == ElementKind::NumCode || k == ElementKind::CheckBox;
+        || k == ElementKind::NumCode || k == ElementKind::CheckBox;
 }
 
 // The stored money-style prefix of an amount cell's value: everything before the
@@ -93,7 +93,8 @@ QList<BillColumnValue> BillRecordValues(const SurfaceModel &surface)
             put(out, edit->compCaption(), edit->saveMoneyNum());
             if (!edit->commitMoneyCell().isEmpty()) {
                 const TMyMoneyCell *cell = surface.findExact<TMyMoneyCell>(edit->commitMoneyCell());
-                put(out, edit->commitMoneyCell(), (cell ? cell->moneyStyle() : QString()) + edit->saveMoneyNum());
+                put(out, edit->commitMoneyCell(),
+                    (cell ? cell->moneyStyle() : QString()) + edit->saveMoneyNum());
             }
             break;
         }
@@ -116,8 +117,8 @@ QList<BillColumnValue> BillRecordValues(const SurfaceModel &surface)
     return out;
 }
 
-Result<qint64> SaveBillRecord(Session &session, const QString &table, qint64 recordId, SurfaceModel &surface,
-                              const BillSaveOptions &options)
+Result<qint64> SaveBillRecord(Session &session, const QString &table, qint64 recordId,
+    SurfaceModel &surface, const BillSaveOptions &options)
 {
     db::Connection &c = session.connection();
     const db::Dialect &d = c.dialect();
@@ -150,7 +151,7 @@ Result<qint64> SaveBillRecord(Session &session, const QString &table, qint64 rec
             if (danglingCell)
                 continue;
             return fail(DbError(DbErrorKind::NoSuchColumn,
-                                QStringLiteral("field '%1' not found in %2").arg(v.column, table)));
+                QStringLiteral("field '%1' not found in %2").arg(v.column, table)));
         }
         names << real;
         values << d.toEngineValue(v.value);
@@ -163,9 +164,10 @@ Result<qint64> SaveBillRecord(Session &session, const QString &table, qint64 rec
     if (anyData) {
         bool exists = false;
         if (id > 0) {
-            const db::DbResult<QVariant> n = c.scalar(
-                QStringLiteral("select count(*) from %1 where %2=?").arg(d.ident(table), d.ident(QStringLiteral("ID"))),
-                {id});
+            const db::DbResult<QVariant> n
+                = c.scalar(QStringLiteral("select count(*) from %1 where %2=?")
+                               .arg(d.ident(table), d.ident(QStringLiteral("ID"))),
+                    { id });
             if (!n.ok())
                 return fail(n.error);
             exists = n.value.toLongLong() > 0;
@@ -178,13 +180,15 @@ Result<qint64> SaveBillRecord(Session &session, const QString &table, qint64 rec
                 sets << d.ident(n) + QStringLiteral("=?");
             QVariantList params = values;
             params << id;
-            if (DbError e = c.exec(QStringLiteral("update %1 set %2 where %3=?")
-                                       .arg(d.ident(table), sets.join(u','), d.ident(QStringLiteral("ID"))),
-                                   params);
+            if (DbError e
+                = c.exec(QStringLiteral("update %1 set %2 where %3=?")
+                             .arg(d.ident(table), sets.join(u','), d.ident(QStringLiteral("ID"))),
+                    params);
                 e.isError())
                 return fail(e);
         } else {
-            const db::DbResult<qint64> r = d.insertReturningId(c, table, names, values, QStringLiteral("ID"));
+            const db::DbResult<qint64> r
+                = d.insertReturningId(c, table, names, values, QStringLiteral("ID"));
             if (!r.ok())
                 return fail(r.error);
             id = r.value;
@@ -203,7 +207,7 @@ Result<qint64> SaveBillRecord(Session &session, const QString &table, qint64 rec
             const db::DbResult<QVariant> number = c.scalar(
                 QStringLiteral("select %1 from %2 where %3=?")
                     .arg(d.ident(ticketColumn), d.ident(table), d.ident(QStringLiteral("ID"))),
-                {id});
+                { id });
             if (!number.ok())
                 ShowSqlError(session.messages(), number.error);
             else if (!number.value.isNull() && !number.value.toString().isEmpty())
@@ -217,14 +221,17 @@ Result<qint64> SaveBillRecord(Session &session, const QString &table, qint64 rec
     return id;
 }
 
-Result<bool> LoadBillRecord(db::Connection &c, const QString &table, qint64 recordId, SurfaceModel &surface)
+Result<bool> LoadBillRecord(
+    db::Connection &c, const QString &table, qint64 recordId, SurfaceModel &surface)
 {
     if (DbError e = db::Dialect::checkName(table); e.isError())
         return Result<bool>::failure(e.text());
     const db::Dialect &d = c.dialect();
     QSqlQuery q(c.database());
-    if (DbError e = c.query(q, QStringLiteral("select * from %1 where %2=?").arg(d.ident(table), d.ident(QStringLiteral("ID"))),
-                            {recordId});
+    if (DbError e = c.query(q,
+            QStringLiteral("select * from %1 where %2=?")
+                .arg(d.ident(table), d.ident(QStringLiteral("ID"))),
+            { recordId });
         e.isError())
         return Result<bool>::failure(e.text());
     if (!q.next())

@@ -28,7 +28,8 @@ QString BillDateText(const QDate &date);
 QDate ParseBillDate(const QString &text);
 
 // One column value of a bill row as the elements give it.
-struct BillColumnValue {
+struct BillColumnValue
+{
     QString column; // the element's caption
     QVariant value; // text, or bool for a check box
 };
@@ -37,10 +38,11 @@ struct BillColumnValue {
 // also the amount cell it names (currency sign + plain amount).
 QList<BillColumnValue> BillRecordValues(const SurfaceModel &surface);
 
-struct BillSaveOptions {
+struct BillSaveOptions
+{
     bool saveCustomer = false; // "保存客户资料"
-    bool savePurpose = false;  // "保存用途"
-    bool report = false;       // "保存完毕" afterwards
+    bool savePurpose = false; // "保存用途"
+    bool report = false; // "保存完毕" afterwards
 };
 
 // Writes the bill (recordId 0: a new row; a row that no longer exists is written as a
@@ -48,10 +50,10 @@ struct BillSaveOptions {
 // bill number used. Returns the row's id, which for a new row comes from the insert
 // itself. On failure the message has been shown and nothing was written.
 Result<qint64> SaveBillRecord(Session &session, const QString &table, qint64 recordId,
-                              SurfaceModel &surface, const BillSaveOptions &options);
+    SurfaceModel &surface, const BillSaveOptions &options);
 
 // Fills the elements from the row. False (elements untouched) when the row is missing.
-Result<bool> LoadBillRecord(db::Connection &connection, const QString &table, qint64 recordId,
-                            SurfaceModel &surface);
+Result<bool> LoadBillRecord(
+    db::Connection &connection, const QString &table, qint64 recordId, SurfaceModel &surface);
 
 } // namespace kvx

@@ -13,8 +13,8 @@ using db::DbErrorKind;
 
 QStringList BillFixedColumns()
 {
-    return {QStringLiteral("ID"), QStringLiteral("StateIdx"), QStringLiteral("Reasons"), QStringLiteral("Ext1"),
-            QStringLiteral("Ext2")};
+    return { QStringLiteral("ID"), QStringLiteral("StateIdx"), QStringLiteral("Reasons"),
+        QStringLiteral("Ext1"), QStringLiteral("Ext2") };
 }
 
 bool IsBillFixedColumn(const QString &column)
@@ -59,11 +59,11 @@ QString realTableName(db::Connection &c, const QString &table)
 
 QList<ColumnDef> BillTableColumns(const SurfaceModel &surface)
 {
-    QList<ColumnDef> cols {ColumnDef::of(QStringLiteral("ID"), ColumnType::Counter, 0, true),
-                           ColumnDef::of(QStringLiteral("StateIdx"), ColumnType::Integer, 0, true, 0),
-                           ColumnDef::of(QStringLiteral("Reasons"), ColumnType::Text, 100),
-                           ColumnDef::of(QStringLiteral("Ext1"), ColumnType::Text, 50),
-                           ColumnDef::of(QStringLiteral("Ext2"), ColumnType::Text, 50)};
+    QList<ColumnDef> cols { ColumnDef::of(QStringLiteral("ID"), ColumnType::Counter, 0, true),
+        ColumnDef::of(QStringLiteral("StateIdx"), ColumnType::Integer, 0, true, 0),
+        ColumnDef::of(QStringLiteral("Reasons"), ColumnType::Text, 100),
+        ColumnDef::of(QStringLiteral("Ext1"), ColumnType::Text, 50),
+        ColumnDef::of(QStringLiteral("Ext2"), ColumnType::Text, 50) };
     for (const TMyElement *e : surface.elements())
         if (e->saveToTable())
             cols << elementColumn(*e);
@@ -80,9 +80,9 @@ DbError CreateBillTable(db::Connection &c, const QString &table, const SurfaceMo
 }
 
 DbError SyncBillTable(db::Connection &c, const QString &tableBefore, const QString &tableAfter,
-                      const SurfaceModel &surface)
+    const SurfaceModel &surface)
 {
-    for (const QString &name : {tableBefore, tableAfter})
+    for (const QString &name : { tableBefore, tableAfter })
         if (DbError e = db::Dialect::checkName(name); e.isError())
             return e;
     if (DbError e = checkCaptions(surface); e.isError())
@@ -129,7 +129,8 @@ DbError CopyBillTableStructure(db::Connection &c, const QString &source, const Q
     return db::inTransaction(c, [&]() -> DbError {
         if (DbError e = d.copyTable(c, source, table, true); e.isError())
             return e;
-        return d.alterColumn(c, table, ColumnDef::of(QStringLiteral("StateIdx"), ColumnType::Integer, 0, true, 0));
+        return d.alterColumn(
+            c, table, ColumnDef::of(QStringLiteral("StateIdx"), ColumnType::Integer, 0, true, 0));
     });
 }
 
@@ -139,22 +140,24 @@ db::DbResult<QString> RegisterNewTemplate(db::Connection &c, SurfaceModel &surfa
     const db::Dialect &d = c.dialect();
     const QString models = QStringLiteral("T_Models");
     out.error = db::inTransaction(c, [&]() -> DbError {
-        const db::DbResult<qint64> id = d.insertReturningId(
-            c, models, {QStringLiteral("FileName"), QStringLiteral("ModelName"), QStringLiteral("ModelSpace")},
-            {QStringLiteral("temp"), surface.modelName(), accountSet}, QStringLiteral("ID"));
+        const db::DbResult<qint64> id = d.insertReturningId(c, models,
+            { QStringLiteral("FileName"), QStringLiteral("ModelName"),
+                QStringLiteral("ModelSpace") },
+            { QStringLiteral("temp"), surface.modelName(), accountSet }, QStringLiteral("ID"));
         if (!id.ok())
             return id.error;
         const QString fileName = QStringLiteral("t") + QString::number(id.value);
         surface.setMFileName(fileName);
         const QByteArray obj = TemplateFile::toSections(surface).serialize();
-        if (DbError e = c.exec(QStringLiteral("update %1 set %2=?, %3=?, %4=?, %5=?, %6=?, %7=?, %8=? where %9=?")
-                                   .arg(d.ident(models), d.ident(QStringLiteral("FileName")),
-                                        d.ident(QStringLiteral("ModelName")), d.ident(QStringLiteral("ModelIdx")),
-                                        d.ident(QStringLiteral("MTop")), d.ident(QStringLiteral("MLeft")),
-                                        d.ident(QStringLiteral("BackPic")), d.ident(QStringLiteral("Obj")),
-                                        d.ident(QStringLiteral("ID"))),
-                               {fileName, surface.modelName(), surface.modelIdx(), surface.mTop(), surface.mLeft(),
-                                surface.backImgPath(), obj, id.value});
+        if (DbError e = c.exec(
+                QStringLiteral("update %1 set %2=?, %3=?, %4=?, %5=?, %6=?, %7=?, %8=? where %9=?")
+                    .arg(d.ident(models), d.ident(QStringLiteral("FileName")),
+                        d.ident(QStringLiteral("ModelName")), d.ident(QStringLiteral("ModelIdx")),
+                        d.ident(QStringLiteral("MTop")), d.ident(QStringLiteral("MLeft")),
+                        d.ident(QStringLiteral("BackPic")), d.ident(QStringLiteral("Obj")),
+                        d.ident(QStringLiteral("ID"))),
+                { fileName, surface.modelName(), surface.modelIdx(), surface.mTop(),
+                    surface.mLeft(), surface.backImgPath(), obj, id.value });
             e.isError())
             return e;
         out.value = fileName;

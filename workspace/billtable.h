@@ -29,7 +29,7 @@ db::DbError CreateBillTable(db::Connection &c, const QString &table, const Surfa
 // dropped with their data; elements with SaveToTable and no column get one at the end.
 // Everything runs in one transaction: on failure the table is left as it was.
 db::DbError SyncBillTable(db::Connection &c, const QString &tableBefore, const QString &tableAfter,
-                          const SurfaceModel &surface);
+    const SurfaceModel &surface);
 
 // An empty table with the source's columns (save-as), StateIdx keeping its default 0.
 db::DbError CopyBillTableStructure(db::Connection &c, const QString &source, const QString &table);

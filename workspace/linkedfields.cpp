@@ -87,7 +87,8 @@ CompanyLink ReadCompanyLink(const QString &settingsPath)
 {
     const IniFile ini(settingsPath);
     CompanyLink link;
-    link.rowId = ini.readString(QStringLiteral("gs"), QStringLiteral("yzgsid"), QStringLiteral("-1"));
+    link.rowId
+        = ini.readString(QStringLiteral("gs"), QStringLiteral("yzgsid"), QStringLiteral("-1"));
     link.cancelled = ini.readInteger(QStringLiteral("gs"), QStringLiteral("qxgl"), 0) != 0;
     return link;
 }
@@ -122,8 +123,8 @@ void ApplyCompanyLink(SurfaceModel &surface, const CompanyLink &link)
     applyCompany(surface, link, true);
 }
 
-Status TableRows::load(db::Connection &c, const QString &table, const QString &keyField, const QString &value,
-                       const QString &accountSet, bool shareMasterData)
+Status TableRows::load(db::Connection &c, const QString &table, const QString &keyField,
+    const QString &value, const QString &accountSet, bool shareMasterData)
 {
     m_columns.clear();
     m_rows.clear();
@@ -144,7 +145,8 @@ Status TableRows::load(db::Connection &c, const QString &table, const QString &k
     if (!shareMasterData && !account.isEmpty()) {
         bool ok = false;
         const qlonglong n = accountSet.toLongLong(&ok);
-        where += (where.isEmpty() ? QString() : QStringLiteral(" and ")) + d.ident(account) + QStringLiteral("=?");
+        where += (where.isEmpty() ? QString() : QStringLiteral(" and ")) + d.ident(account)
+            + QStringLiteral("=?");
         params << (ok ? QVariant(n) : QVariant(accountSet));
     }
     const QString id = c.resolveColumn(table, QStringLiteral("id"));
@@ -159,7 +161,8 @@ Status TableRows::load(db::Connection &c, const QString &table, const QString &k
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
         m_columns << rec.fieldName(i);
-        if (rec.fieldName(i).compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0 && m_idColumn < 0)
+        if (rec.fieldName(i).compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0
+            && m_idColumn < 0)
             m_idColumn = i;
     }
     while (q.next()) {
@@ -193,7 +196,7 @@ QVector<int> CompanyGridWidths(int columnCount)
 {
     QVector<int> widths(qMax(0, columnCount), 100);
     if (columnCount >= 8) {
-        const int fixed[] = {0, 0, 180, 50, 180, 200, 200};
+        const int fixed[] = { 0, 0, 180, 50, 180, 200, 200 };
         for (int i = 0; i < 7; ++i)
             widths[i] = fixed[i];
     }

@@ -35,7 +35,8 @@ void PrepareCustomerCombos(SurfaceModel &surface);
 void ReplayComboChanges(SurfaceModel &surface);
 
 // The company row a template is linked to (settings keys gs/yzgsid and gs/qxgl).
-struct CompanyLink {
+struct CompanyLink
+{
     QString rowId = QStringLiteral("-1");
     bool cancelled = false;
 };
@@ -58,8 +59,8 @@ class TableRows
 public:
     // The rows whose keyField equals the value (empty keyField: all rows), limited to
     // the account set unless master data are shared or the table has no 帐套编号.
-    Status load(db::Connection &c, const QString &table, const QString &keyField, const QString &value,
-                const QString &accountSet, bool shareMasterData);
+    Status load(db::Connection &c, const QString &table, const QString &keyField,
+        const QString &value, const QString &accountSet, bool shareMasterData);
     QStringList columns() const { return m_columns; }
     int rowCount() const { return int(m_rows.size()); }
     QVariant value(int row, int column) const;

@@ -12,8 +12,10 @@
 namespace kvx {
 
 Tfrm_selectgszl::Tfrm_selectgszl(const TableRows &rows, bool cancelled, QWidget *parent)
-    : QDialog(parent), m_rows(rows), m_grid(new QTableWidget(this)),
-      m_cancel(new QCheckBox(QStringLiteral("取消关联"), this))
+    : QDialog(parent)
+    , m_rows(rows)
+    , m_grid(new QTableWidget(this))
+    , m_cancel(new QCheckBox(QStringLiteral("取消关联"), this))
 {
     setObjectName(QStringLiteral("frm_selectgszl"));
     setWindowTitle(QStringLiteral("设置关联项"));
@@ -53,18 +55,20 @@ CompanyLink Tfrm_selectgszl::choice() const
     return link;
 }
 
-Status AcceptCompanyLink(const QString &settingsPath, SurfaceModel &surface, const CompanyLink &link)
+Status AcceptCompanyLink(
+    const QString &settingsPath, SurfaceModel &surface, const CompanyLink &link)
 {
     const Status st = WriteCompanyLink(settingsPath, link);
     ApplyCompanyLink(surface, link);
     return st;
 }
 
-bool RunCompanyLinkDialog(Session &session, SurfaceModel &surface, const QString &table, QWidget *parent)
+bool RunCompanyLinkDialog(
+    Session &session, SurfaceModel &surface, const QString &table, QWidget *parent)
 {
     TableRows rows;
     if (!rows.load(session.connection(), QStringLiteral("公司资料"), QString(), QString(),
-                   session.login().accountSetNumber, false)) {
+            session.login().accountSetNumber, false)) {
         session.messages().error(QStringLiteral("数据表操作失败！"));
         return false;
     }

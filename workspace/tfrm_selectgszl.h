@@ -32,10 +32,12 @@ private:
 
 // What "设置关联项 " does once the window was accepted: writes gs/yzgsid and gs/qxgl at
 // once and applies the row to the company drop-downs.
-Status AcceptCompanyLink(const QString &settingsPath, SurfaceModel &surface, const CompanyLink &link);
+Status AcceptCompanyLink(
+    const QString &settingsPath, SurfaceModel &surface, const CompanyLink &link);
 
 // The whole command for the workspace: window, then AcceptCompanyLink. False when the
 // operator cancelled or the rows could not be read (shown as "数据表操作失败！").
-bool RunCompanyLinkDialog(Session &session, SurfaceModel &surface, const QString &table, QWidget *parent = nullptr);
+bool RunCompanyLinkDialog(
+    Session &session, SurfaceModel &surface, const QString &table, QWidget *parent = nullptr);
 
 } // namespace kvx

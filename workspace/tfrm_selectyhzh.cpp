@@ -34,7 +34,9 @@ void FillRowsGrid(QTableWidget &grid, const TableRows &rows, const QVector<int> 
 }
 
 Tfrm_selectyhzh::Tfrm_selectyhzh(const TableRows &rows, const QString &caption, QWidget *parent)
-    : QDialog(parent), m_rows(rows), m_grid(new QTableWidget(this))
+    : QDialog(parent)
+    , m_rows(rows)
+    , m_grid(new QTableWidget(this))
 {
     setObjectName(QStringLiteral("frm_selectyhzh"));
     setWindowTitle(caption);
@@ -59,18 +61,19 @@ QVariant Tfrm_selectyhzh::chosenId() const
 
 void InstallRowChooser(DbElementLookup &lookup, Session &session, QWidget *parent)
 {
-    lookup.setRowChooser([&session, parent](const QString &table, const QString &keyField, const QString &value,
-                                            const QString &caption) -> std::optional<QVariant> {
-        TableRows rows;
-        if (!rows.load(session.connection(), table, keyField, value, session.login().accountSetNumber,
-                       session.flags().PShareZlb)
-            || rows.rowCount() == 0)
-            return std::nullopt;
-        Tfrm_selectyhzh dialog(rows, caption, parent);
-        dialog.exec();
-        // Whatever closed the window, the current row is the choice.
-        return dialog.chosenId();
-    });
+    lookup.setRowChooser(
+        [&session, parent](const QString &table, const QString &keyField, const QString &value,
+            const QString &caption) -> std::optional<QVariant> {
+            TableRows rows;
+            if (!rows.load(session.connection(), table, keyField, value,
+                    session.login().accountSetNumber, session.flags().PShareZlb)
+                || rows.rowCount() == 0)
+                return std::nullopt;
+            Tfrm_selectyhzh dialog(rows, caption, parent);
+            dialog.exec();
+            // Whatever closed the window, the current row is the choice.
+            return dialog.chosenId();
+        });
 }
 
 } // namespace kvx

@@ -16,8 +16,7 @@ inline void engineRows()
 }
 
 // A new listed element with the caption, kept in the bill table when `save`.
-template <typename T>
-T *addElement(SurfaceModel &surface, const QString &caption, bool save = true)
+template <typename T> T *addElement(SurfaceModel &surface, const QString &caption, bool save = true)
 {
     auto *e = static_cast<T *>(surface.createElement(T::Kind));
     const Status renamed = surface.renameCaption(e, caption);
@@ -29,27 +28,31 @@ T *addElement(SurfaceModel &surface, const QString &caption, bool save = true)
 inline QStringList tableColumns(AppFixture &f, const QString &table)
 {
     const db::DbResult<QStringList> cols = f.conn().columns(table);
-    return cols.ok() ? cols.value : QStringList {QStringLiteral("<error>")};
+    return cols.ok() ? cols.value : QStringList { QStringLiteral("<error>") };
 }
 
 // Inserts a row of named columns; false (with a warning) on failure.
-inline bool insertRow(AppFixture &f, const QString &table, const QStringList &columns, const QVariantList &values)
+inline bool insertRow(
+    AppFixture &f, const QString &table, const QStringList &columns, const QVariantList &values)
 {
     QStringList names, marks;
     for (const QString &c : columns) {
         names << f.id(c);
         marks << QStringLiteral("?");
     }
-    return f.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(f.id(table), names.join(u','), marks.join(u',')),
-                  values);
+    return f.exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(f.id(table), names.join(u','), marks.join(u',')),
+        values);
 }
 
 inline qint64 rowCount(AppFixture &f, const QString &table, const QString &where = QString(),
-                       const QVariantList &params = {})
+    const QVariantList &params = {})
 {
-    return f.scalar(QStringLiteral("select count(*) from %1%2")
-                        .arg(f.id(table), where.isEmpty() ? QString() : QStringLiteral(" where ") + where),
-                    params)
+    return f
+        .scalar(
+            QStringLiteral("select count(*) from %1%2")
+                .arg(f.id(table), where.isEmpty() ? QString() : QStringLiteral(" where ") + where),
+            params)
         .toLongLong();
 }
 

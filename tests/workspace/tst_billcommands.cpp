@@ -22,7 +22,8 @@ using namespace kvx::test;
 
 namespace {
 
-struct Run {
+struct Run
+{
     int exit = -1;
     QString out;
     QString err;
@@ -59,19 +60,24 @@ private:
     QString file;
     int category = 0;
 
-    QStringList withHome(QStringList args) const { return args << QStringLiteral("--home") << home; }
+    QStringList withHome(QStringList args) const
+    {
+        return args << QStringLiteral("--home") << home;
+    }
     QString importTemplate()
     {
-        const Run r = kvxctl(withHome({QStringLiteral("template"), QStringLiteral("import"), file, QStringLiteral("--category"),
-                                       QString::number(category)}));
+        const Run r = kvxctl(withHome({ QStringLiteral("template"), QStringLiteral("import"), file,
+            QStringLiteral("--category"), QString::number(category) }));
         if (r.exit != 0)
             qWarning("%s", qPrintable(r.err));
         return r.exit == 0 ? r.out : QString();
     }
     QString cell(const QString &table, const QString &column, const QString &id)
     {
-        return f.scalar(QStringLiteral("select %1 from %2 where %3=?").arg(f.id(column), f.id(table), f.id(QStringLiteral("ID"))),
-                        {id})
+        return f
+            .scalar(QStringLiteral("select %1 from %2 where %3=?")
+                        .arg(f.id(column), f.id(table), f.id(QStringLiteral("ID"))),
+                { id })
             .toString();
     }
 
@@ -85,12 +91,16 @@ private slots:
         QVERIFY2(f.create(db::Engine::SQLite, &why), qPrintable(why));
         home = f.session->paths().home();
         QVERIFY(f.session->installSettings().save(f.session->paths()).ok());
-        QVERIFY(insertRow(f, QStringLiteral("tb_pjzl"), {QStringLiteral("种类名称"), QStringLiteral("显示顺序")},
-                          {QStringLiteral("汇款"), 1}));
-        category = f.scalar(QStringLiteral("select max(%1) from %2").arg(f.id(QStringLiteral("种类编码")), f.id(QStringLiteral("tb_pjzl"))))
-                       .toInt();
-        QVERIFY(insertRow(f, Customers, {QStringLiteral("帐套编号"), QStringLiteral("客户名称"), QStringLiteral("账号")},
-                          {1, QStringLiteral("甲"), QStringLiteral("111")}));
+        QVERIFY(insertRow(f, QStringLiteral("tb_pjzl"),
+            { QStringLiteral("种类名称"), QStringLiteral("显示顺序") },
+            { QStringLiteral("汇款"), 1 }));
+        category
+            = f.scalar(QStringLiteral("select max(%1) from %2")
+                           .arg(f.id(QStringLiteral("种类编码")), f.id(QStringLiteral("tb_pjzl"))))
+                  .toInt();
+        QVERIFY(insertRow(f, Customers,
+            { QStringLiteral("帐套编号"), QStringLiteral("客户名称"), QStringLiteral("账号") },
+            { 1, QStringLiteral("甲"), QStringLiteral("111") }));
 
         // A remittance template built through the model API.
         SurfaceModel s;
@@ -108,8 +118,10 @@ private slots:
         words->setCommitMoneyCell(QStringLiteral("金额栏"));
         addElement<TMyDatePicker>(s, QStringLiteral("日期"));
         addElement<TMyCheckBox>(s, QStringLiteral("加急"));
-        addElement<TMyNumCode>(s, QStringLiteral("邮编框"))->setNumFieldName(QStringLiteral("邮编"));
+        addElement<TMyNumCode>(s, QStringLiteral("邮编框"))
+            ->setNumFieldName(QStringLiteral("邮编"));
         addElement<TMyLabel>(s, QStringLiteral("标题"), false);
+        addElement<TMyComboBox>(s, QStringLiteral("号码"))->setIsTicketNo(true); // becomes 票据号码
         file = f.home->filePath(QStringLiteral("汇款单.2024.mf"));
         QVERIFY(TemplateFile::write(s, file).ok());
     }
@@ -119,31 +131,36 @@ private slots:
         const QString t = importTemplate();
         QVERIFY(t.startsWith(u't'));
         db::Dataset row(f.conn());
-        QVERIFY(!row.open(QStringLiteral("select * from %1 where %2=?").arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName"))),
-                          {t})
-                     .isError());
+        QVERIFY(
+            !row.open(QStringLiteral("select * from %1 where %2=?")
+                          .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName"))),
+                    { t })
+                 .isError());
         QCOMPARE(row.recordCount(), 1);
         QCOMPARE(row.asString(QStringLiteral("ModelName")), QStringLiteral("汇款单"));
         QCOMPARE(row.asInteger(QStringLiteral("ModelIdx")), category);
         QCOMPARE(t, QStringLiteral("t") + row.asString(QStringLiteral("ID")));
         const QStringList expected = BillFixedColumns()
-                                     + QStringList {QStringLiteral("客户"), QStringLiteral("账号"), QStringLiteral("金额大写"),
-                                                    QStringLiteral("金额栏"), QStringLiteral("日期"), QStringLiteral("加急"),
-                                                    QStringLiteral("邮编框")};
+            + QStringList { QStringLiteral("客户"), QStringLiteral("账号"),
+                  QStringLiteral("金额大写"), QStringLiteral("金额栏"), QStringLiteral("日期"),
+                  QStringLiteral("加急"), QStringLiteral("邮编框"), QStringLiteral("票据号码") };
         QCOMPARE(tableColumns(f, t), expected);
 
         // Another name registers a second template; the same name again is refused.
-        const Run named = kvxctl(withHome({QStringLiteral("template"), QStringLiteral("import"), file, QStringLiteral("--name"),
-                                           QStringLiteral("另一张")}));
+        const Run named = kvxctl(withHome({ QStringLiteral("template"), QStringLiteral("import"),
+            file, QStringLiteral("--name"), QStringLiteral("另一张") }));
         QCOMPARE(named.exit, 0);
         QVERIFY(named.out != t && f.conn().hasTable(named.out));
         const qint64 models = rowCount(f, QStringLiteral("T_Models"));
-        const Run again = kvxctl(withHome({QStringLiteral("template"), QStringLiteral("import"), file}));
+        const Run again
+            = kvxctl(withHome({ QStringLiteral("template"), QStringLiteral("import"), file }));
         QCOMPARE(again.exit, 1);
-        QVERIFY2(again.err.contains(QStringLiteral("模板名称已存在，请更换一个名称再尝试保存")), qPrintable(again.err));
+        QVERIFY2(again.err.contains(QStringLiteral("模板名称已存在，请更换一个名称再尝试保存")),
+            qPrintable(again.err));
         QCOMPARE(rowCount(f, QStringLiteral("T_Models")), models);
-        const Run badCategory = kvxctl(withHome({QStringLiteral("template"), QStringLiteral("import"), file, QStringLiteral("--category"),
-                                                 QStringLiteral("999"), QStringLiteral("--name"), QStringLiteral("第三张")}));
+        const Run badCategory = kvxctl(withHome({ QStringLiteral("template"),
+            QStringLiteral("import"), file, QStringLiteral("--category"), QStringLiteral("999"),
+            QStringLiteral("--name"), QStringLiteral("第三张") }));
         QCOMPARE(badCategory.exit, 1);
         QCOMPARE(rowCount(f, QStringLiteral("T_Models")), models);
     }
@@ -152,9 +169,10 @@ private slots:
     {
         const QString t = importTemplate();
         QVERIFY(!t.isEmpty());
-        const Run r = kvxctl(withHome({QStringLiteral("bill"), QStringLiteral("new"), QStringLiteral("--table"), t,
-                                       QStringLiteral("客户=甲"), QStringLiteral("金额大写=1234.5"),
-                                       QStringLiteral("日期=2024-03-05"), QStringLiteral("加急=1")}));
+        const Run r = kvxctl(
+            withHome({ QStringLiteral("bill"), QStringLiteral("new"), QStringLiteral("--table"), t,
+                QStringLiteral("客户=甲"), QStringLiteral("金额大写=1234.5"),
+                QStringLiteral("日期=2024-03-05"), QStringLiteral("加急=1") }));
         QCOMPARE(r.exit, 0);
         const QString id = r.out;
         QCOMPARE(rowCount(f, t), 1);
@@ -167,15 +185,17 @@ private slots:
         QCOMPARE(cell(t, QStringLiteral("加急"), id), QStringLiteral("1"));
 
         // A new customer with the postcode typed into the number box is kept.
-        const Run second = kvxctl(withHome({QStringLiteral("bill"), QStringLiteral("new"), QStringLiteral("--table"), t,
-                                            QStringLiteral("客户=丁"), QStringLiteral("账号=777"), QStringLiteral("邮编框=100080")}));
+        const Run second = kvxctl(withHome({ QStringLiteral("bill"), QStringLiteral("new"),
+            QStringLiteral("--table"), t, QStringLiteral("客户=丁"), QStringLiteral("账号=777"),
+            QStringLiteral("邮编框=100080") }));
         QCOMPARE(second.exit, 0);
         QVERIFY(second.out != id);
         QCOMPARE(f.scalar(QStringLiteral("select %1 from %2 where %3=?")
-                              .arg(f.id(QStringLiteral("邮编")), f.id(Customers), f.id(QStringLiteral("客户名称"))),
-                          {QStringLiteral("丁")})
+                              .arg(f.id(QStringLiteral("邮编")), f.id(Customers),
+                                  f.id(QStringLiteral("客户名称"))),
+                      { QStringLiteral("丁") })
                      .toString(),
-                 QStringLiteral("100080"));
+            QStringLiteral("100080"));
     }
 
     void unusableInputIsRefusedAndNothingSaved_data()
@@ -183,20 +203,30 @@ private slots:
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<int>("exit");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("unknown caption") << QStringList {QStringLiteral("不存在=1")} << 1 << QStringLiteral("不存在:");
-        QTest::newRow("no such day") << QStringList {QStringLiteral("日期=2024-13-01")} << 1 << QStringLiteral("日期:");
-        QTest::newRow("other date form") << QStringList {QStringLiteral("日期=05.03.2024")} << 1 << QStringLiteral("YYYY-MM-DD");
-        QTest::newRow("amount with letters") << QStringList {QStringLiteral("金额大写=12a")} << 1 << QStringLiteral("金额大写:");
-        QTest::newRow("amount too large for words") << QStringList {QStringLiteral("金额大写=123456789012345")} << 1
-                                                    << QStringLiteral("金额大写:");
-        QTest::newRow("tick neither yes nor no") << QStringList {QStringLiteral("加急=maybe")} << 1 << QStringLiteral("加急:");
-        QTest::newRow("letters in a number box") << QStringList {QStringLiteral("邮编框=10A")} << 1 << QStringLiteral("邮编框:");
-        QTest::newRow("too many digits") << QStringList {QStringLiteral("邮编框=1234567")} << 1 << QStringLiteral("邮编框:");
-        QTest::newRow("a label") << QStringList {QStringLiteral("标题=x")} << 1 << QStringLiteral("cannot be filled");
-        QTest::newRow("no caption") << QStringList {QStringLiteral("客户甲")} << 2 << QStringLiteral("CAPTION=VALUE");
-        QTest::newRow("good values before a bad one")
-            << QStringList {QStringLiteral("客户=戊"), QStringLiteral("账号=888"), QStringLiteral("日期=2024-02-30")} << 1
-            << QStringLiteral("日期:");
+        QTest::newRow("unknown caption")
+            << QStringList { QStringLiteral("不存在=1") } << 1 << QStringLiteral("不存在:");
+        QTest::newRow("no such day")
+            << QStringList { QStringLiteral("日期=2024-13-01") } << 1 << QStringLiteral("日期:");
+        QTest::newRow("other date form") << QStringList { QStringLiteral("日期=05.03.2024") } << 1
+                                         << QStringLiteral("YYYY-MM-DD");
+        QTest::newRow("amount with letters")
+            << QStringList { QStringLiteral("金额大写=12a") } << 1 << QStringLiteral("金额大写:");
+        QTest::newRow("amount too large for words")
+            << QStringList { QStringLiteral("金额大写=123456789012345") } << 1
+            << QStringLiteral("金额大写:");
+        QTest::newRow("tick neither yes nor no")
+            << QStringList { QStringLiteral("加急=maybe") } << 1 << QStringLiteral("加急:");
+        QTest::newRow("letters in a number box")
+            << QStringList { QStringLiteral("邮编框=10A") } << 1 << QStringLiteral("邮编框:");
+        QTest::newRow("too many digits")
+            << QStringList { QStringLiteral("邮编框=1234567") } << 1 << QStringLiteral("邮编框:");
+        QTest::newRow("a label") << QStringList { QStringLiteral("标题=x") } << 1
+                                 << QStringLiteral("cannot be filled");
+        QTest::newRow("no caption")
+            << QStringList { QStringLiteral("客户甲") } << 2 << QStringLiteral("CAPTION=VALUE");
+        QTest::newRow("good values before a bad one") << QStringList { QStringLiteral("客户=戊"),
+            QStringLiteral("账号=888"), QStringLiteral("日期=2024-02-30") }
+                                                      << 1 << QStringLiteral("日期:");
     }
     void unusableInputIsRefusedAndNothingSaved()
     {
@@ -206,7 +236,9 @@ private slots:
         const QString t = importTemplate();
         QVERIFY(!t.isEmpty());
         const qint64 customers = rowCount(f, Customers);
-        const Run r = kvxctl(withHome(QStringList {QStringLiteral("bill"), QStringLiteral("new"), QStringLiteral("--table"), t} + values));
+        const Run r = kvxctl(withHome(QStringList { QStringLiteral("bill"), QStringLiteral("new"),
+                                          QStringLiteral("--table"), t }
+            + values));
         QCOMPARE(r.exit, exit);
         QVERIFY2(r.err.contains(reason), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
@@ -214,24 +246,51 @@ private slots:
         QCOMPARE(rowCount(f, Customers), customers);
     }
 
+    void billNumbersAreConsumedOnce()
+    {
+        const QString t = importTemplate();
+        const QStringList cols { QStringLiteral("票据序号"), QStringLiteral("票据标志"),
+            QStringLiteral("票据模板名") };
+        QVERIFY(insertRow(f, QStringLiteral("tb_ticketno"), cols, { QStringLiteral("A1"), 0, t }));
+        const QStringList args { QStringLiteral("bill"), QStringLiteral("new"),
+            QStringLiteral("--table"), t, QStringLiteral("票据号码=A1") };
+        const Run first = kvxctl(withHome(args));
+        QCOMPARE(first.exit, 0);
+        QCOMPARE(cell(t, QStringLiteral("票据号码"), first.out), QStringLiteral("A1"));
+        QCOMPARE(
+            f.scalar(QStringLiteral("select %1 from %2 where %3=?")
+                         .arg(f.id(QStringLiteral("票据标志")), f.id(QStringLiteral("tb_ticketno")),
+                             f.id(QStringLiteral("票据序号"))),
+                 { QStringLiteral("A1") })
+                .toInt(),
+            1);
+        // The same pre-printed number a second time is refused.
+        const Run second = kvxctl(withHome(args));
+        QCOMPARE(second.exit, 1);
+        QVERIFY2(second.err.contains(QStringLiteral("票据号码:")), qPrintable(second.err));
+        QCOMPARE(rowCount(f, t), 1);
+    }
+
     void storedBillRendersWithItsCategorysScheme()
     {
         const QString t = importTemplate();
-        const Run saved = kvxctl(withHome({QStringLiteral("bill"), QStringLiteral("new"), QStringLiteral("--table"), t,
-                                           QStringLiteral("客户=甲"), QStringLiteral("金额大写=1234.5")}));
+        const Run saved = kvxctl(
+            withHome({ QStringLiteral("bill"), QStringLiteral("new"), QStringLiteral("--table"), t,
+                QStringLiteral("客户=甲"), QStringLiteral("金额大写=1234.5") }));
         QCOMPARE(saved.exit, 0);
-        const QStringList render {QStringLiteral("bill"), QStringLiteral("render"), QStringLiteral("--table"), t,
-                                  QStringLiteral("--record"), saved.out};
+        const QStringList render { QStringLiteral("bill"), QStringLiteral("render"),
+            QStringLiteral("--table"), t, QStringLiteral("--record"), saved.out };
 
-        const Run none = kvxctl(withHome(render + QStringList {QStringLiteral("--objects")}));
+        const Run none = kvxctl(withHome(render + QStringList { QStringLiteral("--objects") }));
         QCOMPARE(none.exit, 1);
-        QVERIFY2(none.err.contains(QStringLiteral("请您先到系统管理中设置一台打印机!")), qPrintable(none.err));
+        QVERIFY2(none.err.contains(QStringLiteral("请您先到系统管理中设置一台打印机!")),
+            qPrintable(none.err));
 
         QVERIFY(insertRow(f, QStringLiteral("tb_setprinter"),
-                          {QStringLiteral("打印机名称"), QStringLiteral("纸张类型"), QStringLiteral("纸张宽度"), QStringLiteral("纸张长度"),
-                           QStringLiteral("打印方向"), QStringLiteral("缺省")},
-                          {QString(), 0, 225.0, 80.0, 0, true}));
-        const Run objects = kvxctl(withHome(render + QStringList {QStringLiteral("--objects")}));
+            { QStringLiteral("打印机名称"), QStringLiteral("纸张类型"), QStringLiteral("纸张宽度"),
+                QStringLiteral("纸张长度"), QStringLiteral("打印方向"), QStringLiteral("缺省") },
+            { QString(), 0, 225.0, 80.0, 0, true }));
+        const Run objects = kvxctl(withHome(render + QStringList { QStringLiteral("--objects") }));
         QCOMPARE(objects.exit, 0);
         const QJsonArray page = QJsonDocument::fromJson(objects.out.toUtf8()).array();
         QStringList texts;
@@ -239,18 +298,20 @@ private slots:
             texts << o.toObject().value(QStringLiteral("text")).toString();
         QVERIFY2(texts.contains(QStringLiteral("甲")), qPrintable(texts.join(u'|')));
         QVERIFY2(texts.contains(QStringLiteral("111")), qPrintable(texts.join(u'|')));
-        QVERIFY2(texts.contains(AmountToChineseCapital(QStringLiteral("1234.50"))), qPrintable(texts.join(u'|')));
+        QVERIFY2(texts.contains(AmountToChineseCapital(QStringLiteral("1234.50"))),
+            qPrintable(texts.join(u'|')));
 
         const QString pdf = f.home->filePath(QStringLiteral("bill.pdf"));
-        QCOMPARE(kvxctl(withHome(render + QStringList {QStringLiteral("--pdf"), pdf})).exit, 0);
+        QCOMPARE(kvxctl(withHome(render + QStringList { QStringLiteral("--pdf"), pdf })).exit, 0);
         QFile out(pdf);
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.read(5), QByteArray("%PDF-"));
         // Rendering is not printing.
         QCOMPARE(cell(t, QStringLiteral("StateIdx"), saved.out), QStringLiteral("0"));
 
-        const Run missing = kvxctl(withHome({QStringLiteral("bill"), QStringLiteral("render"), QStringLiteral("--table"), t,
-                                             QStringLiteral("--record"), QStringLiteral("999"), QStringLiteral("--objects")}));
+        const Run missing = kvxctl(withHome(
+            { QStringLiteral("bill"), QStringLiteral("render"), QStringLiteral("--table"), t,
+                QStringLiteral("--record"), QStringLiteral("999"), QStringLiteral("--objects") }));
         QCOMPARE(missing.exit, 1);
     }
 };

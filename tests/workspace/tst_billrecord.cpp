@@ -88,7 +88,8 @@ private slots:
 
         // The stored form of each kind.
         db::Dataset row(f.conn());
-        QVERIFY(!row.openTable(t, f.id(QStringLiteral("ID")) + QStringLiteral("=?"), {id.value()}).isError());
+        QVERIFY(!row.openTable(t, f.id(QStringLiteral("ID")) + QStringLiteral("=?"), { id.value() })
+                     .isError());
         QCOMPARE(row.recordCount(), 1);
         QCOMPARE(row.asInteger(QStringLiteral("StateIdx")), int(BillState::Unprinted));
         QCOMPARE(row.asString(QStringLiteral("收款人")), QStringLiteral("张三"));
@@ -114,13 +115,18 @@ private slots:
         InitExistingBill(back, BillSettings()); // the fill window's set-up: currency sign ￥
         QCOMPARE(back.findExact<TMyEdit>(QStringLiteral("收款人"))->text(), QStringLiteral("张三"));
         QCOMPARE(back.findExact<TMyEdit>(QStringLiteral("金额大写"))->text(), words);
-        QCOMPARE(back.findExact<TMyEdit>(QStringLiteral("金额大写"))->saveMoneyNum(), QStringLiteral("1234.5"));
-        QCOMPARE(back.findExact<TMyMoneyCell>(QStringLiteral("金额栏"))->moneyStyle(), QStringLiteral("￥"));
+        QCOMPARE(back.findExact<TMyEdit>(QStringLiteral("金额大写"))->saveMoneyNum(),
+            QStringLiteral("1234.5"));
+        QCOMPARE(back.findExact<TMyMoneyCell>(QStringLiteral("金额栏"))->moneyStyle(),
+            QStringLiteral("￥"));
         QCOMPARE(back.findExact<TMyMoneyCell>(QStringLiteral("金额栏"))->digits(), cells);
-        QCOMPARE(back.findExact<TMyEdit>(QStringLiteral("小写"))->text(), QStringLiteral("￥88.10"));
-        QCOMPARE(back.findExact<TMyComboBox>(QStringLiteral("用途"))->text(), QStringLiteral("货款"));
+        QCOMPARE(
+            back.findExact<TMyEdit>(QStringLiteral("小写"))->text(), QStringLiteral("￥88.10"));
+        QCOMPARE(
+            back.findExact<TMyComboBox>(QStringLiteral("用途"))->text(), QStringLiteral("货款"));
         QCOMPARE(back.findExact<TMyDatePicker>(QStringLiteral("日期"))->date(), QDate(2024, 3, 5));
-        QCOMPARE(back.findExact<TMyNumCode>(QStringLiteral("邮编框"))->valueText(), QStringLiteral("100080"));
+        QCOMPARE(back.findExact<TMyNumCode>(QStringLiteral("邮编框"))->valueText(),
+            QStringLiteral("100080"));
         QCOMPARE(back.findExact<TMyCheckBox>(QStringLiteral("加急"))->checked(), true);
 
         // A row that does not exist leaves the elements as they are.
@@ -144,38 +150,45 @@ private slots:
         edit->setText(QStringLiteral("二"));
         const qint64 second = SaveBillRecord(*f.session, t, 0, s, {}).valueOr(-1);
         QVERIFY(first > 0 && second > first);
-        QCOMPARE(f.scalar(QStringLiteral("select %1 from %2 where %3=?")
-                              .arg(f.id(QStringLiteral("收款人")), f.id(t), f.id(QStringLiteral("ID"))),
-                          {second})
-                     .toString(),
-                 QStringLiteral("二"));
+        QCOMPARE(
+            f.scalar(QStringLiteral("select %1 from %2 where %3=?")
+                         .arg(f.id(QStringLiteral("收款人")), f.id(t), f.id(QStringLiteral("ID"))),
+                 { second })
+                .toString(),
+            QStringLiteral("二"));
 
-        QVERIFY(f.exec(QStringLiteral("update %1 set %2=1").arg(f.id(t), f.id(QStringLiteral("StateIdx")))));
+        QVERIFY(f.exec(
+            QStringLiteral("update %1 set %2=1").arg(f.id(t), f.id(QStringLiteral("StateIdx")))));
         edit->setText(QStringLiteral("一改"));
         QCOMPARE(SaveBillRecord(*f.session, t, first, s, {}).valueOr(-1), first);
         QCOMPARE(rowCount(f, t), 2);
         QCOMPARE(f.scalar(QStringLiteral("select %1 from %2 where %3=?")
-                              .arg(f.id(QStringLiteral("StateIdx")), f.id(t), f.id(QStringLiteral("ID"))),
-                          {first})
+                              .arg(f.id(QStringLiteral("StateIdx")), f.id(t),
+                                  f.id(QStringLiteral("ID"))),
+                      { first })
                      .toInt(),
-                 0);
-        QCOMPARE(f.scalar(QStringLiteral("select %1 from %2 where %3=?")
-                              .arg(f.id(QStringLiteral("收款人")), f.id(t), f.id(QStringLiteral("ID"))),
-                          {first})
-                     .toString(),
-                 QStringLiteral("一改"));
+            0);
+        QCOMPARE(
+            f.scalar(QStringLiteral("select %1 from %2 where %3=?")
+                         .arg(f.id(QStringLiteral("收款人")), f.id(t), f.id(QStringLiteral("ID"))),
+                 { first })
+                .toString(),
+            QStringLiteral("一改"));
 
         // A bill whose row was deleted meanwhile is written as a new row.
-        QVERIFY(f.exec(QStringLiteral("delete from %1 where %2=?").arg(f.id(t), f.id(QStringLiteral("ID"))), {second}));
+        QVERIFY(f.exec(
+            QStringLiteral("delete from %1 where %2=?").arg(f.id(t), f.id(QStringLiteral("ID"))),
+            { second }));
         const qint64 again = SaveBillRecord(*f.session, t, second, s, {}).valueOr(-1);
         QVERIFY(again > 0);
         QCOMPARE(rowCount(f, t), 2);
-        QCOMPARE(rowCount(f, t, f.id(QStringLiteral("ID")) + QStringLiteral("=?"), {again}), 1);
+        QCOMPARE(rowCount(f, t, f.id(QStringLiteral("ID")) + QStringLiteral("=?"), { again }), 1);
 
         f.messages.clear();
-        QVERIFY(SaveBillRecord(*f.session, t, 0, s, BillSaveOptions {false, false, true}).ok());
+        QVERIFY(SaveBillRecord(*f.session, t, 0, s, BillSaveOptions { false, false, true }).ok());
         QCOMPARE(f.messages.shown.last(),
-                 (RecordingMessages::Shown {QStringLiteral("提示"), QStringLiteral("保存完毕"), MessageIcon::Information}));
+            (RecordingMessages::Shown {
+                QStringLiteral("提示"), QStringLiteral("保存完毕"), MessageIcon::Information }));
     }
 
     void savedBillNumberIsNoLongerOffered_data() { engineRows(); }
@@ -192,21 +205,28 @@ private slots:
         QCOMPARE(number->compCaption(), QStringLiteral("票据号码"));
         const QString t = RegisterNewTemplate(f.conn(), s, 1).value;
         QVERIFY(tableColumns(f, t).contains(QStringLiteral("票据号码")));
-        const QStringList cols {QStringLiteral("票据序号"), QStringLiteral("票据标志"), QStringLiteral("票据模板名")};
-        QVERIFY(insertRow(f, QStringLiteral("tb_ticketno"), cols, {QStringLiteral("A002"), 0, t}));
-        QVERIFY(insertRow(f, QStringLiteral("tb_ticketno"), cols, {QStringLiteral("A001"), 0, t}));
-        QVERIFY(insertRow(f, QStringLiteral("tb_ticketno"), cols, {QStringLiteral("A003"), 1, t}));
-        QVERIFY(insertRow(f, QStringLiteral("tb_ticketno"), cols, {QStringLiteral("A001"), 0, QStringLiteral("t999")}));
-        QCOMPARE(UnusedBillNumbers(f.conn(), t).value, (QStringList {QStringLiteral("A001"), QStringLiteral("A002")}));
+        const QStringList cols { QStringLiteral("票据序号"), QStringLiteral("票据标志"),
+            QStringLiteral("票据模板名") };
+        QVERIFY(
+            insertRow(f, QStringLiteral("tb_ticketno"), cols, { QStringLiteral("A002"), 0, t }));
+        QVERIFY(
+            insertRow(f, QStringLiteral("tb_ticketno"), cols, { QStringLiteral("A001"), 0, t }));
+        QVERIFY(
+            insertRow(f, QStringLiteral("tb_ticketno"), cols, { QStringLiteral("A003"), 1, t }));
+        QVERIFY(insertRow(f, QStringLiteral("tb_ticketno"), cols,
+            { QStringLiteral("A001"), 0, QStringLiteral("t999") }));
+        QCOMPARE(UnusedBillNumbers(f.conn(), t).value,
+            (QStringList { QStringLiteral("A001"), QStringLiteral("A002") }));
 
         number->reloadItems();
         number->chooseItem(int(number->items().indexOf(QStringLiteral("A001"))));
         QVERIFY(SaveBillRecord(*f.session, t, 0, s, {}).ok());
-        QCOMPARE(UnusedBillNumbers(f.conn(), t).value, QStringList {QStringLiteral("A002")});
+        QCOMPARE(UnusedBillNumbers(f.conn(), t).value, QStringList { QStringLiteral("A002") });
         // The same number of another template stays unused.
-        QCOMPARE(UnusedBillNumbers(f.conn(), QStringLiteral("t999")).value, QStringList {QStringLiteral("A001")});
+        QCOMPARE(UnusedBillNumbers(f.conn(), QStringLiteral("t999")).value,
+            QStringList { QStringLiteral("A001") });
         number->reloadItems();
-        QCOMPARE(number->items(), QStringList {QStringLiteral("A002")});
+        QCOMPARE(number->items(), QStringList { QStringLiteral("A002") });
         QCOMPARE(IsBillNumberUsed(f.conn(), t, QStringLiteral("A001")).value, true);
 
         // A number that was never registered is saved with the bill and marks nothing.
@@ -214,7 +234,9 @@ private slots:
         f.messages.clear();
         QVERIFY(SaveBillRecord(*f.session, t, 0, s, {}).ok());
         QVERIFY(f.messages.texts().isEmpty());
-        QCOMPARE(rowCount(f, QStringLiteral("tb_ticketno"), f.id(QStringLiteral("票据标志")) + QStringLiteral("=1")), 2);
+        QCOMPARE(rowCount(f, QStringLiteral("tb_ticketno"),
+                     f.id(QStringLiteral("票据标志")) + QStringLiteral("=1")),
+            2);
     }
 
     void customerIsAddedByNameAndAccount_data()
@@ -223,14 +245,19 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("account");
         QTest::addColumn<bool>("added");
-        for (const db::Engine e : {db::Engine::SQLite, db::Engine::PostgreSQL}) {
+        for (const db::Engine e : { db::Engine::SQLite, db::Engine::PostgreSQL }) {
             const char *eng = e == db::Engine::SQLite ? "sqlite" : "postgresql";
-            QTest::addRow("%s/known name, empty account", eng) << e << QStringLiteral("甲公司") << QString() << false;
-            QTest::addRow("%s/known name, new account", eng) << e << QStringLiteral("甲公司") << QStringLiteral("123") << true;
-            QTest::addRow("%s/account begins a stored one", eng) << e << QStringLiteral("乙公司") << QStringLiteral("6222") << false;
-            QTest::addRow("%s/account longer than stored", eng) << e << QStringLiteral("乙公司") << QStringLiteral("62220019") << true;
+            QTest::addRow("%s/known name, empty account", eng)
+                << e << QStringLiteral("甲公司") << QString() << false;
+            QTest::addRow("%s/known name, new account", eng)
+                << e << QStringLiteral("甲公司") << QStringLiteral("123") << true;
+            QTest::addRow("%s/account begins a stored one", eng)
+                << e << QStringLiteral("乙公司") << QStringLiteral("6222") << false;
+            QTest::addRow("%s/account longer than stored", eng)
+                << e << QStringLiteral("乙公司") << QStringLiteral("62220019") << true;
             QTest::addRow("%s/new name", eng) << e << QStringLiteral("丁公司") << QString() << true;
-            QTest::addRow("%s/name of another account set", eng) << e << QStringLiteral("丙公司") << QStringLiteral("1") << true;
+            QTest::addRow("%s/name of another account set", eng)
+                << e << QStringLiteral("丙公司") << QStringLiteral("1") << true;
             QTest::addRow("%s/no name", eng) << e << QString() << QStringLiteral("999") << false;
         }
     }
@@ -242,10 +269,12 @@ private slots:
         AppFixture f;
         KVX_APP_FIXTURE(f);
         const QString table = QStringLiteral("客户资料");
-        const QStringList cols {QStringLiteral("帐套编号"), QStringLiteral("客户名称"), QStringLiteral("账号")};
-        QVERIFY(insertRow(f, table, cols, {1, QStringLiteral("甲公司"), QString()}));
-        QVERIFY(insertRow(f, table, cols, {1, QStringLiteral("乙公司"), QStringLiteral("6222001")}));
-        QVERIFY(insertRow(f, table, cols, {2, QStringLiteral("丙公司"), QStringLiteral("1")}));
+        const QStringList cols { QStringLiteral("帐套编号"), QStringLiteral("客户名称"),
+            QStringLiteral("账号") };
+        QVERIFY(insertRow(f, table, cols, { 1, QStringLiteral("甲公司"), QString() }));
+        QVERIFY(
+            insertRow(f, table, cols, { 1, QStringLiteral("乙公司"), QStringLiteral("6222001") }));
+        QVERIFY(insertRow(f, table, cols, { 2, QStringLiteral("丙公司"), QStringLiteral("1") }));
 
         SurfaceModel s;
         auto combo = [&](const QString &caption, const QString &field, const QString &text) {
@@ -257,7 +286,8 @@ private slots:
         combo(QStringLiteral("客户"), QStringLiteral("客户名称"), name);
         combo(QStringLiteral("账号"), QStringLiteral("账号"), account);
         combo(QStringLiteral("银行"), QStringLiteral("开户银行"), QStringLiteral("工商银行"));
-        combo(QStringLiteral("邮编"), QStringLiteral("邮编"), QStringLiteral("999999")); // not stored
+        combo(
+            QStringLiteral("邮编"), QStringLiteral("邮编"), QStringLiteral("999999")); // not stored
         auto *zip = addElement<TMyNumCode>(s, QStringLiteral("邮编框"));
         zip->setNumFieldName(QStringLiteral("邮编"));
         for (const QChar digit : QStringLiteral("100080")) { // typed: SaveNum follows the cells
@@ -271,7 +301,8 @@ private slots:
         if (!added)
             return;
         db::Dataset row(f.conn());
-        QVERIFY(!row.open(QStringLiteral("select * from %1 order by %2 desc").arg(f.id(table), f.id(QStringLiteral("id"))))
+        QVERIFY(!row.open(QStringLiteral("select * from %1 order by %2 desc")
+                              .arg(f.id(table), f.id(QStringLiteral("id"))))
                      .isError());
         QCOMPARE(row.asString(QStringLiteral("客户名称")), name);
         QCOMPARE(row.asString(QStringLiteral("账号")), account);
@@ -289,12 +320,13 @@ private slots:
         KVX_APP_FIXTURE(f);
         f.session->login().accountSetNumber = QStringLiteral("1");
         const QString table = QStringLiteral("用途");
-        const QStringList cols {QStringLiteral("帐套编号"), table};
-        QVERIFY(insertRow(f, table, cols, {1, QStringLiteral("工资")}));
-        QVERIFY(insertRow(f, table, cols, {2, QStringLiteral("货款")}));
+        const QStringList cols { QStringLiteral("帐套编号"), table };
+        QVERIFY(insertRow(f, table, cols, { 1, QStringLiteral("工资") }));
+        QVERIFY(insertRow(f, table, cols, { 2, QStringLiteral("货款") }));
         SurfaceModel s;
         int n = 0;
-        for (const QString &text : {QStringLiteral("货款"), QStringLiteral(" 运费 "), QStringLiteral("工资"), QString()}) {
+        for (const QString &text : { QStringLiteral("货款"), QStringLiteral(" 运费 "),
+                 QStringLiteral("工资"), QString() }) {
             auto *box = addElement<TMyComboBox>(s, QStringLiteral("用途%1").arg(++n));
             box->setTableName(table);
             box->setFieldName(table);
@@ -303,7 +335,8 @@ private slots:
         const QString t = RegisterNewTemplate(f.conn(), s, 1).value;
         // Through the bill save with "保存用途" ticked, twice: nothing doubles.
         for (int i = 0; i < 2; ++i)
-            QVERIFY(SaveBillRecord(*f.session, t, 0, s, BillSaveOptions {false, true, false}).ok());
+            QVERIFY(
+                SaveBillRecord(*f.session, t, 0, s, BillSaveOptions { false, true, false }).ok());
         db::Dataset rows(f.conn());
         QVERIFY(!rows.open(QStringLiteral("select %1 from %2 where %3=1 order by %1")
                                .arg(f.id(table), f.id(table), f.id(QStringLiteral("帐套编号"))))
@@ -311,14 +344,16 @@ private slots:
         QStringList stored;
         for (rows.first(); !rows.eof(); rows.next())
             stored << rows.asString(0);
-        QStringList expected {QStringLiteral("工资"), QStringLiteral("货款"), QStringLiteral("运费")};
+        QStringList expected { QStringLiteral("工资"), QStringLiteral("货款"),
+            QStringLiteral("运费") };
         std::sort(expected.begin(), expected.end());
         std::sort(stored.begin(), stored.end());
         QCOMPARE(stored, expected);
         // Without the tick nothing is added.
         s.findExact<TMyComboBox>(QStringLiteral("用途1"))->setText(QStringLiteral("差旅"));
         QVERIFY(SaveBillRecord(*f.session, t, 0, s, {}).ok());
-        QCOMPARE(rowCount(f, table, f.id(table) + QStringLiteral("=?"), {QStringLiteral("差旅")}), 0);
+        QCOMPARE(
+            rowCount(f, table, f.id(table) + QStringLiteral("=?"), { QStringLiteral("差旅") }), 0);
     }
 };
 

@@ -46,14 +46,15 @@ private slots:
         QVERIFY2(table.ok(), qPrintable(table.error.text()));
         QCOMPARE(s.mFileName(), table.value);
 
-        const QVariant id = f.scalar(QStringLiteral("select %1 from %2 where %3=?")
-                                         .arg(f.id(QStringLiteral("ID")), f.id(QStringLiteral("T_Models")),
-                                              f.id(QStringLiteral("ModelName"))),
-                                     {QStringLiteral("测试模板")});
+        const QVariant id
+            = f.scalar(QStringLiteral("select %1 from %2 where %3=?")
+                           .arg(f.id(QStringLiteral("ID")), f.id(QStringLiteral("T_Models")),
+                               f.id(QStringLiteral("ModelName"))),
+                { QStringLiteral("测试模板") });
         QCOMPARE(table.value, QStringLiteral("t") + id.toString());
         const QStringList expected = fixed()
-                                     + QStringList {QStringLiteral("收款人"), QStringLiteral("金额"),
-                                                    QStringLiteral("加急"), QStringLiteral("金额栏")};
+            + QStringList { QStringLiteral("收款人"), QStringLiteral("金额"),
+                  QStringLiteral("加急"), QStringLiteral("金额栏") };
         QCOMPARE(tableColumns(f, table.value), expected);
 
         // The registry row holds the template: it loads back with its elements.
@@ -63,12 +64,13 @@ private slots:
         QCOMPARE(row.value->modelIdx, 3);
         QCOMPARE(row.value->modelSpace, 1);
         SurfaceModel loaded;
-        QVERIFY(registry.load(table.value, loaded, f.home->path() + QStringLiteral("/tmp.mf")).ok());
+        QVERIFY(
+            registry.load(table.value, loaded, f.home->path() + QStringLiteral("/tmp.mf")).ok());
         QCOMPARE(loaded.elements().size(), s.elements().size());
         QCOMPARE(loaded.elements().at(3)->compCaption(), QStringLiteral("金额栏"));
 
         // StateIdx defaults to 0 and the check box column to false.
-        QVERIFY(insertRow(f, table.value, {QStringLiteral("金额")}, {QStringLiteral("12")}));
+        QVERIFY(insertRow(f, table.value, { QStringLiteral("金额") }, { QStringLiteral("12") }));
         db::Dataset ds(f.conn());
         QVERIFY(!ds.openTable(table.value).isError());
         QCOMPARE(ds.asInteger(QStringLiteral("StateIdx")), 0);
@@ -85,17 +87,19 @@ private slots:
         buildTemplate(s);
         const QString t = RegisterNewTemplate(f.conn(), s, 1).value;
         QVERIFY(!t.isEmpty());
-        QVERIFY(insertRow(f, t, {QStringLiteral("收款人"), QStringLiteral("金额")}, {QStringLiteral("甲"), QStringLiteral("12")}));
+        QVERIFY(insertRow(f, t, { QStringLiteral("收款人"), QStringLiteral("金额") },
+            { QStringLiteral("甲"), QStringLiteral("12") }));
 
         // A renamed caption loses its column and data; the new one comes last, empty.
         // An element whose SaveToTable went off keeps its column and data; one that
         // was never kept gets none.
-        QVERIFY(s.renameCaption(s.findByCaption(QStringLiteral("金额")), QStringLiteral("小写金额")).ok());
+        QVERIFY(s.renameCaption(s.findByCaption(QStringLiteral("金额")), QStringLiteral("小写金额"))
+                    .ok());
         s.findByCaption(QStringLiteral("收款人"))->setSaveToTable(false);
         QVERIFY(!SyncBillTable(f.conn(), t, t, s).isError());
         const QStringList expected = fixed()
-                                     + QStringList {QStringLiteral("收款人"), QStringLiteral("加急"),
-                                                    QStringLiteral("金额栏"), QStringLiteral("小写金额")};
+            + QStringList { QStringLiteral("收款人"), QStringLiteral("加急"),
+                  QStringLiteral("金额栏"), QStringLiteral("小写金额") };
         QCOMPARE(tableColumns(f, t), expected);
         db::Dataset ds(f.conn());
         QVERIFY(!ds.openTable(t).isError());
@@ -121,7 +125,7 @@ private slots:
         QVERIFY(!tableColumns(f, t).contains(QStringLiteral("备注")));
         f.messages.clear();
         QVERIFY(!SaveBillRecord(*f.session, t, 0, s, {}).ok());
-        QCOMPARE(f.messages.texts(), QStringList {QStringLiteral("数据表操作失败！")});
+        QCOMPARE(f.messages.texts(), QStringList { QStringLiteral("数据表操作失败！") });
         QCOMPARE(rowCount(f, t), 0);
     }
 
@@ -133,12 +137,15 @@ private slots:
         SurfaceModel s;
         buildTemplate(s);
         QVERIFY(!CreateBillTable(f.conn(), QStringLiteral("旧表"), s).isError());
-        QVERIFY(insertRow(f, QStringLiteral("旧表"), {QStringLiteral("金额")}, {QStringLiteral("7")}));
-        QVERIFY(!SyncBillTable(f.conn(), QStringLiteral("旧表"), QStringLiteral("t77"), s).isError());
+        QVERIFY(insertRow(
+            f, QStringLiteral("旧表"), { QStringLiteral("金额") }, { QStringLiteral("7") }));
+        QVERIFY(
+            !SyncBillTable(f.conn(), QStringLiteral("旧表"), QStringLiteral("t77"), s).isError());
         QVERIFY(!f.conn().hasTable(QStringLiteral("旧表")));
-        QCOMPARE(f.scalar(QStringLiteral("select %1 from %2").arg(f.id(QStringLiteral("金额")), f.id(QStringLiteral("t77"))))
+        QCOMPARE(f.scalar(QStringLiteral("select %1 from %2")
+                              .arg(f.id(QStringLiteral("金额")), f.id(QStringLiteral("t77"))))
                      .toString(),
-                 QStringLiteral("7"));
+            QStringLiteral("7"));
     }
 
     void failedMoveLeavesTheOldTableWhole_data() { engineRows(); }
@@ -149,7 +156,8 @@ private slots:
         SurfaceModel s;
         buildTemplate(s);
         QVERIFY(!CreateBillTable(f.conn(), QStringLiteral("t5"), s).isError());
-        QVERIFY(insertRow(f, QStringLiteral("t5"), {QStringLiteral("收款人")}, {QStringLiteral("乙")}));
+        QVERIFY(insertRow(
+            f, QStringLiteral("t5"), { QStringLiteral("收款人") }, { QStringLiteral("乙") }));
         // The new name is taken, so the move fails after the columns were changed.
         QVERIFY(!CreateBillTable(f.conn(), QStringLiteral("t6"), s).isError());
         const QStringList before = tableColumns(f, QStringLiteral("t5"));
@@ -157,9 +165,10 @@ private slots:
         s.deleteElement(s.findByCaption(QStringLiteral("收款人")));
         QVERIFY(SyncBillTable(f.conn(), QStringLiteral("t5"), QStringLiteral("t6"), s).isError());
         QCOMPARE(tableColumns(f, QStringLiteral("t5")), before);
-        QCOMPARE(f.scalar(QStringLiteral("select %1 from %2").arg(f.id(QStringLiteral("收款人")), f.id(QStringLiteral("t5"))))
+        QCOMPARE(f.scalar(QStringLiteral("select %1 from %2")
+                              .arg(f.id(QStringLiteral("收款人")), f.id(QStringLiteral("t5"))))
                      .toString(),
-                 QStringLiteral("乙"));
+            QStringLiteral("乙"));
     }
 
     void copiedStructureIsEmptyWithItsDefaults_data() { engineRows(); }
@@ -170,14 +179,18 @@ private slots:
         SurfaceModel s;
         buildTemplate(s);
         QVERIFY(!CreateBillTable(f.conn(), QStringLiteral("t1"), s).isError());
-        QVERIFY(insertRow(f, QStringLiteral("t1"), {QStringLiteral("金额")}, {QStringLiteral("1")}));
-        QVERIFY(!CopyBillTableStructure(f.conn(), QStringLiteral("t1"), QStringLiteral("t2")).isError());
+        QVERIFY(insertRow(
+            f, QStringLiteral("t1"), { QStringLiteral("金额") }, { QStringLiteral("1") }));
+        QVERIFY(!CopyBillTableStructure(f.conn(), QStringLiteral("t1"), QStringLiteral("t2"))
+                     .isError());
         QCOMPARE(tableColumns(f, QStringLiteral("t2")), tableColumns(f, QStringLiteral("t1")));
         QCOMPARE(rowCount(f, QStringLiteral("t2")), 0);
-        QVERIFY(insertRow(f, QStringLiteral("t2"), {QStringLiteral("金额")}, {QStringLiteral("2")}));
-        QCOMPARE(f.scalar(QStringLiteral("select %1 from %2").arg(f.id(QStringLiteral("StateIdx")), f.id(QStringLiteral("t2"))))
+        QVERIFY(insertRow(
+            f, QStringLiteral("t2"), { QStringLiteral("金额") }, { QStringLiteral("2") }));
+        QCOMPARE(f.scalar(QStringLiteral("select %1 from %2")
+                              .arg(f.id(QStringLiteral("StateIdx")), f.id(QStringLiteral("t2"))))
                      .toInt(),
-                 0);
+            0);
     }
 
     void refusedSavesAreExplainedAndLeaveNothing_data()
@@ -186,14 +199,19 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("duplicateName");
         QTest::addColumn<QString>("message");
-        const QString badName = QStringLiteral("不合法的组件名，请保证组件名没有非法字符，保存失败");
+        const QString badName
+            = QStringLiteral("不合法的组件名，请保证组件名没有非法字符，保存失败");
         const QString taken = QStringLiteral("模板名称已存在，请更换一个名称再尝试保存");
-        for (const db::Engine e : {db::Engine::SQLite, db::Engine::PostgreSQL}) {
+        for (const db::Engine e : { db::Engine::SQLite, db::Engine::PostgreSQL }) {
             const char *eng = e == db::Engine::SQLite ? "sqlite" : "postgresql";
-            QTest::addRow("%s/blank in caption", eng) << e << QStringLiteral("金 额") << false << badName;
-            QTest::addRow("%s/quote in caption", eng) << e << QStringLiteral("a\"b") << false << badName;
-            QTest::addRow("%s/statement end in caption", eng) << e << QStringLiteral("x;drop") << false << badName;
-            QTest::addRow("%s/template name taken", eng) << e << QStringLiteral("金额") << true << taken;
+            QTest::addRow("%s/blank in caption", eng)
+                << e << QStringLiteral("金 额") << false << badName;
+            QTest::addRow("%s/quote in caption", eng)
+                << e << QStringLiteral("a\"b") << false << badName;
+            QTest::addRow("%s/statement end in caption", eng)
+                << e << QStringLiteral("x;drop") << false << badName;
+            QTest::addRow("%s/template name taken", eng)
+                << e << QStringLiteral("金额") << true << taken;
         }
     }
     void refusedSavesAreExplainedAndLeaveNothing()

@@ -34,20 +34,31 @@ public:
         if (!f.create(db::Engine::SQLite, why))
             return false;
         f.session->login().accountSetNumber = QStringLiteral("1");
-        const QStringList cols {QStringLiteral("帐套编号"), QStringLiteral("客户名称"), QStringLiteral("账号"),
-                                QStringLiteral("开户银行"), QStringLiteral("邮编")};
-        bool ok = insertRow(f, Customers, cols, {1, QStringLiteral("甲"), QStringLiteral("111"), QStringLiteral("工行"), QStringLiteral("100080")})
-                  && insertRow(f, Customers, cols, {1, QStringLiteral("乙"), QStringLiteral("222"), QStringLiteral("农行"), QString()})
-                  && insertRow(f, Customers, cols, {1, QStringLiteral("乙"), QStringLiteral("333"), QStringLiteral("建行"), QString()})
-                  && insertRow(f, Customers, cols, {2, QStringLiteral("甲"), QStringLiteral("999"), QStringLiteral("中行"), QString()});
-        const QStringList company {QStringLiteral("帐套编号"), QStringLiteral("公司名称"), QStringLiteral("账号"),
-                                   QStringLiteral("开户银行")};
+        const QStringList cols { QStringLiteral("帐套编号"), QStringLiteral("客户名称"),
+            QStringLiteral("账号"), QStringLiteral("开户银行"), QStringLiteral("邮编") };
+        bool ok = insertRow(f, Customers, cols,
+                      { 1, QStringLiteral("甲"), QStringLiteral("111"), QStringLiteral("工行"),
+                          QStringLiteral("100080") })
+            && insertRow(f, Customers, cols,
+                { 1, QStringLiteral("乙"), QStringLiteral("222"), QStringLiteral("农行"),
+                    QString() })
+            && insertRow(f, Customers, cols,
+                { 1, QStringLiteral("乙"), QStringLiteral("333"), QStringLiteral("建行"),
+                    QString() })
+            && insertRow(f, Customers, cols,
+                { 2, QStringLiteral("甲"), QStringLiteral("999"), QStringLiteral("中行"),
+                    QString() });
+        const QStringList company { QStringLiteral("帐套编号"), QStringLiteral("公司名称"),
+            QStringLiteral("账号"), QStringLiteral("开户银行") };
         for (int i = 1; i <= 5; ++i)
-            ok = ok && insertRow(f, Companies, company,
-                                 {1, QStringLiteral("公司%1").arg(i), QStringLiteral("G%1").arg(i), QStringLiteral("银行%1").arg(i)});
-        lookup = std::make_unique<DbElementLookup>(f.conn(), QStringLiteral("1"), false, &f.messages);
-        lookup->setRowChooser([this](const QString &, const QString &, const QString &, const QString &caption)
-                                  -> std::optional<QVariant> {
+            ok = ok
+                && insertRow(f, Companies, company,
+                    { 1, QStringLiteral("公司%1").arg(i), QStringLiteral("G%1").arg(i),
+                        QStringLiteral("银行%1").arg(i) });
+        lookup
+            = std::make_unique<DbElementLookup>(f.conn(), QStringLiteral("1"), false, &f.messages);
+        lookup->setRowChooser([this](const QString &, const QString &, const QString &,
+                                  const QString &caption) -> std::optional<QVariant> {
             asked << caption;
             return answer;
         });
@@ -56,7 +67,8 @@ public:
         return ok;
     }
 
-    TMyComboBox *combo(const QString &caption, const QString &table, const QString &field, bool main = false)
+    TMyComboBox *combo(
+        const QString &caption, const QString &table, const QString &field, bool main = false)
     {
         auto *box = addElement<TMyComboBox>(surface, caption);
         box->setTableName(table);
@@ -66,8 +78,9 @@ public:
     }
     QVariant idOf(const QString &table, const QString &column, const QString &value)
     {
-        return f.scalar(QStringLiteral("select %1 from %2 where %3=?").arg(f.id(QStringLiteral("id")), f.id(table), f.id(column)),
-                        {value});
+        return f.scalar(QStringLiteral("select %1 from %2 where %3=?")
+                            .arg(f.id(QStringLiteral("id")), f.id(table), f.id(column)),
+            { value });
     }
     static void choose(TMyComboBox *box, const QString &item)
     {
@@ -83,11 +96,11 @@ public:
     std::optional<QVariant> answer;
 };
 
-#define LINK_FIXTURE(x)                                                                                                \
-    LinkFixture x;                                                                                                     \
-    {                                                                                                                  \
-        QString why_;                                                                                                  \
-        QVERIFY2(x.create(&why_), qPrintable(why_));                                                                   \
+#define LINK_FIXTURE(x)                                                                            \
+    LinkFixture x;                                                                                 \
+    {                                                                                              \
+        QString why_;                                                                              \
+        QVERIFY2(x.create(&why_), qPrintable(why_));                                               \
     }
 
 class TestLinkedFields : public QObject
@@ -102,10 +115,12 @@ private slots:
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("bank");
         QTest::addColumn<QStringList>("asked");
-        QTest::newRow("one stored row") << QStringLiteral("甲") << QString() << QStringLiteral("111") << QStringLiteral("工行")
-                                        << QStringList();
-        QTest::newRow("two rows: asked once") << QStringLiteral("乙") << QStringLiteral("333") << QStringLiteral("333")
-                                              << QStringLiteral("建行") << QStringList {QStringLiteral("请选择一个账号")};
+        QTest::newRow("one stored row")
+            << QStringLiteral("甲") << QString() << QStringLiteral("111") << QStringLiteral("工行")
+            << QStringList();
+        QTest::newRow("two rows: asked once")
+            << QStringLiteral("乙") << QStringLiteral("333") << QStringLiteral("333")
+            << QStringLiteral("建行") << QStringList { QStringLiteral("请选择一个账号") };
     }
     void customerNameFillsItsRow()
     {
@@ -139,10 +154,12 @@ private slots:
     {
         QFETCH(QString, table);
         LINK_FIXTURE(x);
-        const QString nameField = table == Customers ? QStringLiteral("客户名称") : QStringLiteral("公司名称");
+        const QString nameField
+            = table == Customers ? QStringLiteral("客户名称") : QStringLiteral("公司名称");
         auto *name = x.combo(QStringLiteral("名称"), table, nameField, true);
         auto *account = x.combo(QStringLiteral("账号"), table, QStringLiteral("账号"));
-        LinkFixture::choose(account, table == Customers ? QStringLiteral("111") : QStringLiteral("G2"));
+        LinkFixture::choose(
+            account, table == Customers ? QStringLiteral("111") : QStringLiteral("G2"));
         QTEST(name->text(), "filledName");
         QVERIFY(x.asked.isEmpty());
     }
@@ -180,7 +197,8 @@ private slots:
         QTest::addColumn<bool>("cancelled");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("account");
-        QTest::newRow("linked to row 5") << QStringLiteral("5") << false << QStringLiteral("公司5") << QStringLiteral("G5");
+        QTest::newRow("linked to row 5")
+            << QStringLiteral("5") << false << QStringLiteral("公司5") << QStringLiteral("G5");
         QTest::newRow("link cancelled") << QStringLiteral("5") << true << QString() << QString();
         QTest::newRow("no link") << QStringLiteral("-1") << false << QString() << QString();
         QTest::newRow("linked row gone") << QStringLiteral("99") << false << QString() << QString();
@@ -194,7 +212,7 @@ private slots:
         auto *name = x.combo(QStringLiteral("公司"), Companies, QStringLiteral("公司名称"), true);
         auto *account = x.combo(QStringLiteral("公司账号"), Companies, QStringLiteral("账号"));
         BillSettings settings;
-        settings.company = CompanyLink {rowId, cancelled};
+        settings.company = CompanyLink { rowId, cancelled };
         InitNewBill(x.surface, settings);
         QTEST(name->text(), "name");
         QTEST(account->text(), "account");
@@ -207,13 +225,13 @@ private slots:
         auto *account = x.combo(QStringLiteral("公司账号"), Companies, QStringLiteral("账号"));
         const QString ini = TemplateSettingsPath(x.f.session->paths(), QStringLiteral("t3"));
 
-        QVERIFY(AcceptCompanyLink(ini, x.surface, CompanyLink {QStringLiteral("5"), false}).ok());
+        QVERIFY(AcceptCompanyLink(ini, x.surface, CompanyLink { QStringLiteral("5"), false }).ok());
         QCOMPARE(name->text(), QStringLiteral("公司5"));
         QCOMPARE(account->text(), QStringLiteral("G5"));
         QCOMPARE(ReadCompanyLink(ini).rowId, QStringLiteral("5"));
 
         // "取消关联": the company drop-downs show nothing, and so does the next new bill.
-        QVERIFY(AcceptCompanyLink(ini, x.surface, CompanyLink {QStringLiteral("5"), true}).ok());
+        QVERIFY(AcceptCompanyLink(ini, x.surface, CompanyLink { QStringLiteral("5"), true }).ok());
         QCOMPARE(name->text(), QString());
         QCOMPARE(account->text(), QString());
         const CompanyLink stored = ReadCompanyLink(ini);
@@ -231,16 +249,19 @@ private slots:
     void companyWindowShowsTheAccountSetsRows()
     {
         LINK_FIXTURE(x);
-        QVERIFY(insertRow(x.f, Companies, {QStringLiteral("帐套编号"), QStringLiteral("公司名称")}, {2, QStringLiteral("别家")}));
+        QVERIFY(
+            insertRow(x.f, Companies, { QStringLiteral("帐套编号"), QStringLiteral("公司名称") },
+                { 2, QStringLiteral("别家") }));
         TableRows rows;
-        QVERIFY(rows.load(x.f.conn(), Companies, QString(), QString(), QStringLiteral("1"), false).ok());
+        QVERIFY(rows.load(x.f.conn(), Companies, QString(), QString(), QStringLiteral("1"), false)
+                    .ok());
         QCOMPARE(rows.rowCount(), 5);
         Tfrm_selectgszl window(rows, false);
         QCOMPARE(window.windowTitle(), QStringLiteral("设置关联项"));
         QTableWidget *grid = window.grid();
         QVERIFY(grid->columnCount() >= 8);
         QVERIFY(grid->isColumnHidden(0) && grid->isColumnHidden(1));
-        const int widths[] = {180, 50, 180, 200, 200};
+        const int widths[] = { 180, 50, 180, 200, 200 };
         for (int c = 2; c < 7; ++c)
             QCOMPARE(grid->columnWidth(c), widths[c - 2]);
         QCOMPARE(CompanyGridWidths(5), QVector<int>(5, 100));
@@ -270,21 +291,26 @@ private slots:
         QCOMPARE(account->text(), QStringLiteral("222"));
 
         TableRows rows;
-        QVERIFY(rows.load(x.f.conn(), Customers, QStringLiteral("客户名称"), QStringLiteral("乙"), QStringLiteral("1"), false)
+        QVERIFY(rows.load(x.f.conn(), Customers, QStringLiteral("客户名称"), QStringLiteral("乙"),
+                        QStringLiteral("1"), false)
                     .ok());
         Tfrm_selectyhzh window(rows, QStringLiteral("请选择一个账号"));
-        QCOMPARE(window.chosenId(), x.idOf(Customers, QStringLiteral("账号"), QStringLiteral("222")));
+        QCOMPARE(
+            window.chosenId(), x.idOf(Customers, QStringLiteral("账号"), QStringLiteral("222")));
         window.grid()->selectRow(1);
-        QCOMPARE(window.chosenId(), x.idOf(Customers, QStringLiteral("账号"), QStringLiteral("333")));
+        QCOMPARE(
+            window.chosenId(), x.idOf(Customers, QStringLiteral("账号"), QStringLiteral("333")));
     }
 
     void existingBillRepeatsNonCustomerLinks()
     {
         LINK_FIXTURE(x);
-        auto *purpose = x.combo(QStringLiteral("用途"), QStringLiteral("用途"), QStringLiteral("用途"));
+        auto *purpose
+            = x.combo(QStringLiteral("用途"), QStringLiteral("用途"), QStringLiteral("用途"));
         auto *purposeText = addElement<TMyEdit>(x.surface, QStringLiteral("用途文字"));
         purpose->setCommitCtl(QStringLiteral("用途文字"));
-        auto *customer = x.combo(QStringLiteral("客户"), Customers, QStringLiteral("客户名称"), true);
+        auto *customer
+            = x.combo(QStringLiteral("客户"), Customers, QStringLiteral("客户名称"), true);
         auto *customerText = addElement<TMyEdit>(x.surface, QStringLiteral("客户文字"));
         customer->setCommitCtl(QStringLiteral("客户文字"));
         purpose->setText(QStringLiteral("货款"));

@@ -25,7 +25,8 @@ namespace {
 
 // A program folder's session for one bill of a template: the database open, the
 // system flags read, the template's account set as the current one.
-struct BillContext {
+struct BillContext
+{
     kvx::RecordingMessages messages;
     std::unique_ptr<kvx::Session> session;
     std::unique_ptr<kvx::DbElementLookup> lookup;
@@ -38,7 +39,8 @@ struct BillContext {
         session = std::make_unique<kvx::Session>(kvx::Paths::resolve(home, QString()), messages);
         const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(*session, false);
         if (!o.ok()) {
-            kvxctl::err(QStringLiteral("cannot open the database of %1: %2").arg(session->paths().home(), o.reason));
+            kvxctl::err(QStringLiteral("cannot open the database of %1: %2")
+                            .arg(session->paths().home(), o.reason));
             return false;
         }
         if (!kvx::LoadSystemParameters(*session))
@@ -54,11 +56,12 @@ struct BillContext {
             return false;
         }
         session->login().accountSetNumber = QString::number(found.value->modelSpace);
-        lookup = std::make_unique<kvx::DbElementLookup>(session->connection(), session->login().accountSetNumber,
-                                                        session->flags().PShareZlb, &messages);
+        lookup = std::make_unique<kvx::DbElementLookup>(session->connection(),
+            session->login().accountSetNumber, session->flags().PShareZlb, &messages);
         // Unattended: several customer rows for one key give the first, as the
         // choice window does when it is closed at once.
-        const kvx::Result<kvx::TemplateRow> r = kvx::OpenBillTemplate(*session, table, surface, *lookup);
+        const kvx::Result<kvx::TemplateRow> r
+            = kvx::OpenBillTemplate(*session, table, surface, *lookup);
         if (!r.ok()) {
             kvxctl::err(QStringLiteral("%1: %2").arg(table, r.error()));
             return false;
@@ -67,7 +70,10 @@ struct BillContext {
         return true;
     }
 
-    QString settingsPath() const { return kvx::TemplateSettingsPath(session->paths(), row.fileName); }
+    QString settingsPath() const
+    {
+        return kvx::TemplateSettingsPath(session->paths(), row.fileName);
+    }
 };
 
 int runNew(const QStringList &argsIn)
@@ -76,7 +82,8 @@ int runNew(const QStringList &argsIn)
     const QString home = kvxctl::option(args, QStringLiteral("--home"));
     const QString table = kvxctl::option(args, QStringLiteral("--table"));
     if (home.isEmpty() || table.isEmpty()) {
-        kvxctl::err(QStringLiteral("usage: kvxctl bill new --home DIR --table tN CAPTION=VALUE ..."));
+        kvxctl::err(
+            QStringLiteral("usage: kvxctl bill new --home DIR --table tN CAPTION=VALUE ..."));
         return 2;
     }
     const auto values = kvx::ParseAssignments(args);
@@ -89,7 +96,8 @@ int runNew(const QStringList &argsIn)
         return 1;
     const kvx::BillSettings settings = kvx::BillSettings::read(bill.settingsPath());
     kvx::InitNewBill(bill.surface, settings);
-    const kvx::Status filled = kvx::FillBill(bill.surface, values.value(), &bill.session->connection());
+    const kvx::Status filled
+        = kvx::FillBill(bill.surface, values.value(), &bill.session->connection());
     if (!filled) {
         kvxctl::err(QStringLiteral("refused, nothing saved: ") + filled.error());
         return 1;
@@ -97,7 +105,8 @@ int runNew(const QStringList &argsIn)
     kvx::BillSaveOptions options;
     options.saveCustomer = settings.saveCustomer;
     options.savePurpose = settings.savePurpose;
-    const kvx::Result<qint64> id = kvx::SaveBillRecord(*bill.session, table, 0, bill.surface, options);
+    const kvx::Result<qint64> id
+        = kvx::SaveBillRecord(*bill.session, table, 0, bill.surface, options);
     if (!id.ok()) {
         kvxctl::err(QStringLiteral("not saved: ") + id.error());
         return 1;
@@ -112,7 +121,8 @@ class FileOutput : public kvx::ReportOutput
 {
 public:
     QString pdf;
-    kvx::Status print(const kvx::report::Report &report, const kvx::report::RenderOptions &options) override
+    kvx::Status print(
+        const kvx::report::Report &report, const kvx::report::RenderOptions &options) override
     {
         if (!pdf.isEmpty())
             return kvx::report::ReportPrinter::exportPdf(report, pdf, options);
@@ -124,8 +134,8 @@ public:
         std::fflush(stdout);
         return kvx::Status::success();
     }
-    kvx::Status preview(const kvx::report::Report &report, const kvx::report::RenderOptions &options,
-                        QWidget *) override
+    kvx::Status preview(const kvx::report::Report &report,
+        const kvx::report::RenderOptions &options, QWidget *) override
     {
         return print(report, options);
     }
@@ -141,14 +151,17 @@ int runRender(const QStringList &argsIn)
     const bool objects = kvxctl::flag(args, QStringLiteral("--objects"));
     bool idOk = false;
     const qint64 id = record.toLongLong(&idOk);
-    if (!args.isEmpty() || home.isEmpty() || table.isEmpty() || !idOk || id <= 0 || pdf.isEmpty() == !objects) {
-        kvxctl::err(QStringLiteral("usage: kvxctl bill render --home DIR --table tN --record ID (--pdf OUT.pdf | --objects)"));
+    if (!args.isEmpty() || home.isEmpty() || table.isEmpty() || !idOk || id <= 0
+        || pdf.isEmpty() == !objects) {
+        kvxctl::err(QStringLiteral("usage: kvxctl bill render --home DIR --table tN --record ID "
+                                   "(--pdf OUT.pdf | --objects)"));
         return 2;
     }
     BillContext bill;
     if (!bill.open(home, table))
         return 1;
-    const kvx::Result<bool> loaded = kvx::LoadBillRecord(bill.session->connection(), table, id, bill.surface);
+    const kvx::Result<bool> loaded
+        = kvx::LoadBillRecord(bill.session->connection(), table, id, bill.surface);
     if (!loaded.ok()) {
         kvxctl::err(loaded.error());
         return 1;
@@ -166,17 +179,22 @@ int runRender(const QStringList &argsIn)
     kvx::PrintFlow flow(*bill.session, bill.surface, output);
     flow.setBill(table, int(id), true);
     flow.setShiftsMm(ini.readFloat(QStringLiteral("lt"), QStringLiteral("l"), 0),
-                     ini.readFloat(QStringLiteral("lt"), QStringLiteral("t"), 0));
+        ini.readFloat(QStringLiteral("lt"), QStringLiteral("t"), 0));
     const kvx::PrintFlow::Outcome outcome = flow.print();
-    return outcome == kvx::PrintFlow::Outcome::Printed || outcome == kvx::PrintFlow::Outcome::NotPrinted ? 0 : 1;
+    return outcome == kvx::PrintFlow::Outcome::Printed
+            || outcome == kvx::PrintFlow::Outcome::NotPrinted
+        ? 0
+        : 1;
 }
 
 } // namespace
 
 KVXCTL_COMMAND("bill new",
-               "bill new --home DIR --table tN CAPTION=VALUE ...   (fill and save a new bill; prints its record id)",
-               runNew);
+    "bill new --home DIR --table tN CAPTION=VALUE ...   (fill and save a new bill; prints its "
+    "record id)",
+    runNew);
 KVXCTL_COMMAND("bill render",
-               "bill render --home DIR --table tN --record ID (--pdf OUT.pdf | --objects)   (a stored bill with its "
-               "category's printer scheme)",
-               runRender);
+    "bill render --home DIR --table tN --record ID (--pdf OUT.pdf | --objects)   (a stored bill "
+    "with its "
+    "category's printer scheme)",
+    runRender);

@@ -17,11 +17,11 @@ namespace {
 std::optional<int> defaultAccountSet(kvx::db::Connection &c)
 {
     const kvx::db::Dialect &d = c.dialect();
-    const kvx::db::DbResult<QVariant> r = c.scalar(d.limitSql(
-        QStringLiteral("select %1 from %2 order by %3 desc, %1").arg(d.ident(QStringLiteral("帐套编号")),
-                                                                   d.ident(QStringLiteral("tb_zt")),
-                                                                   d.ident(QStringLiteral("缺省"))),
-        1));
+    const kvx::db::DbResult<QVariant> r = c.scalar(
+        d.limitSql(QStringLiteral("select %1 from %2 order by %3 desc, %1")
+                       .arg(d.ident(QStringLiteral("帐套编号")), d.ident(QStringLiteral("tb_zt")),
+                           d.ident(QStringLiteral("缺省"))),
+            1));
     if (!r.ok() || r.value.isNull())
         return std::nullopt;
     return r.value.toInt();
@@ -37,8 +37,9 @@ int runImport(const QStringList &argsIn)
     const QString name = kvxctl::option(args, QStringLiteral("--name"));
     const QString account = kvxctl::option(args, QStringLiteral("--account"));
     if (args.size() != 1 || home.isEmpty()) {
-        kvxctl::err(QStringLiteral("usage: kvxctl template import --home DIR FILE.mf [--category CODE] [--name NAME] "
-                                   "[--account N]"));
+        kvxctl::err(QStringLiteral(
+            "usage: kvxctl template import --home DIR FILE.mf [--category CODE] [--name NAME] "
+            "[--account N]"));
         return 2;
     }
     const QString file = args.first();
@@ -48,7 +49,8 @@ int runImport(const QStringList &argsIn)
     kvx::Session session(kvx::Paths::resolve(home, QString()), messages);
     const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(session, false);
     if (!o.ok()) {
-        kvxctl::err(QStringLiteral("cannot open the database of %1: %2").arg(session.paths().home(), o.reason));
+        kvxctl::err(QStringLiteral("cannot open the database of %1: %2")
+                        .arg(session.paths().home(), o.reason));
         return 1;
     }
     kvx::db::Connection &c = session.connection();
@@ -59,7 +61,8 @@ int runImport(const QStringList &argsIn)
         return 1;
     }
 
-    kvx::ImportTemplateForm form(categories.value, -1, session.paths().iniDir(), session.paths().modelDir());
+    kvx::ImportTemplateForm form(
+        categories.value, -1, session.paths().iniDir(), session.paths().modelDir());
     form.path = QFileInfo(file).absoluteFilePath();
     form.category = categories.value.isEmpty() ? -1 : 0;
     if (!category.isEmpty()) {
@@ -112,6 +115,7 @@ int runImport(const QStringList &argsIn)
 } // namespace
 
 KVXCTL_COMMAND("template import",
-               "template import --home DIR FILE.mf [--category CODE] [--name NAME] [--account N]   (register a "
-               "template and create its data table; prints the table name)",
-               runImport);
+    "template import --home DIR FILE.mf [--category CODE] [--name NAME] [--account N]   (register "
+    "a "
+    "template and create its data table; prints the table name)",
+    runImport);
