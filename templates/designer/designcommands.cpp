@@ -88,6 +88,7 @@ DeleteElementCommand::DeleteElementCommand(TCustomDesignReport *surface, TMyElem
     m_snapshot = ElementSnapshot::of(*e);
     m_caption = e->compCaption();
     m_tabPosition = e->tabOrder();
+    m_index = surface->model().indexOf(e);
     if (!m_caption.isEmpty()) {
         for (TMyElement *other : surface->model().allElements()) {
             if (other == e)
@@ -114,6 +115,7 @@ void DeleteElementCommand::undo()
     TMyElement *e = m_snapshot.create(m_surface->model(), m_snapshot.pos, true);
     if (!e)
         return;
+    m_surface->model().moveElement(e, m_index);
     if (TCustomDesignReport::hasTabPosition(e->kind()))
         m_surface->takeTabPosition(e, m_tabPosition);
     for (const auto &[name, prop] : m_references)

@@ -54,6 +54,7 @@ private:
     ElementSnapshot m_snapshot;
     QString m_caption;
     int m_tabPosition = -1;
+    int m_index = -1; // place in the creation order
     QList<QPair<QString, QString>> m_references; // (element name, property)
 };
 

@@ -140,6 +140,22 @@ void SurfaceModel::rebuildLists()
     m_list = m_all;
 }
 
+void SurfaceModel::moveElement(TMyElement *e, int index)
+{
+    const qsizetype from = m_all.indexOf(e);
+    if (from < 0)
+        return;
+    m_all.move(from, qBound(qsizetype(0), qsizetype(index), m_all.size() - 1));
+    if (!m_list.contains(e))
+        return;
+    // The listed elements keep the relative creation order.
+    QList<TMyElement *> listed;
+    for (TMyElement *x : m_all)
+        if (m_list.contains(x))
+            listed.push_back(x);
+    m_list = listed;
+}
+
 TMyElement *SurfaceModel::findByCaption(QStringView caption) const
 {
     for (TMyElement *e : m_list)

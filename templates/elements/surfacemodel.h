@@ -84,6 +84,10 @@ public:
     const QList<TMyElement *> &elements() const { return m_list; }
     // Lists every owned element again, in creation order.
     void rebuildLists();
+    // Puts an owned element at position `index` of the creation order (an undone
+    // delete takes its old place again, so file, print and column order stay).
+    void moveElement(TMyElement *element, int index);
+    int indexOf(const TMyElement *element) const { return int(m_all.indexOf(element)); }
 
     // The first listed element with the caption (case-insensitive, as the list
     // compares its keys); nullptr when none.

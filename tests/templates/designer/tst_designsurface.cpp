@@ -29,6 +29,7 @@ private slots:
     void copyAndPasteAtMousePosition();
     void pastedPictureKeepsItsData();
     void deleteAsksAndClearsReferences();
+    void undoneDeleteKeepsItsPlace();
     void deletingTheCopiedElementDisablesPaste();
     void undoRedoPlacing();
     void zoomScalesViewsOnly();
@@ -322,6 +323,27 @@ void TestDesignSurface::deleteAsksAndClearsReferences()
     d.surface->undoStack()->redo();
     QVERIFY(!d.model().findByName(QStringLiteral("MyMoneyCell1")));
     QVERIFY(edit->commitMoneyCell().isEmpty());
+}
+
+void TestDesignSurface::undoneDeleteKeepsItsPlace()
+{
+    // File, print and column order follow the element list: an undone delete must not
+    // move the element to the end.
+    Designer d;
+    TMyElement *first = d.place(QStringLiteral("TMyEdit"), QPoint(10, 10));
+    d.place(QStringLiteral("TMyMoneyCell"), QPoint(10, 100));
+    d.place(QStringLiteral("TMyLabel"), QPoint(10, 200));
+    const QString name = first->name();
+    d.select(first);
+    d.rightClick(d.sizer(), QPoint(3, 3));
+    d.messages.enqueue(Answer::Yes);
+    d.trigger(QStringLiteral("删除"));
+    QCOMPARE(d.model().elements().size(), 2);
+    d.surface->undoStack()->undo();
+    QStringList names;
+    for (const TMyElement *e : d.model().elements())
+        names << e->name();
+    QCOMPARE(names, (QStringList {name, QStringLiteral("MyMoneyCell1"), QStringLiteral("MyLabel1")}));
 }
 
 void TestDesignSurface::deletingTheCopiedElementDisablesPaste()
