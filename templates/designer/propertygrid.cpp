@@ -419,15 +419,8 @@ QStringList PropertyGridModel::valueList(const QString &name) const
         return m.moneyCellCaptions();
     if (name.startsWith(QLatin1String("CommitNumCode")))
         return m.numCodeCaptions();
-    if (name == QLatin1String("Format")) {
-        // the order the window has always offered them in
-        QStringList out;
-        for (const char16_t *f : {dateformat::Iso, dateformat::IsoShort, dateformat::TwoDigitYear,
-                                  dateformat::TwoDigitYearShort, dateformat::ChineseZeroPadded, dateformat::Chinese,
-                                  dateformat::CapitalZeroPadded, dateformat::Capital, dateformat::Bank})
-            out << QString::fromUtf16(f);
-        return out;
-    }
+    if (name == QLatin1String("Format"))
+        return DateFormatNames();
     MasterDataCatalog *catalog = m_surface.services().catalog;
     if (name == QLatin1String("TableName"))
         return catalog ? catalog->linkTables() : QStringList();

@@ -148,15 +148,15 @@ QRect cell(int left, int width, int height)
 const QStringList &DateFormatNames()
 {
     static const QStringList names = {
+        QString::fromUtf16(dateformat::Iso),
+        QString::fromUtf16(dateformat::IsoShort),
+        QString::fromUtf16(dateformat::TwoDigitYear),
+        QString::fromUtf16(dateformat::TwoDigitYearShort),
         QString::fromUtf16(dateformat::ChineseZeroPadded),
         QString::fromUtf16(dateformat::Chinese),
         QString::fromUtf16(dateformat::CapitalZeroPadded),
         QString::fromUtf16(dateformat::Capital),
         QString::fromUtf16(dateformat::Bank),
-        QString::fromUtf16(dateformat::Iso),
-        QString::fromUtf16(dateformat::IsoShort),
-        QString::fromUtf16(dateformat::TwoDigitYear),
-        QString::fromUtf16(dateformat::TwoDigitYearShort),
     };
     return names;
 }
