@@ -3,6 +3,7 @@
 #include "app/productdatabase.h"
 #include "app/session.h"
 #include "common/ui/recordingmessages.h"
+#include "resources/shippedresources.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -14,11 +15,17 @@ int runInit(const QStringList &argsIn)
 {
     QStringList args = argsIn;
     const QString home = kvxctl::option(args, QStringLiteral("--home"));
+    const bool samples = kvxctl::flag(args, QStringLiteral("--samples"));
     if (!args.isEmpty()) {
-        kvxctl::err(QStringLiteral("usage: kvxctl init [--home DIR]"));
+        kvxctl::err(QStringLiteral("usage: kvxctl init [--home DIR] [--samples]"));
         return 2;
     }
     const kvx::Paths paths = kvx::Paths::resolve(home, QString());
+    // Shipped pictures first, so that the layout keeps them instead of its plain fallback.
+    if (const kvx::Status installed = kvx::InstallShippedResources(paths); !installed) {
+        kvxctl::err(installed.error());
+        return 1;
+    }
     const kvx::Status layout = paths.ensureLayout();
     if (!layout) {
         kvxctl::err(layout.error());
@@ -39,6 +46,13 @@ int runInit(const QStringList &argsIn)
             QStringLiteral("cannot open the database of %1: %2").arg(paths.home(), o.reason));
         return 1;
     }
+    if (samples && o.state == kvx::ProductDatabase::State::Created) {
+        const kvx::Result<QStringList> tables = kvx::LoadSamples(session, kvx::DefaultAccountSet(session));
+        if (!tables.ok()) {
+            kvxctl::err(tables.error());
+            return 1;
+        }
+    }
     session.connection().close();
     kvxctl::out(paths.home());
     return 0;
@@ -47,4 +61,4 @@ int runInit(const QStringList &argsIn)
 } // namespace
 
 KVXCTL_COMMAND(
-    "init", "init [--home DIR]   create the program folder layout and a new database", runInit);
+    "init", "init [--home DIR] [--samples]   create the program folder layout and a new database (with the samples)", runInit);
