@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/core/result.h"
-#include "templates/designer/elementsnapshot.h"
+#include "templates/file/elementsnapshot.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templates/designer/elementsnapshot.h"
+#include "templates/file/elementsnapshot.h"
 #include "templates/designer/tcustomdesignreport.h"
 
 #include <QList>

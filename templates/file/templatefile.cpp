@@ -4,6 +4,7 @@
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmyelement.h"
 #include "templates/elements/tmypic.h"
+#include "templates/file/elementsnapshot.h"
 #include "templates/file/elementstream.h"
 #include "templates/file/propertystream.h"
 
@@ -19,12 +20,6 @@ QString compSection(int n)
 }
 
 // A picture element's JPEG travels in its section's PicData, never in CompObj.
-QByteArray elementPicture(const TMyElement &e)
-{
-    const TMyPic *pic = elementCast<TMyPic>(&e);
-    return pic ? pic->pictureJpeg() : QByteArray();
-}
-
 bool setElementPicture(TMyElement &e, const QByteArray &jpeg)
 {
     TMyPic *pic = elementCast<TMyPic>(&e);
@@ -63,18 +58,8 @@ TemplateSections TemplateFile::toSections(const SurfaceModel &surface)
         file.setBinary(kPanel, QStringLiteral("PicData"), surface.backgroundJpeg());
 
     int n = 0;
-    for (const TMyElement *e : surface.elements()) {
-        const QString sec = compSection(n++);
-        file.setText(sec, QStringLiteral("ClassName"), e->className());
-        file.setText(sec, QStringLiteral("Name"), e->name());
-        file.setInteger(sec, QStringLiteral("Left"), e->left());
-        file.setInteger(sec, QStringLiteral("Top"), e->top());
-        const QByteArray picture = elementPicture(*e);
-        if (!picture.isEmpty())
-            file.setBinary(sec, QStringLiteral("PicData"), picture);
-        file.setBinary(sec, QStringLiteral("CompObj"),
-                       tpf::writeComponentStream(elementStream(*e)));
-    }
+    for (const TMyElement *e : surface.elements())
+        ElementSnapshot::of(*e).writeSection(file, compSection(n++));
     return file;
 }
 

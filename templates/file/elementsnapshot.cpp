@@ -1,4 +1,4 @@
-#include "templates/designer/elementsnapshot.h"
+#include "templates/file/elementsnapshot.h"
 
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmyelement.h"
