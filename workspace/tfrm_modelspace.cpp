@@ -129,8 +129,10 @@ TFrm_ModelSpace::TFrm_ModelSpace(Session &session, const WorkspaceRequest &reque
     });
     if (DbElementLookup *lookup = m_model->lookup())
         InstallRowChooser(*lookup, session, this);
-    connect(m_surface, &TCustomDesignReport::templateModified, this, [this] { m_model->templateChanged(); });
-    connect(&m_surface->model(), &SurfaceModel::backgroundChanged, this, &TFrm_ModelSpace::layoutPanel);
+    connect(m_surface, &TCustomDesignReport::templateModified, this,
+        [this] { m_model->templateChanged(); });
+    connect(
+        &m_surface->model(), &SurfaceModel::backgroundChanged, this, &TFrm_ModelSpace::layoutPanel);
 
     buildDesignBars();
     buildFillBar();
@@ -169,7 +171,8 @@ TFrm_ModelSpace::~TFrm_ModelSpace()
     m_model.reset();
 }
 
-// --- building ---------------------------------------------------------------------------------------
+// --- building
+// ---------------------------------------------------------------------------------------
 
 void TFrm_ModelSpace::buildDesignBars()
 {
@@ -220,21 +223,21 @@ void TFrm_ModelSpace::buildFillBar()
     m_fillBar = new QToolBar(this);
     m_fillBar->setObjectName(QStringLiteral("FillBar"));
     const QList<std::pair<QString, void (TFrm_ModelSpace::*)()>> buttons {
-        {QStringLiteral("新开票(&N)"), nullptr},
-        {QStringLiteral("保存(&S)"), &TFrm_ModelSpace::saveBill},
-        {QStringLiteral("预览(&W)"), &TFrm_ModelSpace::previewBill},
-        {QStringLiteral("打印(&P)"), &TFrm_ModelSpace::printBill},
-        {QStringLiteral("预开票据列表(&L)"), nullptr},
-        {QStringLiteral("已打印查询列表(&M)"), nullptr},
-        {QStringLiteral("设置打印项(&T)"), &TFrm_ModelSpace::setPrintItems},
-        {QStringLiteral("设置关联项 "), &TFrm_ModelSpace::setCompanyLink},
-        {QStringLiteral("关闭(&C)"), nullptr},
+        { QStringLiteral("新开票(&N)"), nullptr },
+        { QStringLiteral("保存(&S)"), &TFrm_ModelSpace::saveBill },
+        { QStringLiteral("预览(&W)"), &TFrm_ModelSpace::previewBill },
+        { QStringLiteral("打印(&P)"), &TFrm_ModelSpace::printBill },
+        { QStringLiteral("预开票据列表(&L)"), nullptr },
+        { QStringLiteral("已打印查询列表(&M)"), nullptr },
+        { QStringLiteral("设置打印项(&T)"), &TFrm_ModelSpace::setPrintItems },
+        { QStringLiteral("设置关联项 "), &TFrm_ModelSpace::setCompanyLink },
+        { QStringLiteral("关闭(&C)"), nullptr },
     };
     const QHash<QString, int> results {
-        {QStringLiteral("新开票(&N)"), WorkspaceNewBill},
-        {QStringLiteral("预开票据列表(&L)"), WorkspaceOpenPreIssued},
-        {QStringLiteral("已打印查询列表(&M)"), WorkspaceOpenPrinted},
-        {QStringLiteral("关闭(&C)"), WorkspaceClosed},
+        { QStringLiteral("新开票(&N)"), WorkspaceNewBill },
+        { QStringLiteral("预开票据列表(&L)"), WorkspaceOpenPreIssued },
+        { QStringLiteral("已打印查询列表(&M)"), WorkspaceOpenPrinted },
+        { QStringLiteral("关闭(&C)"), WorkspaceClosed },
     };
     for (const auto &[caption, slot] : buttons) {
         auto *b = new QToolButton(m_fillBar);
@@ -277,8 +280,10 @@ void TFrm_ModelSpace::buildBottomBar()
 
     connect(m_leftShift, &QSpinBox::valueChanged, this, &TFrm_ModelSpace::shiftsChanged);
     connect(m_topShift, &QSpinBox::valueChanged, this, &TFrm_ModelSpace::shiftsChanged);
-    connect(m_saveCustomer, &QCheckBox::toggled, this, [this](bool on) { m_model->setSaveCustomer(on); });
-    connect(m_savePurpose, &QCheckBox::toggled, this, [this](bool on) { m_model->setSavePurpose(on); });
+    connect(m_saveCustomer, &QCheckBox::toggled, this,
+        [this](bool on) { m_model->setSaveCustomer(on); });
+    connect(
+        m_savePurpose, &QCheckBox::toggled, this, [this](bool on) { m_model->setSavePurpose(on); });
     connect(m_maximise, &QCheckBox::toggled, this, [this](bool on) { m_model->setMaximised(on); });
 }
 
@@ -295,7 +300,8 @@ int TFrm_ModelSpace::currentTool() const
     return m_tools->checkedId();
 }
 
-// --- opening ----------------------------------------------------------------------------------------------
+// --- opening
+// ----------------------------------------------------------------------------------------------
 
 void TFrm_ModelSpace::showEvent(QShowEvent *event)
 {
@@ -347,8 +353,8 @@ bool TFrm_ModelSpace::startNewTemplate()
             return false;
         form.apply(m_surface->model());
     } else {
-        ImportTemplateForm form(categories.value, m_request.category.toInt(), m_session.paths().iniDir(),
-                                m_session.paths().home());
+        ImportTemplateForm form(categories.value, m_request.category.toInt(),
+            m_session.paths().iniDir(), m_session.paths().home());
         TFrm_ImportModel dialog(form, m_surface->model(), fileDialogs(), msg, this);
         if (runDialog(dialog) != QDialog::Accepted)
             return false;
@@ -404,7 +410,8 @@ void TFrm_ModelSpace::showFill()
     tellRendering();
 
     const WorkspaceSettings &s = m_model->settings();
-    const QSignalBlocker b1(m_leftShift), b2(m_topShift), b3(m_saveCustomer), b4(m_savePurpose), b5(m_maximise);
+    const QSignalBlocker b1(m_leftShift), b2(m_topShift), b3(m_saveCustomer), b4(m_savePurpose),
+        b5(m_maximise);
     m_leftShift->setValue(s.shiftLeftMm);
     m_topShift->setValue(s.shiftTopMm);
     m_saveCustomer->setChecked(s.saveCustomer);
@@ -477,7 +484,8 @@ ReportOutput &TFrm_ModelSpace::output()
     return *m_ownOutput;
 }
 
-// --- closing --------------------------------------------------------------------------------------------------
+// --- closing
+// --------------------------------------------------------------------------------------------------
 
 void TFrm_ModelSpace::done(int r)
 {
@@ -500,7 +508,8 @@ void TFrm_ModelSpace::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-// --- design tool bar ----------------------------------------------------------------------------------------------
+// --- design tool bar
+// ----------------------------------------------------------------------------------------------
 
 void TFrm_ModelSpace::templateProperties()
 {
@@ -520,7 +529,8 @@ void TFrm_ModelSpace::saveTemplateAs()
     if (!m_model->saveAsAllowed())
         return;
     TemplateRegistry registry(m_session.connection());
-    SaveAsTemplateForm form(registry, m_model->tableName(), m_session.paths().file(QStringLiteral("tmp1.mf")));
+    SaveAsTemplateForm form(
+        registry, m_model->tableName(), m_session.paths().file(QStringLiteral("tmp1.mf")));
     TFrm_SaveAsModel dialog(form, m_session.messages(), this);
     runDialog(dialog);
 }
@@ -529,15 +539,16 @@ void TFrm_ModelSpace::exportTemplate()
 {
     const QString name = m_surface->modelName();
     QString path = fileDialogs().saveFile(QStringLiteral("保存模板"),
-                                          m_session.paths().modelDir() + u'/' + name + QStringLiteral(".mf"),
-                                          QStringLiteral("*.mf(模板名称) (*.mf)"));
+        m_session.paths().modelDir() + u'/' + name + QStringLiteral(".mf"),
+        QStringLiteral("*.mf(模板名称) (*.mf)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".mf");
     const Status st = m_model->exportTemplate(path);
     if (!st.ok())
-        m_session.messages().information(QStringLiteral("错误信息:") + st.error(), QStringLiteral("提示"));
+        m_session.messages().information(
+            QStringLiteral("错误信息:") + st.error(), QStringLiteral("提示"));
 }
 
 void TFrm_ModelSpace::chooseTool(int index)
@@ -568,7 +579,8 @@ void TFrm_ModelSpace::updateRulerBars()
     m_vRuler->setBar(r.top() + SurfaceOffset, r.height());
 }
 
-// --- fill tool bar -------------------------------------------------------------------------------------------------
+// --- fill tool bar
+// -------------------------------------------------------------------------------------------------
 
 void TFrm_ModelSpace::finishWith(int code)
 {
@@ -632,7 +644,8 @@ void TFrm_ModelSpace::tellRendering()
     m_surface->setRecordId(m_model->recordId());
 }
 
-// --- keys ------------------------------------------------------------------------------------------------------------
+// --- keys
+// ------------------------------------------------------------------------------------------------------------
 
 bool TFrm_ModelSpace::eventFilter(QObject *watched, QEvent *event)
 {
@@ -674,7 +687,8 @@ bool TFrm_ModelSpace::handleEnterKey(QObject *watched, QKeyEvent *event)
     return true;
 }
 
-// --- the callers' entry --------------------------------------------------------------------------------------------
+// --- the callers' entry
+// --------------------------------------------------------------------------------------------
 
 int RunWorkspace(Session &session, const WorkspaceRequest &request)
 {

@@ -62,18 +62,18 @@ bool takesTabPosition(ElementKind kind)
 const QList<ElementTool> &ElementTools()
 {
     static const QList<ElementTool> tools {
-        {QStringLiteral("无"), QString(), false},
-        {QStringLiteral("标签"), QStringLiteral("TMyLabel"), true},
-        {QStringLiteral("编辑"), QStringLiteral("TMyEdit"), true},
-        {QStringLiteral("下拉框"), QStringLiteral("TMyComboBox"), true},
-        {QStringLiteral("矩形"), QStringLiteral("TMyRect"), true},
-        {QStringLiteral("线条"), QStringLiteral("TMyLine"), true},
-        {QStringLiteral("图片"), QStringLiteral("TMyPic"), true},
-        {QStringLiteral("选中"), QStringLiteral("TMyCheckBox"), true},
-        {QStringLiteral("金额"), QStringLiteral("TMyMoneyCell"), true},
-        {QStringLiteral("时间/日期"), QStringLiteral("TMyDatePicker"), true},
-        {QStringLiteral("条形码"), QStringLiteral("TMyCodeBar"), true},
-        {QStringLiteral("号码诓"), QStringLiteral("TMyNumCode"), false},
+        { QStringLiteral("无"), QString(), false },
+        { QStringLiteral("标签"), QStringLiteral("TMyLabel"), true },
+        { QStringLiteral("编辑"), QStringLiteral("TMyEdit"), true },
+        { QStringLiteral("下拉框"), QStringLiteral("TMyComboBox"), true },
+        { QStringLiteral("矩形"), QStringLiteral("TMyRect"), true },
+        { QStringLiteral("线条"), QStringLiteral("TMyLine"), true },
+        { QStringLiteral("图片"), QStringLiteral("TMyPic"), true },
+        { QStringLiteral("选中"), QStringLiteral("TMyCheckBox"), true },
+        { QStringLiteral("金额"), QStringLiteral("TMyMoneyCell"), true },
+        { QStringLiteral("时间/日期"), QStringLiteral("TMyDatePicker"), true },
+        { QStringLiteral("条形码"), QStringLiteral("TMyCodeBar"), true },
+        { QStringLiteral("号码诓"), QStringLiteral("TMyNumCode"), false },
     };
     return tools;
 }
@@ -129,18 +129,22 @@ WorkspaceSettings WorkspaceSettings::read(const QString &path)
 {
     const IniFile ini(path);
     WorkspaceSettings s;
-    s.shiftLeftMm = shiftFromText(ini.readString(QStringLiteral("lt"), QStringLiteral("l"), QStringLiteral("0")));
-    s.shiftTopMm = shiftFromText(ini.readString(QStringLiteral("lt"), QStringLiteral("t"), QStringLiteral("0")));
+    s.shiftLeftMm = shiftFromText(
+        ini.readString(QStringLiteral("lt"), QStringLiteral("l"), QStringLiteral("0")));
+    s.shiftTopMm = shiftFromText(
+        ini.readString(QStringLiteral("lt"), QStringLiteral("t"), QStringLiteral("0")));
     s.maximised = ini.readBool(QStringLiteral("zdh"), QStringLiteral("iszdh"), false);
     s.saveCustomer = ini.readBool(QStringLiteral("zdh"), QStringLiteral("issavezl"), true);
     s.savePurpose = ini.readBool(QStringLiteral("zdh"), QStringLiteral("issaveyt"), true);
-    s.currencySign = ini.readString(QStringLiteral("bz"), QStringLiteral("smallbizhong"), QStringLiteral("￥"));
+    s.currencySign = ini.readString(
+        QStringLiteral("bz"), QStringLiteral("smallbizhong"), QStringLiteral("￥"));
     s.currencyName = ini.readString(QStringLiteral("bz"), QStringLiteral("bigbizhong"));
     s.company = ReadCompanyLink(path);
     return s;
 }
 
-WorkspaceModel::WorkspaceModel(Session &session, SurfaceModel &surface, const WorkspaceRequest &request)
+WorkspaceModel::WorkspaceModel(
+    Session &session, SurfaceModel &surface, const WorkspaceRequest &request)
     : m_session(session)
     , m_surface(surface)
     , m_request(request)
@@ -151,8 +155,8 @@ WorkspaceModel::WorkspaceModel(Session &session, SurfaceModel &surface, const Wo
     m_surface.setMessages(&session.messages());
     m_surface.setDesigning(designMode());
     if (!designMode()) {
-        m_lookup = std::make_unique<DbElementLookup>(session.connection(), session.login().accountSetNumber,
-                                                     session.flags().PShareZlb, &session.messages());
+        m_lookup = std::make_unique<DbElementLookup>(session.connection(),
+            session.login().accountSetNumber, session.flags().PShareZlb, &session.messages());
         if (!m_surface.lookup())
             m_surface.setLookup(m_lookup.get());
     }
@@ -174,7 +178,8 @@ QString WorkspaceModel::settingsPath() const
     return TemplateSettingsPath(m_session.paths(), m_table);
 }
 
-Result<TemplateReadReport> WorkspaceModel::readInto(const QString &path, const TemplateReadOptions &options)
+Result<TemplateReadReport> WorkspaceModel::readInto(
+    const QString &path, const TemplateReadOptions &options)
 {
     if (m_reader)
         return m_reader(path, options);
@@ -197,8 +202,8 @@ bool WorkspaceModel::loadTemplate()
         return false;
     }
     // The registry's offsets and category win over what the file says.
-    const QByteArray staged =
-        TemplateFile::withRegistryPanel(row.value->obj, row.value->mTop, row.value->mLeft, row.value->modelIdx);
+    const QByteArray staged = TemplateFile::withRegistryPanel(
+        row.value->obj, row.value->mTop, row.value->mLeft, row.value->modelIdx);
     QFile::remove(stagingFile());
     const Status written = writeBytes(stagingFile(), staged);
     if (!written.ok()) {
@@ -241,7 +246,8 @@ void WorkspaceModel::beginFill()
     applyPrintItems();
     m_recordId = m_request.recordId;
     if (m_recordId != 0) {
-        const Result<bool> loaded = LoadBillRecord(m_session.connection(), m_table, m_recordId, m_surface);
+        const Result<bool> loaded
+            = LoadBillRecord(m_session.connection(), m_table, m_recordId, m_surface);
         if (!loaded.ok())
             m_session.messages().error(QStringLiteral("数据表操作失败！"));
     }
@@ -298,16 +304,17 @@ bool WorkspaceModel::saveTemplate()
         QString space = m_request.accountSet;
         if (space.isEmpty())
             space = m_session.login().accountSetNumber;
-        const db::DbResult<qint64> id = d.insertReturningId(
-            c, kModels,
-            {QStringLiteral("FileName"), QStringLiteral("ModelName"), QStringLiteral("ModelSpace")},
-            {QStringLiteral("temp"), m_surface.modelName(), space.toInt()}, idColumn);
+        const db::DbResult<qint64> id = d.insertReturningId(c, kModels,
+            { QStringLiteral("FileName"), QStringLiteral("ModelName"),
+                QStringLiteral("ModelSpace") },
+            { QStringLiteral("temp"), m_surface.modelName(), space.toInt() }, idColumn);
         if (id.error.isError())
             return reportTemplateError(id.error);
         const QString name = QStringLiteral("t%1").arg(id.value);
-        const db::DbError e = c.exec(QStringLiteral("update %1 set %2 = ? where %3 = ?")
-                                         .arg(d.ident(kModels), d.ident(QStringLiteral("FileName")), d.ident(idColumn)),
-                                     {name, id.value});
+        const db::DbError e = c.exec(
+            QStringLiteral("update %1 set %2 = ? where %3 = ?")
+                .arg(d.ident(kModels), d.ident(QStringLiteral("FileName")), d.ident(idColumn)),
+            { name, id.value });
         if (e.isError())
             return reportTemplateError(e);
         m_table = name;
@@ -338,15 +345,19 @@ bool WorkspaceModel::saveTemplate()
     file.close();
     QFile::remove(staging);
     if (obj.isEmpty())
-        return reportTemplateError(db::DbError(db::DbErrorKind::Other, staging + QStringLiteral(": ") + file.errorString()));
+        return reportTemplateError(db::DbError(
+            db::DbErrorKind::Other, staging + QStringLiteral(": ") + file.errorString()));
 
     const db::DbError posted = c.exec(
-        QStringLiteral("update %1 set %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ?, %7 = ?, %8 = ? where %9 = ?")
-            .arg(d.ident(kModels), d.ident(QStringLiteral("ModelName")), d.ident(QStringLiteral("ModelIdx")),
-                 d.ident(QStringLiteral("MTop")), d.ident(QStringLiteral("MLeft")), d.ident(QStringLiteral("BackPic")),
-                 d.ident(QStringLiteral("FileName")), d.ident(QStringLiteral("Obj")), d.ident(idColumn)),
-        {m_surface.modelName(), m_surface.modelIdx(), m_surface.mTop(), m_surface.mLeft(), m_surface.backImgPath(),
-         after, obj, row.value->id});
+        QStringLiteral(
+            "update %1 set %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ?, %7 = ?, %8 = ? where %9 = ?")
+            .arg(d.ident(kModels), d.ident(QStringLiteral("ModelName")),
+                d.ident(QStringLiteral("ModelIdx")), d.ident(QStringLiteral("MTop")),
+                d.ident(QStringLiteral("MLeft")), d.ident(QStringLiteral("BackPic")),
+                d.ident(QStringLiteral("FileName")), d.ident(QStringLiteral("Obj")),
+                d.ident(idColumn)),
+        { m_surface.modelName(), m_surface.modelIdx(), m_surface.mTop(), m_surface.mLeft(),
+            m_surface.backImgPath(), after, obj, row.value->id });
     if (posted.isError())
         return reportTemplateError(posted);
     m_table = after;
@@ -397,11 +408,15 @@ bool WorkspaceModel::confirmClose()
 
 bool WorkspaceModel::setShifts(int leftMm, int topMm)
 {
-    m_settings.shiftLeftMm = std::clamp(leftMm, -WorkspaceSettings::ShiftLimit, WorkspaceSettings::ShiftLimit);
-    m_settings.shiftTopMm = std::clamp(topMm, -WorkspaceSettings::ShiftLimit, WorkspaceSettings::ShiftLimit);
+    m_settings.shiftLeftMm
+        = std::clamp(leftMm, -WorkspaceSettings::ShiftLimit, WorkspaceSettings::ShiftLimit);
+    m_settings.shiftTopMm
+        = std::clamp(topMm, -WorkspaceSettings::ShiftLimit, WorkspaceSettings::ShiftLimit);
     IniFile ini(settingsPath());
-    return ini.writeString(QStringLiteral("lt"), QStringLiteral("l"), QString::number(m_settings.shiftLeftMm))
-        && ini.writeString(QStringLiteral("lt"), QStringLiteral("t"), QString::number(m_settings.shiftTopMm));
+    return ini.writeString(
+               QStringLiteral("lt"), QStringLiteral("l"), QString::number(m_settings.shiftLeftMm))
+        && ini.writeString(
+            QStringLiteral("lt"), QStringLiteral("t"), QString::number(m_settings.shiftTopMm));
 }
 
 bool WorkspaceModel::setSaveCustomer(bool on)

@@ -28,8 +28,9 @@ class SurfaceModel;
 class TMyElement;
 
 // One button of the design tool bar's element group.
-struct ElementTool {
-    QString caption;   // "标签"
+struct ElementTool
+{
+    QString caption; // "标签"
     QString className; // the surface's pending kind; empty for "无"
     bool marksUnsaved; // every tool but "无" and "号码诓"
 };
@@ -50,15 +51,16 @@ void ApplySavedTabOrder(SurfaceModel &surface);
 std::optional<QRect> DesignKeyBounds(const QRect &bounds, int key, Qt::KeyboardModifiers modifiers);
 
 // The fill window's part of the template's settings file.
-struct WorkspaceSettings {
-    int shiftLeftMm = 0;  // lt/l
-    int shiftTopMm = 0;   // lt/t
-    bool saveCustomer = true;  // zdh/issavezl
-    bool savePurpose = true;   // zdh/issaveyt
-    bool maximised = false;    // zdh/iszdh
+struct WorkspaceSettings
+{
+    int shiftLeftMm = 0; // lt/l
+    int shiftTopMm = 0; // lt/t
+    bool saveCustomer = true; // zdh/issavezl
+    bool savePurpose = true; // zdh/issaveyt
+    bool maximised = false; // zdh/iszdh
     QString currencySign = QStringLiteral("￥"); // bz/smallbizhong
-    QString currencyName;                         // bz/bigbizhong
-    CompanyLink company;                          // gs/yzgsid, gs/qxgl
+    QString currencyName; // bz/bigbizhong
+    CompanyLink company; // gs/yzgsid, gs/qxgl
 
     static constexpr int ShiftLimit = 500;
     static WorkspaceSettings read(const QString &path);
@@ -75,7 +77,8 @@ public:
 
     // How a template file gets into the surface; the window passes its designer's
     // reader so that the views follow. Default: straight into the model.
-    using TemplateReader = std::function<Result<TemplateReadReport>(const QString &path, const TemplateReadOptions &)>;
+    using TemplateReader = std::function<Result<TemplateReadReport>(
+        const QString &path, const TemplateReadOptions &)>;
     void setTemplateReader(TemplateReader reader) { m_reader = std::move(reader); }
 
     Session &session() const { return m_session; }

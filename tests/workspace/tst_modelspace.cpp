@@ -52,7 +52,8 @@ public:
 
 // A program folder with a database, templates registered in it and helpers to read
 // what the workspace left behind.
-struct Desk {
+struct Desk
+{
     test::AppFixture app;
     FakeOutput output;
 
@@ -60,7 +61,7 @@ struct Desk {
 
     // Registers a template built by `build` (its table created), returns its FileName.
     QString registerTemplate(const std::function<void(SurfaceModel &)> &build,
-                             const QString &name = QStringLiteral("支票"))
+        const QString &name = QStringLiteral("支票"))
     {
         SurfaceModel s;
         s.setSize(400, 200);
@@ -68,19 +69,18 @@ struct Desk {
         s.setModelIdx(1);
         build(s);
         db::Connection &c = app.conn();
-        const auto row = c.dialect().insertReturningId(
-            c, QStringLiteral("T_Models"),
-            {QStringLiteral("FileName"), QStringLiteral("ModelName"), QStringLiteral("ModelSpace"),
-             QStringLiteral("ModelIdx")},
-            {QStringLiteral("temp"), name, 1, 1}, QStringLiteral("ID"));
+        const auto row = c.dialect().insertReturningId(c, QStringLiteral("T_Models"),
+            { QStringLiteral("FileName"), QStringLiteral("ModelName"), QStringLiteral("ModelSpace"),
+                QStringLiteral("ModelIdx") },
+            { QStringLiteral("temp"), name, 1, 1 }, QStringLiteral("ID"));
         if (row.error.isError())
             return QString();
         const QString table = QStringLiteral("t%1").arg(row.value);
         s.setMFileName(table);
         if (!app.exec(QStringLiteral("update %1 set %2 = ?, %3 = ? where %4 = ?")
                           .arg(id(QStringLiteral("T_Models")), id(QStringLiteral("FileName")),
-                               id(QStringLiteral("Obj")), id(QStringLiteral("ID"))),
-                      {table, TemplateFile::toSections(s).serialize(), row.value}))
+                              id(QStringLiteral("Obj")), id(QStringLiteral("ID"))),
+                { table, TemplateFile::toSections(s).serialize(), row.value }))
             return QString();
         if (CreateBillTable(c, table, s).isError())
             return QString();
@@ -91,7 +91,8 @@ struct Desk {
     QString chequeTemplate()
     {
         return registerTemplate([](SurfaceModel &s) {
-            auto *payee = static_cast<TMyEdit *>(s.createElement(ElementKind::Edit, QPoint(10, 10)));
+            auto *payee
+                = static_cast<TMyEdit *>(s.createElement(ElementKind::Edit, QPoint(10, 10)));
             payee->setCompCaption(QStringLiteral("收款人"));
             payee->setSaveToTable(true);
             payee->setSaveTabOrder(0);
@@ -114,32 +115,39 @@ struct Desk {
     {
         const db::Dialect &d = app.conn().dialect();
         const auto r = d.insertReturningId(app.conn(), QStringLiteral("tb_setprinter"),
-                                           {QStringLiteral("打印机名称"), QStringLiteral("缺省")},
-                                           {QStringLiteral("Office"), d.toEngineValue(true)}, QStringLiteral("id"));
+            { QStringLiteral("打印机名称"), QStringLiteral("缺省") },
+            { QStringLiteral("Office"), d.toEngineValue(true) }, QStringLiteral("id"));
         return r.ok() ? int(r.value) : -1;
     }
 
     qint64 insertBill(const QString &table, const QString &payee, const QString &amountCell)
     {
-        const auto r = app.conn().dialect().insertReturningId(
-            app.conn(), table, {QStringLiteral("StateIdx"), QStringLiteral("收款人"), QStringLiteral("金额")},
-            {0, payee, amountCell}, QStringLiteral("ID"));
+        const auto r = app.conn().dialect().insertReturningId(app.conn(), table,
+            { QStringLiteral("StateIdx"), QStringLiteral("收款人"), QStringLiteral("金额") },
+            { 0, payee, amountCell }, QStringLiteral("ID"));
         return r.ok() ? r.value : -1;
     }
 
-    QVariant scalar(const QString &sql, const QVariantList &params = {}) { return app.scalar(sql, params); }
-    int rows(const QString &table) { return scalar(QStringLiteral("select count(*) from %1").arg(id(table))).toInt(); }
+    QVariant scalar(const QString &sql, const QVariantList &params = {})
+    {
+        return app.scalar(sql, params);
+    }
+    int rows(const QString &table)
+    {
+        return scalar(QStringLiteral("select count(*) from %1").arg(id(table))).toInt();
+    }
     int modelRows() { return rows(QStringLiteral("T_Models")); }
     QVariant state(const QString &table, qint64 rowId)
     {
         return scalar(QStringLiteral("select %1 from %2 where %3 = ?")
                           .arg(id(QStringLiteral("StateIdx")), id(table), id(QStringLiteral("ID"))),
-                      {rowId});
+            { rowId });
     }
 
     IniFile settings(const QString &table)
     {
-        return IniFile(app.session->paths().file(QStringLiteral("Ini/") + table + QStringLiteral(".ini")));
+        return IniFile(
+            app.session->paths().file(QStringLiteral("Ini/") + table + QStringLiteral(".ini")));
     }
 
     WorkspaceRequest fill(const QString &table, qint64 record = 0)
@@ -162,21 +170,20 @@ TFrm_ModelSpace::DialogRunner answering(bool accept)
     };
 }
 
-#define KVX_DESK(desk)                                                                                             \
-    KVX_APP_FIXTURE((desk).app);                                                                                   \
+#define KVX_DESK(desk)                                                                             \
+    KVX_APP_FIXTURE((desk).app);                                                                   \
     (desk).app.session->login().accountSetNumber = QStringLiteral("1")
 
 // Window tests run on SQLite: the engines are covered by the template save above.
-#define KVX_SQLITE_DESK(desk)                                                                                      \
-    {                                                                                                              \
-        QString why_;                                                                                              \
-        if (!(desk).app.create(db::Engine::SQLite, &why_))                                                         \
-            QFAIL(qPrintable(why_));                                                                               \
-        (desk).app.session->login().accountSetNumber = QStringLiteral("1");                                        \
+#define KVX_SQLITE_DESK(desk)                                                                      \
+    {                                                                                              \
+        QString why_;                                                                              \
+        if (!(desk).app.create(db::Engine::SQLite, &why_))                                         \
+            QFAIL(qPrintable(why_));                                                               \
+        (desk).app.session->login().accountSetNumber = QStringLiteral("1");                        \
     }
 
-template <typename T>
-T *elementNamed(TFrm_ModelSpace &w, const QString &caption)
+template <typename T> T *elementNamed(TFrm_ModelSpace &w, const QString &caption)
 {
     return w.surface()->model().findExact<T>(caption);
 }
@@ -223,7 +230,8 @@ private slots:
     void printItemsAppliedAgain();
 };
 
-// --- pure rules ---------------------------------------------------------------------------------------
+// --- pure rules
+// ---------------------------------------------------------------------------------------
 
 void TestModelSpace::designKeys_data()
 {
@@ -236,11 +244,15 @@ void TestModelSpace::designKeys_data()
     QTest::newRow("right") << int(Qt::Key_Right) << none << true << QRect(11, 20, 30, 40);
     QTest::newRow("up") << int(Qt::Key_Up) << none << true << QRect(10, 19, 30, 40);
     QTest::newRow("down") << int(Qt::Key_Down) << none << true << QRect(10, 21, 30, 40);
-    QTest::newRow("shift left: narrower") << int(Qt::Key_Left) << shift << true << QRect(10, 20, 29, 40);
-    QTest::newRow("shift right: wider") << int(Qt::Key_Right) << shift << true << QRect(10, 20, 31, 40);
+    QTest::newRow("shift left: narrower")
+        << int(Qt::Key_Left) << shift << true << QRect(10, 20, 29, 40);
+    QTest::newRow("shift right: wider")
+        << int(Qt::Key_Right) << shift << true << QRect(10, 20, 31, 40);
     QTest::newRow("shift up: shorter") << int(Qt::Key_Up) << shift << true << QRect(10, 20, 30, 39);
-    QTest::newRow("shift down: taller") << int(Qt::Key_Down) << shift << true << QRect(10, 20, 30, 41);
-    QTest::newRow("ctrl right repaints") << int(Qt::Key_Right) << ctrl << true << QRect(10, 20, 30, 40);
+    QTest::newRow("shift down: taller")
+        << int(Qt::Key_Down) << shift << true << QRect(10, 20, 30, 41);
+    QTest::newRow("ctrl right repaints")
+        << int(Qt::Key_Right) << ctrl << true << QRect(10, 20, 30, 40);
     QTest::newRow("tab repaints") << int(Qt::Key_Tab) << none << true << QRect(10, 20, 30, 40);
     QTest::newRow("ctrl left is no design key") << int(Qt::Key_Left) << ctrl << false << QRect();
     QTest::newRow("a letter is no design key") << int(Qt::Key_A) << none << false << QRect();
@@ -262,9 +274,9 @@ void TestModelSpace::tabOrderFromSavedPositions()
 {
     SurfaceModel s;
     QList<TMyElement *> inputs;
-    const QList<std::pair<ElementKind, int>> spec {{ElementKind::Edit, 2},     {ElementKind::ComboBox, 0},
-                                                   {ElementKind::Label, 1},    {ElementKind::MoneyCell, 4},
-                                                   {ElementKind::CheckBox, 1}, {ElementKind::Edit, 1}};
+    const QList<std::pair<ElementKind, int>> spec { { ElementKind::Edit, 2 },
+        { ElementKind::ComboBox, 0 }, { ElementKind::Label, 1 }, { ElementKind::MoneyCell, 4 },
+        { ElementKind::CheckBox, 1 }, { ElementKind::Edit, 1 } };
     for (const auto &[kind, saved] : spec) {
         TMyElement *e = s.createElement(kind);
         e->setSaveTabOrder(saved);
@@ -288,16 +300,19 @@ void TestModelSpace::settingsFile_data()
     QTest::addColumn<bool>("saveCustomer");
     QTest::addColumn<QString>("sign");
     QTest::addColumn<QString>("name");
-    QTest::newRow("no file: defaults") << QStringList() << 0 << 0 << false << true << QStringLiteral("￥") << QString();
-    QTest::newRow("values") << QStringList {QStringLiteral("lt/l=12"), QStringLiteral("lt/t=-7"),
-                                            QStringLiteral("zdh/iszdh=1"), QStringLiteral("zdh/issavezl=0"),
-                                            QStringLiteral("bz/smallbizhong=$"), QStringLiteral("bz/bigbizhong=美元")}
-                            << 12 << -7 << true << false << QStringLiteral("$") << QStringLiteral("美元");
+    QTest::newRow("no file: defaults")
+        << QStringList() << 0 << 0 << false << true << QStringLiteral("￥") << QString();
+    QTest::newRow("values") << QStringList { QStringLiteral("lt/l=12"), QStringLiteral("lt/t=-7"),
+        QStringLiteral("zdh/iszdh=1"), QStringLiteral("zdh/issavezl=0"),
+        QStringLiteral("bz/smallbizhong=$"), QStringLiteral("bz/bigbizhong=美元") }
+                            << 12 << -7 << true << false << QStringLiteral("$")
+                            << QStringLiteral("美元");
     QTest::newRow("shifts out of range or not numbers")
-        << QStringList {QStringLiteral("lt/l=9000"), QStringLiteral("lt/t=abc")} << 500 << 0 << false << true
-        << QStringLiteral("￥") << QString();
-    QTest::newRow("typed decimals round") << QStringList {QStringLiteral("lt/l=2.6"), QStringLiteral("lt/t=-2.6")}
-                                          << 3 << -3 << false << true << QStringLiteral("￥") << QString();
+        << QStringList { QStringLiteral("lt/l=9000"), QStringLiteral("lt/t=abc") } << 500 << 0
+        << false << true << QStringLiteral("￥") << QString();
+    QTest::newRow("typed decimals round")
+        << QStringList { QStringLiteral("lt/l=2.6"), QStringLiteral("lt/t=-2.6") } << 3 << -3
+        << false << true << QStringLiteral("￥") << QString();
 }
 
 void TestModelSpace::settingsFile()
@@ -321,20 +336,23 @@ void TestModelSpace::settingsFile()
     QCOMPARE(s.company.rowId, QStringLiteral("-1"));
 }
 
-// --- template save -----------------------------------------------------------------------------------------
+// --- template save
+// -----------------------------------------------------------------------------------------
 
 void TestModelSpace::templateSave_data()
 {
     QTest::addColumn<db::Engine>("engine");
-    QTest::addColumn<QString>("caption");      // of the one edit
-    QTest::addColumn<bool>("nameTaken");       // another template has the name already
+    QTest::addColumn<QString>("caption"); // of the one edit
+    QTest::addColumn<bool>("nameTaken"); // another template has the name already
     QTest::addColumn<QString>("message");
-    QTest::addColumn<bool>("registered");      // the new template has its row afterwards
-    for (const db::Engine e : {db::Engine::SQLite, db::Engine::PostgreSQL}) {
+    QTest::addColumn<bool>("registered"); // the new template has its row afterwards
+    for (const db::Engine e : { db::Engine::SQLite, db::Engine::PostgreSQL }) {
         const char *pg = e == db::Engine::PostgreSQL ? ", postgresql" : "";
-        QTest::addRow("saved%s", pg) << e << QStringLiteral("收款人") << false << QStringLiteral("保存完毕") << true;
-        QTest::addRow("name taken%s", pg) << e << QStringLiteral("收款人") << true
-                                          << QStringLiteral("模板名称已存在，请更换一个名称再尝试保存") << false;
+        QTest::addRow("saved%s", pg)
+            << e << QStringLiteral("收款人") << false << QStringLiteral("保存完毕") << true;
+        QTest::addRow("name taken%s", pg)
+            << e << QStringLiteral("收款人") << true
+            << QStringLiteral("模板名称已存在，请更换一个名称再尝试保存") << false;
         QTest::addRow("caption no column can have%s", pg)
             << e << QStringLiteral("金额) x") << false
             << QStringLiteral("不合法的组件名，请保证组件名没有非法字符，保存失败") << true;
@@ -379,30 +397,48 @@ void TestModelSpace::templateSave()
         return;
     }
     // the row's own id names the template, its table and the surface
-    const QVariant id = d.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
-                                     .arg(d.id(QStringLiteral("ID")), d.id(QStringLiteral("T_Models")),
-                                          d.id(QStringLiteral("ModelName"))),
-                                 {QStringLiteral("新支票")});
+    const QVariant id
+        = d.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
+                       .arg(d.id(QStringLiteral("ID")), d.id(QStringLiteral("T_Models")),
+                           d.id(QStringLiteral("ModelName"))),
+            { QStringLiteral("新支票") });
     const QString table = QStringLiteral("t%1").arg(id.toLongLong());
     QCOMPARE(m.tableName(), table);
     QCOMPARE(s.mFileName(), table);
     QCOMPARE(m.mode(), int(WorkspaceRequest::Design));
     QVERIFY(m.saveAsAllowed());
     QCOMPARE(m.caption(), QStringLiteral("新支票"));
-    const QString where = QStringLiteral(" from %1 where %2 = ?").arg(d.id(QStringLiteral("T_Models")), d.id(QStringLiteral("ID")));
-    QCOMPARE(d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("FileName"))) + where, {id}).toString(), table);
-    QCOMPARE(d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("ModelSpace"))) + where, {id}).toInt(), 7);
+    const QString where = QStringLiteral(" from %1 where %2 = ?")
+                              .arg(d.id(QStringLiteral("T_Models")), d.id(QStringLiteral("ID")));
+    QCOMPARE(
+        d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("FileName"))) + where, { id })
+            .toString(),
+        table);
+    QCOMPARE(d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("ModelSpace"))) + where,
+                  { id })
+                 .toInt(),
+        7);
     QCOMPARE(d.app.conn().hasTable(table), ok);
     if (!ok)
         return;
-    QCOMPARE(d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("ModelIdx"))) + where, {id}).toInt(), 3);
-    QCOMPARE(d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("MTop"))) + where, {id}).toInt(), 4);
-    QCOMPARE(d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("MLeft"))) + where, {id}).toInt(), -2);
+    QCOMPARE(
+        d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("ModelIdx"))) + where, { id })
+            .toInt(),
+        3);
+    QCOMPARE(d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("MTop"))) + where, { id })
+                 .toInt(),
+        4);
+    QCOMPARE(
+        d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("MLeft"))) + where, { id })
+            .toInt(),
+        -2);
     QVERIFY(!d.app.conn().resolveColumn(table, caption).isEmpty());
     QVERIFY(!QFile::exists(m.stagingFile()));
 
     // the stored file loads back as the same template
-    const QByteArray obj = d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("Obj"))) + where, {id}).toByteArray();
+    const QByteArray obj
+        = d.scalar(QStringLiteral("select %1").arg(d.id(QStringLiteral("Obj"))) + where, { id })
+              .toByteArray();
     SurfaceModel back;
     QVERIFY(TemplateFile::read(back, TemplateSections::parse(obj)).ok());
     QCOMPARE(back.modelName(), QStringLiteral("新支票"));
@@ -424,9 +460,13 @@ void TestModelSpace::savingUnderAnotherFileNameMovesTheTable()
     const QString table = d.chequeTemplate();
     const qint64 bill = d.insertBill(table, QStringLiteral("旧名"), QString());
     // a template registered elsewhere under a name of another form
-    QVERIFY(d.app.exec(QStringLiteral("update %1 set %2 = ?").arg(d.id(QStringLiteral("T_Models")), d.id(QStringLiteral("FileName"))),
-                       {QStringLiteral("cheque")}));
-    QVERIFY(!d.app.conn().dialect().renameTable(d.app.conn(), table, QStringLiteral("cheque")).isError());
+    QVERIFY(d.app.exec(QStringLiteral("update %1 set %2 = ?")
+                           .arg(d.id(QStringLiteral("T_Models")), d.id(QStringLiteral("FileName"))),
+        { QStringLiteral("cheque") }));
+    QVERIFY(!d.app.conn()
+                 .dialect()
+                 .renameTable(d.app.conn(), table, QStringLiteral("cheque"))
+                 .isError());
 
     SurfaceModel s;
     WorkspaceRequest r;
@@ -439,37 +479,49 @@ void TestModelSpace::savingUnderAnotherFileNameMovesTheTable()
     QVERIFY(m.saveTemplate());
     QCOMPARE(m.tableName(), table);
     QVERIFY(!d.app.conn().hasTable(QStringLiteral("cheque")));
-    QCOMPARE(d.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
-                          .arg(d.id(QStringLiteral("收款人")), d.id(table), d.id(QStringLiteral("ID"))),
-                      {bill})
+    QCOMPARE(
+        d.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
+                     .arg(d.id(QStringLiteral("收款人")), d.id(table), d.id(QStringLiteral("ID"))),
+             { bill })
+            .toString(),
+        QStringLiteral("旧名"));
+    QCOMPARE(d.scalar(QStringLiteral("select %1 from %2")
+                          .arg(d.id(QStringLiteral("FileName")), d.id(QStringLiteral("T_Models"))))
                  .toString(),
-             QStringLiteral("旧名"));
-    QCOMPARE(d.scalar(QStringLiteral("select %1 from %2").arg(d.id(QStringLiteral("FileName")), d.id(QStringLiteral("T_Models")))).toString(),
-             table);
+        table);
 }
 
-// --- design window ------------------------------------------------------------------------------------------------
+// --- design window
+// ------------------------------------------------------------------------------------------------
 
 void TestModelSpace::closing_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("dialogAccepted"); // "设置" of a new template
-    QTest::addColumn<QString>("action");      // "" / "change" / "change+save"
-    QTest::addColumn<int>("answer");          // to the save question
+    QTest::addColumn<QString>("action"); // "" / "change" / "change+save"
+    QTest::addColumn<int>("answer"); // to the save question
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("newRows"); // T_Models rows afterwards
 
-    QTest::newRow("new, properties cancelled") << 0 << false << QString() << int(Answer::Yes) << false << true << 0 << 0;
-    QTest::newRow("new, confirmed, closed unchanged") << 0 << true << QString() << int(Answer::No) << true << true << 1 << 0;
-    QTest::newRow("new, saved, closed") << 0 << true << QStringLiteral("save") << int(Answer::Yes) << false << true << 1 << 1;
-    QTest::newRow("new, question answered yes saves") << 0 << true << QString() << int(Answer::Yes) << true << true << 1 << 1;
-    QTest::newRow("existing, untouched") << 1 << true << QString() << int(Answer::Yes) << false << true << 0 << 0;
-    QTest::newRow("existing, tool chosen, no") << 1 << true << QStringLiteral("tool") << int(Answer::No) << true << true << 0 << 0;
-    QTest::newRow("existing, changed then saved") << 1 << true << QStringLiteral("tool+save") << int(Answer::No) << false << true << 0 << 0;
+    QTest::newRow("new, properties cancelled")
+        << 0 << false << QString() << int(Answer::Yes) << false << true << 0 << 0;
+    QTest::newRow("new, confirmed, closed unchanged")
+        << 0 << true << QString() << int(Answer::No) << true << true << 1 << 0;
+    QTest::newRow("new, saved, closed")
+        << 0 << true << QStringLiteral("save") << int(Answer::Yes) << false << true << 1 << 1;
+    QTest::newRow("new, question answered yes saves")
+        << 0 << true << QString() << int(Answer::Yes) << true << true << 1 << 1;
+    QTest::newRow("existing, untouched")
+        << 1 << true << QString() << int(Answer::Yes) << false << true << 0 << 0;
+    QTest::newRow("existing, tool chosen, no")
+        << 1 << true << QStringLiteral("tool") << int(Answer::No) << true << true << 0 << 0;
+    QTest::newRow("existing, changed then saved")
+        << 1 << true << QStringLiteral("tool+save") << int(Answer::No) << false << true << 0 << 0;
     QTest::newRow("existing, yes but the save fails: stays open")
-        << 1 << true << QStringLiteral("tool+badcaption") << int(Answer::Yes) << true << false << 0 << 0;
+        << 1 << true << QStringLiteral("tool+badcaption") << int(Answer::Yes) << true << false << 0
+        << 0;
 }
 
 void TestModelSpace::closing()
@@ -587,7 +639,8 @@ void TestModelSpace::keysMoveTheCurrentElementUntilClosed()
     QTest::keyClick(&w, Qt::Key_Down);
     QTest::keyClick(&w, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(&w, Qt::Key_Left, Qt::ShiftModifier);
-    QCOMPARE(payee->bounds(), QRect(start.x() + 1, start.y() + 1, start.width() - 1, start.height() + 1));
+    QCOMPARE(payee->bounds(),
+        QRect(start.x() + 1, start.y() + 1, start.width() - 1, start.height() + 1));
     QVERIFY(!w.model().templateSaved());
     d.app.messages.enqueue(Answer::No);
     w.close();
@@ -614,8 +667,9 @@ void TestModelSpace::exportWritesTheTemplateFile()
     QTemporaryDir out;
     dialogs.answers.enqueue(out.filePath(QStringLiteral("导出的支票"))); // typed without extension
     w.button(QStringLiteral("导出"))->click();
-    QCOMPARE(dialogs.asked, QStringList {QStringLiteral("保存模板")});
-    QCOMPARE(dialogs.folders.first(), d.app.session->paths().modelDir() + QStringLiteral("/支票.mf"));
+    QCOMPARE(dialogs.asked, QStringList { QStringLiteral("保存模板") });
+    QCOMPARE(
+        dialogs.folders.first(), d.app.session->paths().modelDir() + QStringLiteral("/支票.mf"));
     SurfaceModel back;
     QVERIFY(TemplateFile::read(back, out.filePath(QStringLiteral("导出的支票.mf"))).ok());
     QCOMPARE(back.elements().size(), w.surface()->model().elements().size());
@@ -625,7 +679,8 @@ void TestModelSpace::exportWritesTheTemplateFile()
     QVERIFY(!w.isVisible());
 }
 
-// --- fill window ------------------------------------------------------------------------------------------------
+// --- fill window
+// ------------------------------------------------------------------------------------------------
 
 void TestModelSpace::fillOpening_data()
 {
@@ -646,7 +701,8 @@ void TestModelSpace::fillOpening()
     ini.writeString(QStringLiteral("bz"), QStringLiteral("smallbizhong"), QStringLiteral("$"));
     ini.writeBool(QStringLiteral("zdh"), QStringLiteral("iszdh"), maximised);
     ini.writeString(QStringLiteral("fastrpt"), QStringLiteral("摘要"), QStringLiteral("n"));
-    const qint64 id = existing ? d.insertBill(table, QStringLiteral("李四"), QStringLiteral("€12.5")) : 0;
+    const qint64 id
+        = existing ? d.insertBill(table, QStringLiteral("李四"), QStringLiteral("€12.5")) : 0;
 
     TFrm_ModelSpace w(*d.app.session, d.fill(table, id));
     w.show();
@@ -692,16 +748,17 @@ void TestModelSpace::missingTemplateClosesItself()
 {
     Desk d;
     KVX_SQLITE_DESK(d);
-    for (int mode : {1, 2}) {
+    for (int mode : { 1, 2 }) {
         d.app.messages.clear();
         WorkspaceRequest r = d.fill(QStringLiteral("t999"));
         r.mode = mode;
         TFrm_ModelSpace w(*d.app.session, r);
         w.show();
-        QCOMPARE(d.app.messages.texts(), QStringList {QStringLiteral("模板不存在")});
+        QCOMPARE(d.app.messages.texts(), QStringList { QStringLiteral("模板不存在") });
         QCOMPARE(d.app.messages.shown.first().caption, QStringLiteral("提示"));
         QTRY_VERIFY(!w.isVisible());
-        QCOMPARE(d.app.messages.texts(), QStringList {QStringLiteral("模板不存在")}); // no save question
+        QCOMPARE(d.app.messages.texts(),
+            QStringList { QStringLiteral("模板不存在") }); // no save question
         QCOMPARE(w.resultCode(), 0);
     }
 }
@@ -729,8 +786,10 @@ void TestModelSpace::bottomBarWritesAtOnce()
     w.button(QStringLiteral("保存客户资料"))->click();
     w.button(QStringLiteral("保存用途"))->click();
     ini.reload();
-    QCOMPARE(ini.readString(QStringLiteral("zdh"), QStringLiteral("issavezl")), QStringLiteral("0"));
-    QCOMPARE(ini.readString(QStringLiteral("zdh"), QStringLiteral("issaveyt")), QStringLiteral("0"));
+    QCOMPARE(
+        ini.readString(QStringLiteral("zdh"), QStringLiteral("issavezl")), QStringLiteral("0"));
+    QCOMPARE(
+        ini.readString(QStringLiteral("zdh"), QStringLiteral("issaveyt")), QStringLiteral("0"));
     QVERIFY(!w.model().settings().saveCustomer);
 }
 
@@ -749,7 +808,8 @@ void TestModelSpace::enterActsAsTab()
     QTRY_VERIFY(payee->hasFocus());
     QTest::keyClick(payee, Qt::Key_Return);
     QTRY_VERIFY(memo->hasFocus());
-    QCOMPARE(elementNamed<TMyEdit>(w, QStringLiteral("收款人"))->text(), QString()); // no line break typed
+    QCOMPARE(elementNamed<TMyEdit>(w, QStringLiteral("收款人"))->text(),
+        QString()); // no line break typed
 
     // from the last element Enter goes where Tab goes
     last->setFocus();
@@ -800,7 +860,7 @@ void TestModelSpace::saveThenPrintMarksPrinted()
     elementNamed<TMyEdit>(w, QStringLiteral("收款人"))->textEdited(QStringLiteral("王五"));
 
     w.button(QStringLiteral("保存(&S)"))->click();
-    QCOMPARE(d.app.messages.texts(), QStringList {QStringLiteral("保存完毕")});
+    QCOMPARE(d.app.messages.texts(), QStringList { QStringLiteral("保存完毕") });
     QCOMPARE(d.rows(table), 1);
     const qint64 id = w.model().recordId();
     QVERIFY(id > 0);
@@ -818,7 +878,7 @@ void TestModelSpace::saveThenPrintMarksPrinted()
 
     // "保存完毕" is back on after the print
     w.button(QStringLiteral("保存(&S)"))->click();
-    QCOMPARE(d.app.messages.texts(), QStringList {QStringLiteral("保存完毕")});
+    QCOMPARE(d.app.messages.texts(), QStringList { QStringLiteral("保存完毕") });
     QCOMPARE(d.state(table, id).toInt(), 0);
 }
 
@@ -850,7 +910,8 @@ void TestModelSpace::unprintedPreviewDeletesItsRow()
     w.button(QStringLiteral("预览(&W)"))->click();
     QCOMPARE(d.output.previews, withScheme ? 1 : 0);
     if (!withScheme)
-        QCOMPARE(d.app.messages.texts(), QStringList {QStringLiteral("请您先到系统管理中设置一台打印机!")});
+        QCOMPARE(d.app.messages.texts(),
+            QStringList { QStringLiteral("请您先到系统管理中设置一台打印机!") });
     else
         QVERIFY(d.app.messages.shown.isEmpty());
     QCOMPARE(d.rows(table), printFromPreview ? 1 : 0);
@@ -864,7 +925,7 @@ void TestModelSpace::unprintedPreviewDeletesItsRow()
     d.app.messages.clear();
     w.button(QStringLiteral("保存(&S)"))->click();
     QCOMPARE(d.rows(table), 1);
-    QCOMPARE(d.app.messages.texts(), QStringList {QStringLiteral("保存完毕")});
+    QCOMPARE(d.app.messages.texts(), QStringList { QStringLiteral("保存完毕") });
 }
 
 void TestModelSpace::printAtOnceClosesWithZero()
@@ -901,7 +962,7 @@ void TestModelSpace::printItemsAppliedAgain()
     w.setDialogRunner([](QDialog &dialog) {
         auto &items = static_cast<Tfrm_setprintitem &>(dialog);
         items.model().allNotPrinted(); // ">>"
-        items.apply();                 // "应用"
+        items.apply(); // "应用"
         return dialog.result();
     });
     w.show();
