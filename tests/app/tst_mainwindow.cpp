@@ -1,0 +1,391 @@
+#include "app/categorystore.h"
+#include "app/deskfunctions.h"
+#include "app/schema.h"
+#include "app/tfrmmain.h"
+#include "app/tilelayout.h"
+#include "app/tilepanel.h"
+#include "templates/file/templatesections.h"
+#include "tests/app/appfixture.h"
+#include "workspace/workspacerequest.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QImage>
+#include <QMenu>
+#include <QToolButton>
+
+using namespace kvx;
+
+namespace {
+
+class SameDisplay : public DisplayModeService
+{
+public:
+    QSize currentSize() override { return QSize(1280, 1024); }
+    bool setSize(const QSize &) override { return true; }
+};
+
+// Answers the workspace from a queue of result codes and keeps what was opened.
+class RecordingFunctions : public DeskFunctions
+{
+public:
+    using DeskFunctions::DeskFunctions;
+    int openWorkspace(const WorkspaceRequest &r, QWidget *) override
+    {
+        calls << QStringLiteral("workspace %1 %2 %3").arg(r.mode).arg(r.displayName, r.tableName);
+        return codes.isEmpty() ? 0 : codes.takeFirst();
+    }
+    int openBillList(bool printed, int category, const QString &table, QWidget *) override
+    {
+        calls << QStringLiteral("%1 %2 %3").arg(printed ? QStringLiteral("printed") : QStringLiteral("preissued"))
+                     .arg(category)
+                     .arg(table);
+        return 0;
+    }
+    int openFunction(const QString &module, const QString &, QWidget *) override
+    {
+        calls << module;
+        return 0;
+    }
+    QList<int> codes;
+    QStringList calls;
+};
+
+QByteArray templateWithPicture(const QSize &size)
+{
+    TemplateSections file;
+    file.addSection(QStringLiteral("Panel"));
+    file.setText(QStringLiteral("Panel"), QStringLiteral("ModelName"), QStringLiteral("x"));
+    if (size.isValid()) {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        QByteArray jpeg;
+        QBuffer b(&jpeg);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "JPEG");
+        file.setBinary(QStringLiteral("Panel"), QStringLiteral("PicData"), jpeg);
+    }
+    return file.serialize();
+}
+
+struct Desk
+{
+    test::AppFixture f;
+    SameDisplay display;
+    std::unique_ptr<RecordingFunctions> functions;
+    std::unique_ptr<Tfrmmain> window;
+
+    bool create(const QStringList &modules = {})
+    {
+        QString why;
+        if (!f.create(db::Engine::SQLite, &why)) {
+            qWarning("%s", qPrintable(why));
+            return false;
+        }
+        LoginContext &c = f.session->login();
+        c.accountSetNumber = QStringLiteral("1");
+        c.modules = modules;
+        functions = std::make_unique<RecordingFunctions>(*f.session);
+        return true;
+    }
+    void open()
+    {
+        window = std::make_unique<Tfrmmain>(*f.session, display, functions.get());
+        window->show();
+    }
+    bool addTemplate(const QString &name, int accountSet, const QString &ext1, const QSize &picture, int category = 0)
+    {
+        if (!f.exec(QStringLiteral("insert into %1 (%2, %3, %4, %5, %6) values (?, ?, ?, ?, ?)")
+                        .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("ModelName")),
+                            f.id(QStringLiteral("ModelSpace")), f.id(QStringLiteral("Ext1")), f.id(QStringLiteral("Obj")),
+                            f.id(QStringLiteral("ModelIdx"))),
+                { name, accountSet, ext1, templateWithPicture(picture), category }))
+            return false;
+        return f.exec(QStringLiteral("update %1 set %2 = 't' || %3 where %2 is null")
+                          .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName")), f.id(QStringLiteral("ID"))));
+    }
+    bool addShortcut(const QString &code, const QString &text, const QString &isTicket, int order)
+    {
+        return f.exec(QStringLiteral("insert into %1 (%2, %3, %4, %5, %6) values (?, ?, ?, 1, ?)")
+                          .arg(f.id(QStringLiteral("tb_bomlink")), f.id(QStringLiteral("linkbm")),
+                              f.id(QStringLiteral("linkmc")), f.id(QStringLiteral("isticket")),
+                              f.id(QStringLiteral("ModelSpace")), f.id(QStringLiteral("orderIdx"))),
+            { code, text, isTicket, order });
+    }
+};
+
+QAction *menuAction(QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rights_data()
+    {
+        QTest::addColumn<QStringList>("granted");
+        QTest::newRow("none") << QStringList();
+        QTest::newRow("some") << QStringList { QStringLiteral("PJ21"), QStringLiteral("PJ42"), QStringLiteral("PJ63") };
+        QTest::newRow("unknown numbers change nothing") << QStringList { QStringLiteral("PJ99"), QStringLiteral("PJ45") };
+    }
+    // Every function follows the operator's rights, in the menus and on the tiles.
+    void rights()
+    {
+        QFETCH(QStringList, granted);
+        Desk d;
+        QVERIFY(d.create(granted));
+        d.open();
+        QCOMPARE(d.window->functionActions().size(), schema::modules().size());
+        for (const ModuleInfo &m : schema::modules()) {
+            QAction *a = d.window->action(m.number);
+            QVERIFY2(a, qPrintable(m.number));
+            QCOMPARE(a->text(), m.caption);
+            QCOMPARE(a->isEnabled(), granted.contains(m.number));
+        }
+        for (int view : { int(Tfrmmain::BillManagement), int(Tfrmmain::SystemManagement), int(Tfrmmain::AccountSets) }) {
+            d.window->showFunctionView(view);
+            QVERIFY(!d.window->panel()->tiles().isEmpty());
+            for (TileButton *t : d.window->panel()->tiles()) {
+                QVERIFY(t->defaultAction());
+                QCOMPARE(t->isEnabled(), granted.contains(t->defaultAction()->objectName()));
+            }
+        }
+        // A disabled function does nothing when triggered; an enabled one opens.
+        for (QAction *a : d.window->functionActions())
+            a->trigger();
+        QStringList opened = d.functions->calls;
+        QStringList expected;
+        for (const ModuleInfo &m : schema::modules())
+            if (granted.contains(m.number))
+                expected << m.number;
+        QCOMPARE(opened, expected);
+    }
+
+    void functionTiles()
+    {
+        Desk d;
+        QVERIFY(d.create());
+        d.open();
+        d.window->showFunctionView(Tfrmmain::SystemManagement);
+        const QList<TileButton *> &t = d.window->panel()->tiles();
+        QCOMPARE(t.size(), 8);
+        QCOMPARE(t[0]->geometry(), QRect(48, 40, 120, 110));
+        QCOMPARE(t[3]->geometry(), QRect(48 + 3 * 170, 40, 120, 110));
+        QCOMPARE(t[4]->geometry(), QRect(48, 180, 120, 110));
+        QCOMPARE(t[4]->defaultAction()->objectName(), QStringLiteral("PJ45"));
+        QCOMPARE(d.window->currentView(), int(Tfrmmain::SystemManagement));
+    }
+
+    // Seven shown templates: rows of three, the first row from left 35, the others 48.
+    void sevenTemplates()
+    {
+        Desk d;
+        QVERIFY(d.create());
+        const QList<QSize> pictures { QSize(300, 150), QSize(900, 600), QSize(), QSize(240, 120), QSize(300, 150),
+            QSize(300, 150), QSize(90, 60) };
+        for (int i = 0; i < pictures.size(); ++i)
+            QVERIFY(d.addTemplate(QStringLiteral("模板%1").arg(i + 1), 1, QStringLiteral("显示"), pictures[i]));
+        QVERIFY(d.addTemplate(QStringLiteral("隐藏的"), 1, QStringLiteral("隐藏"), QSize(300, 150)));
+        QVERIFY(d.addTemplate(QStringLiteral("别的帐套"), 2, QStringLiteral("显示"), QSize(300, 150)));
+        d.open();
+
+        const QList<TileButton *> &t = d.window->panel()->tiles();
+        QCOMPARE(t.size(), 7);
+        // Thumbnails are a third of the picture, capped at 215 x 80; no picture: no.bmp (120 x 80).
+        const QList<QRect> expected { QRect(35, 40, 100, 50), QRect(170, 40, 215, 80), QRect(420, 40, 120, 80),
+            QRect(48, 175, 80, 40), QRect(163, 175, 100, 50), QRect(298, 175, 100, 50), QRect(48, 280, 30, 20) };
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(t[i]->geometry(), expected[i]);
+            QCOMPARE(t[i]->toolTip(), QStringLiteral("模板%1").arg(i + 1));
+            QCOMPARE(t[i]->text(), QStringLiteral("t%1").arg(i + 1));
+            QCOMPARE(d.window->panel()->names()[i].top, expected[i].bottom() + 1 + 5);
+        }
+        // The 票据打印 menu lists the same templates.
+        QCOMPARE(d.window->templateActions().size(), 7);
+        QCOMPARE(d.window->templateActions()[6]->objectName(), QStringLiteral("PJ6"));
+        QVERIFY(!d.window->panel()->hoverFrame().isValid());
+        // The scratch folder holds the thumbnails.
+        QVERIFY(!QDir(d.f.session->paths().thumbnailDir()).entryList({ QStringLiteral("2*.bmp") }).isEmpty());
+    }
+
+    void emptyAccountSet()
+    {
+        Desk d;
+        QVERIFY(d.create());
+        QVERIFY(d.addTemplate(QStringLiteral("别的帐套"), 2, QStringLiteral("显示"), QSize(300, 150)));
+        d.open();
+        QVERIFY(d.window->panel()->tiles().isEmpty());
+        QMenu *popup = d.window->ticketPopup();
+        QVERIFY(!menuAction(popup, QStringLiteral("票据设计"))->isEnabled());
+        QVERIFY(!menuAction(popup, QStringLiteral("删除票据"))->isEnabled());
+        QVERIFY(menuAction(popup, QStringLiteral("新建票据"))->isEnabled());
+        QVERIFY(menuAction(popup, QStringLiteral("票据导入"))->isEnabled());
+        // "新建票据" opens the workspace for a new template of the account set.
+        d.functions->codes = { 1 };
+        d.window->newTemplate();
+        QCOMPARE(d.functions->calls, QStringList { QStringLiteral("workspace 0  ") });
+    }
+
+    void workspaceLoop_data()
+    {
+        QTest::addColumn<QList<int>>("codes");
+        QTest::addColumn<QStringList>("calls");
+        const QString ws = QStringLiteral("workspace 2 支票 t5");
+        QTest::newRow("closed") << QList<int> { 0 } << QStringList { ws };
+        QTest::newRow("created is no reopen") << QList<int> { 1 } << QStringList { ws };
+        QTest::newRow("lists then new bill")
+            << QList<int> { 2, 4, 3, 0 }
+            << QStringList { ws, QStringLiteral("preissued 7 t5"), ws, ws, QStringLiteral("printed 7 t5"), ws };
+    }
+    // After the workspace the main window does what its result code asks and opens
+    // the workspace again after a list.
+    void workspaceLoop()
+    {
+        QFETCH(QList<int>, codes);
+        QFETCH(QStringList, calls);
+        Desk d;
+        QVERIFY(d.create());
+        d.open();
+        d.functions->codes = codes;
+        d.window->openTemplate(QStringLiteral("支票"), QStringLiteral("t5"), 7);
+        QCOMPARE(d.functions->calls, calls);
+    }
+
+    void tileOpensWorkspace()
+    {
+        Desk d;
+        QVERIFY(d.create());
+        QVERIFY(d.addTemplate(QStringLiteral("进账单"), 1, QStringLiteral("显示"), QSize(300, 150), 3));
+        d.open();
+        QCOMPARE(d.window->panel()->tiles().size(), 1);
+        d.window->panel()->tiles()[0]->click();
+        QCOMPARE(d.functions->calls, QStringList { QStringLiteral("workspace 2 进账单 t1") });
+        // The template's menu action opens its printed bills.
+        d.window->templateActions()[0]->trigger();
+        QCOMPARE(d.functions->calls.last(), QStringLiteral("printed 3 t1"));
+    }
+
+    void shortcutWidth_data()
+    {
+        QTest::addColumn<QString>("linkmc");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::newRow("short name") << QStringLiteral("现金[现]") << QStringLiteral("现") << 21;
+        QTest::newRow("chinese") << QStringLiteral("票据编号") << QStringLiteral("票据编号") << 84;
+        QTest::newRow("ascii") << QStringLiteral("ABC") << QStringLiteral("ABC") << 31;
+        QTest::newRow("mixed short name") << QStringLiteral("系统设置[Sys设]") << QStringLiteral("Sys设") << 53;
+    }
+    void shortcutWidth()
+    {
+        QFETCH(QString, linkmc);
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QCOMPARE(tiles::shortcutText(linkmc), text);
+        QCOMPARE(tiles::shortcutWidth(text), width);
+    }
+
+    // The bar: positions by width, rights of module shortcuts, template shortcuts.
+    void shortcutBar()
+    {
+        Desk d;
+        QVERIFY(d.create({ QStringLiteral("PJ42") }));
+        QVERIFY(d.addTemplate(QStringLiteral("进账单"), 1, QStringLiteral("隐藏"), QSize(300, 150), 4));
+        QVERIFY(d.addShortcut(QStringLiteral("PJ21"), QStringLiteral("票据编号[编号]"), QStringLiteral("0"), 2));
+        QVERIFY(d.addShortcut(QStringLiteral("PJ42"), QStringLiteral("现金[现]"), QStringLiteral("0"), 1));
+        QVERIFY(d.addShortcut(QStringLiteral("1"), QStringLiteral("进账单"), QStringLiteral("1"), 3));
+        d.open();
+        const QList<QToolButton *> &b = d.window->shortcutButtons();
+        QCOMPARE(b.size(), 3);
+        QCOMPARE(b[0]->text(), QStringLiteral("现"));
+        QCOMPARE(b[0]->geometry(), QRect(20, 6, 21, 29));
+        QCOMPARE(b[1]->text(), QStringLiteral("编号"));
+        QCOMPARE(b[1]->geometry(), QRect(56, 6, 42, 29));
+        QCOMPARE(b[2]->geometry(), QRect(113, 6, 63, 29));
+        QVERIFY(b[0]->isEnabled());
+        QVERIFY2(!b[1]->isEnabled(), "a shortcut to a module without the right is disabled");
+        b[1]->click();
+        b[0]->click();
+        QCOMPARE(d.functions->calls, QStringList { QStringLiteral("PJ42") });
+        // A template shortcut opens the template even when it is hidden from the tiles.
+        d.functions->codes = { 3 };
+        b[2]->click();
+        QCOMPARE(d.functions->calls.mid(1),
+            (QStringList { QStringLiteral("workspace 2 进账单 t1"), QStringLiteral("printed 4 t1"),
+                QStringLiteral("workspace 2 进账单 t1") }));
+    }
+
+    void deleteCategory_data()
+    {
+        QTest::addColumn<bool>("withTemplate");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QStringList>("texts");
+        const QString ask = QStringLiteral("是否要删除此信息！");
+        QTest::newRow("has templates") << true << Answer::Yes << false
+                                       << QStringList { ask, QStringLiteral("该类别的票据不为空,不能删除！") };
+        QTest::newRow("answered no") << false << Answer::No << false << QStringList { ask };
+        QTest::newRow("empty") << false << Answer::Yes << true << QStringList { ask };
+    }
+    void deleteCategory()
+    {
+        QFETCH(bool, withTemplate);
+        QFETCH(Answer, answer);
+        QFETCH(bool, deleted);
+        QFETCH(QStringList, texts);
+        Desk d;
+        QVERIFY(d.create());
+        CategoryStore store(*d.f.session);
+        CategoryDraft draft;
+        draft.name = QStringLiteral("支票");
+        const int code = store.save(draft);
+        QVERIFY(code > 0);
+        draft.name = QStringLiteral("汇票");
+        QVERIFY(store.save(draft) > 0);
+        if (withTemplate)
+            QVERIFY(d.addTemplate(QStringLiteral("现金支票"), 2, QStringLiteral("隐藏"), QSize(), code));
+        d.open();
+        d.window->showCategoryView();
+        QCOMPARE(d.window->panel()->tiles().size(), 2);
+        QCOMPARE(d.window->panel()->tiles()[1]->geometry(), QRect(190, 40, 120, 110));
+        d.f.messages.clear();
+        d.f.messages.enqueue(answer);
+        d.window->deleteCategory(code);
+        QCOMPARE(d.f.messages.texts(), texts);
+        QCOMPARE(d.f.scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
+                                .arg(d.f.id(QStringLiteral("tb_pjzl")), d.f.id(QStringLiteral("种类编码"))),
+                     { code })
+                     .toInt(),
+            deleted ? 0 : 1);
+        QCOMPARE(d.window->panel()->tiles().size(), deleted ? 1 : 2);
+    }
+
+    // The exit button asks first; No keeps the window and the scratch folder.
+    void leaving()
+    {
+        Desk d;
+        QVERIFY(d.create());
+        d.open();
+        const QString scratch = d.f.session->paths().thumbnailDir();
+        d.f.messages.enqueue(Answer::No);
+        d.window->exitProgram();
+        QVERIFY(d.window->isVisible());
+        QVERIFY(QFileInfo::exists(scratch));
+        d.f.messages.enqueue(Answer::Yes);
+        d.window->exitProgram();
+        QVERIFY(!d.window->isVisible());
+        QVERIFY(!QFileInfo::exists(scratch));
+        QCOMPARE(d.f.messages.texts(),
+            (QStringList { QStringLiteral("您是否要退出此系统?"), QStringLiteral("您是否要退出此系统?") }));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
