@@ -197,6 +197,11 @@ protected:
     static void addSaveToTable(PropertyTable &t);
     static void addJustPrint(PropertyTable &t);
     static void addSaveTabOrder(PropertyTable &t);
+    // Left .. TabOrder of the string-grid kinds (amount cells, number boxes). The grid
+    // settings follow the element's own layout, so the stream's values are not applied.
+    template <typename G>
+    static void addStringGridGroup(PropertyTable &t, int (G::*colCount)() const,
+                                   int (G::*rowCount)() const, void (G::*ignore)(int));
 
     friend class SurfaceModel;
 
@@ -234,6 +239,43 @@ template <typename T>
 const T *elementCast(const TMyElement *e)
 {
     return (e && e->kind() == T::Kind) ? static_cast<const T *>(e) : nullptr;
+}
+
+template <typename G>
+void TMyElement::addStringGridGroup(PropertyTable &t, int (G::*colCount)() const,
+                                    int (G::*rowCount)() const, void (G::*ignore)(int))
+{
+    addGeometry(t);
+    addTag(t);
+    PropertyBuilder<G> g(t, PropOrigin::Inherited);
+    g.stored(QStringLiteral("BorderStyle"), PropType::Enum, QStringLiteral("bsSingle"),
+             QStringLiteral("bsNone"), {QStringLiteral("bsNone"), QStringLiteral("bsSingle")});
+    addColor(t, colors::clWindow);
+    g.integer(QStringLiteral("ColCount"), colCount, ignore, 5);
+    g.stored(QStringLiteral("Ctl3D"), PropType::Boolean, true, false);
+    g.integer(QStringLiteral("DefaultColWidth"), &G::defaultColWidth, ignore, 64);
+    g.integer(QStringLiteral("DefaultRowHeight"), &G::defaultRowHeight, ignore, 24);
+    g.stored(QStringLiteral("FixedColor"), PropType::Color, colors::clBtnFace, colors::clWhite);
+    g.stored(QStringLiteral("FixedCols"), PropType::Integer, 1, 0);
+    g.integer(QStringLiteral("RowCount"), rowCount, ignore, 5);
+    g.stored(QStringLiteral("FixedRows"), PropType::Integer, 1, 0);
+    addFont(t);
+    const QStringList options = {
+        QStringLiteral("goFixedVertLine"), QStringLiteral("goFixedHorzLine"),
+        QStringLiteral("goVertLine"), QStringLiteral("goHorzLine"),
+        QStringLiteral("goRangeSelect"), QStringLiteral("goDrawFocusSelected"),
+        QStringLiteral("goRowSizing"), QStringLiteral("goColSizing"),
+        QStringLiteral("goRowMoving"), QStringLiteral("goColMoving"),
+        QStringLiteral("goEditing"), QStringLiteral("goTabs"), QStringLiteral("goRowSelect"),
+        QStringLiteral("goAlwaysShowEditor"), QStringLiteral("goThumbTracking")};
+    g.stored(QStringLiteral("Options"), PropType::Set, options.mid(0, 5), options.mid(0, 4), options);
+    g.stored(QStringLiteral("ParentCtl3D"), PropType::Boolean, true, false);
+    g.stored(QStringLiteral("ParentFont"), PropType::Boolean, true, false);
+    g.stored(QStringLiteral("ScrollBars"), PropType::Enum, QStringLiteral("ssBoth"),
+             QStringLiteral("ssNone"),
+             {QStringLiteral("ssNone"), QStringLiteral("ssHorizontal"),
+              QStringLiteral("ssVertical"), QStringLiteral("ssBoth")});
+    addTabOrder(t);
 }
 
 } // namespace kvx

@@ -69,38 +69,7 @@ const PropertyTable &TMyMoneyCell::propertyTable() const
     static const PropertyTable table = [] {
         using M = TMyMoneyCell;
         PropertyTable t;
-        addGeometry(t);
-        addTag(t);
-        PropertyBuilder<M> g(t, PropOrigin::Inherited);
-        g.stored(QStringLiteral("BorderStyle"), PropType::Enum, QStringLiteral("bsSingle"),
-                 QStringLiteral("bsNone"), {QStringLiteral("bsNone"), QStringLiteral("bsSingle")});
-        addColor(t, colors::clWindow);
-        g.integer(QStringLiteral("ColCount"), &M::colCountValue, &M::ignoreInt, 5);
-        g.stored(QStringLiteral("Ctl3D"), PropType::Boolean, true, false);
-        g.integer(QStringLiteral("DefaultColWidth"), &M::defaultColWidth, &M::ignoreInt, 64);
-        g.integer(QStringLiteral("DefaultRowHeight"), &M::defaultRowHeight, &M::ignoreInt, 24);
-        g.stored(QStringLiteral("FixedColor"), PropType::Color, colors::clBtnFace, colors::clWhite);
-        g.stored(QStringLiteral("FixedCols"), PropType::Integer, 1, 0);
-        g.integer(QStringLiteral("RowCount"), &M::rowCountValue, &M::ignoreInt, 5);
-        g.stored(QStringLiteral("FixedRows"), PropType::Integer, 1, 0);
-        addFont(t);
-        const QStringList options = {
-            QStringLiteral("goFixedVertLine"), QStringLiteral("goFixedHorzLine"),
-            QStringLiteral("goVertLine"), QStringLiteral("goHorzLine"),
-            QStringLiteral("goRangeSelect"), QStringLiteral("goDrawFocusSelected"),
-            QStringLiteral("goRowSizing"), QStringLiteral("goColSizing"),
-            QStringLiteral("goRowMoving"), QStringLiteral("goColMoving"),
-            QStringLiteral("goEditing"), QStringLiteral("goTabs"), QStringLiteral("goRowSelect"),
-            QStringLiteral("goAlwaysShowEditor"), QStringLiteral("goThumbTracking")};
-        g.stored(QStringLiteral("Options"), PropType::Set, options.mid(0, 5), options.mid(0, 4),
-                 options);
-        g.stored(QStringLiteral("ParentCtl3D"), PropType::Boolean, true, false);
-        g.stored(QStringLiteral("ParentFont"), PropType::Boolean, true, false);
-        g.stored(QStringLiteral("ScrollBars"), PropType::Enum, QStringLiteral("ssBoth"),
-                 QStringLiteral("ssNone"),
-                 {QStringLiteral("ssNone"), QStringLiteral("ssHorizontal"),
-                  QStringLiteral("ssVertical"), QStringLiteral("ssBoth")});
-        addTabOrder(t);
+        addStringGridGroup<M>(t, &M::colCountValue, &M::rowCountValue, &M::ignoreInt);
 
         PropertyBuilder<M> b(t);
         addLock(t);

@@ -22,39 +22,7 @@ const PropertyTable &TMyNumCode::propertyTable() const
     static const PropertyTable table = [] {
         using N = TMyNumCode;
         PropertyTable t;
-        addGeometry(t);
-        addTag(t);
-        PropertyBuilder<N> g(t, PropOrigin::Inherited);
-        g.stored(QStringLiteral("BorderStyle"), PropType::Enum, QStringLiteral("bsSingle"),
-                 QStringLiteral("bsNone"), {QStringLiteral("bsNone"), QStringLiteral("bsSingle")});
-        addColor(t, colors::clWindow);
-        // The column count follows NumBits, which comes later in the stream.
-        g.integer(QStringLiteral("ColCount"), &N::numBits, &N::ignoreInt, 5);
-        g.stored(QStringLiteral("Ctl3D"), PropType::Boolean, true, false);
-        g.integer(QStringLiteral("DefaultColWidth"), &N::defaultColWidth, &N::ignoreInt, 64);
-        g.integer(QStringLiteral("DefaultRowHeight"), &N::defaultRowHeight, &N::ignoreInt, 24);
-        g.stored(QStringLiteral("FixedColor"), PropType::Color, colors::clBtnFace, colors::clWhite);
-        g.stored(QStringLiteral("FixedCols"), PropType::Integer, 1, 0);
-        g.integer(QStringLiteral("RowCount"), &N::rowCountValue, &N::ignoreInt, 5);
-        g.stored(QStringLiteral("FixedRows"), PropType::Integer, 1, 0);
-        addFont(t);
-        const QStringList options = {
-            QStringLiteral("goFixedVertLine"), QStringLiteral("goFixedHorzLine"),
-            QStringLiteral("goVertLine"), QStringLiteral("goHorzLine"),
-            QStringLiteral("goRangeSelect"), QStringLiteral("goDrawFocusSelected"),
-            QStringLiteral("goRowSizing"), QStringLiteral("goColSizing"),
-            QStringLiteral("goRowMoving"), QStringLiteral("goColMoving"),
-            QStringLiteral("goEditing"), QStringLiteral("goTabs"), QStringLiteral("goRowSelect"),
-            QStringLiteral("goAlwaysShowEditor"), QStringLiteral("goThumbTracking")};
-        g.stored(QStringLiteral("Options"), PropType::Set, options.mid(0, 5), options.mid(0, 4),
-                 options);
-        g.stored(QStringLiteral("ParentCtl3D"), PropType::Boolean, true, false);
-        g.stored(QStringLiteral("ParentFont"), PropType::Boolean, true, false);
-        g.stored(QStringLiteral("ScrollBars"), PropType::Enum, QStringLiteral("ssBoth"),
-                 QStringLiteral("ssNone"),
-                 {QStringLiteral("ssNone"), QStringLiteral("ssHorizontal"),
-                  QStringLiteral("ssVertical"), QStringLiteral("ssBoth")});
-        addTabOrder(t);
+        addStringGridGroup<N>(t, &N::numBits, &N::rowCountValue, &N::ignoreInt);
 
         PropertyBuilder<N> b(t);
         addLock(t);
