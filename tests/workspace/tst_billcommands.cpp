@@ -9,6 +9,7 @@
 #include "templates/elements/tmynumcode.h"
 #include "templates/file/templatefile.h"
 #include "text/amountchinese.h"
+#include "workspace/billfill.h"
 #include "workspace/billtable.h"
 
 #include <QJsonArray>
@@ -269,6 +270,46 @@ private slots:
         QCOMPARE(second.exit, 1);
         QVERIFY2(second.err.contains(QStringLiteral("票据号码:")), qPrintable(second.err));
         QCOMPARE(rowCount(f, t), 1);
+    }
+
+    // The fill behind "bill new", without the process: typing into amount cells and
+    // digit-only boxes.
+    void fillTypesAsAnOperatorWould_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("cells"); // the cell's amount afterwards
+        QTest::addColumn<QString>("mirror"); // the edit the cells pass the amount to
+        QTest::newRow("cells take an amount")
+            << QStringLiteral("金额栏") << QStringLiteral("56.7") << true << QStringLiteral("56.7")
+            << QStringLiteral("￥56.70");
+        QTest::newRow("over the cells' limit") << QStringLiteral("金额栏") << QStringLiteral("5000")
+                                               << false << QString() << QString();
+        QTest::newRow("digits box")
+            << QStringLiteral("数量") << QStringLiteral("12") << true << QString() << QString();
+        QTest::newRow("letter in a digits box")
+            << QStringLiteral("数量") << QStringLiteral("12x") << false << QString() << QString();
+    }
+    void fillTypesAsAnOperatorWould()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, value);
+        QFETCH(bool, accepted);
+        SurfaceModel s;
+        auto *cells = addElement<TMyMoneyCell>(s, QStringLiteral("金额栏"));
+        cells->setMaxMoney(1000);
+        cells->setWriteread(false); // the cells take typing
+        cells->setMoneyStyle(QStringLiteral("￥"));
+        auto *mirror = addElement<TMyEdit>(s, QStringLiteral("小写"));
+        cells->setCommitCtl(QStringLiteral("小写"));
+        auto *count = addElement<TMyEdit>(s, QStringLiteral("数量"));
+        count->setOnlyNum(true);
+        const Status st = FillBill(s, { { caption, value } });
+        QVERIFY2(st.ok() == accepted, qPrintable(st.error()));
+        QTEST(cells->saveMoneyNum(), "cells");
+        QTEST(mirror->text(), "mirror");
+        QCOMPARE(count->text(), accepted && caption == QStringLiteral("数量") ? value : QString());
     }
 
     void storedBillRendersWithItsCategorysScheme()
