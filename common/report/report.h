@@ -68,6 +68,7 @@ public:
     // Called once each time the pages have been handed to a printer, from direct
     // printing and from the preview; never when nothing was printed.
     void setAfterPrint(AfterPrint callback) { m_afterPrint = std::move(callback); }
+    const AfterPrint &afterPrint() const { return m_afterPrint; }
     void notifyPrinted() const;
 
     QJsonObject toJson() const;

@@ -1,11 +1,10 @@
 #include "common/report/reportprinter.h"
 
+#include "common/report/reportpagewriter.h"
+
 #include <QMarginsF>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 namespace kvx::report {
 
@@ -66,21 +65,15 @@ Status ReportPrinter::render(const Report &report, QPagedPaintDevice &device,
 {
     if (report.pageCount() == 0)
         return Status::failure(QStringLiteral("the report has no pages"));
-    QPainter painter;
-    if (!painter.begin(&device))
-        return Status::failure(QStringLiteral("cannot start drawing the report"));
-    for (int i = 0; i < report.pageCount(); ++i) {
-        if (i > 0 && !device.newPage()) {
-            painter.end();
-            return Status::failure(QStringLiteral("cannot start page %1").arg(i + 1));
-        }
-        const Status st = ReportRenderer::drawPage(painter, report.page(i), options);
-        if (!st && problems)
-            problems->append(st.error().split(u'\n'));
-    }
-    if (!painter.end())
-        return Status::failure(QStringLiteral("cannot finish the report"));
-    return Status::success();
+    ReportPageWriter writer;
+    Status st = writer.begin(device, options);
+    for (int i = 0; st && i < report.pageCount(); ++i)
+        st = writer.write(report.page(i));
+    if (st)
+        st = writer.end();
+    if (problems)
+        problems->append(writer.problems());
+    return st;
 }
 
 Status ReportPrinter::print(
@@ -97,15 +90,17 @@ Status ReportPrinter::print(
 {
     if (report.pageCount() == 0)
         return Status::failure(QStringLiteral("the report has no pages"));
-    if (const Status st = configure(printer, report, problems); !st)
-        return st;
-    if (const Status st = render(report, printer, options, problems); !st)
-        return Status::failure(
-            QStringLiteral("printing on %1 failed: %2").arg(deviceLabel(printer), st.error()));
-    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
-        return Status::failure(QStringLiteral("printing on %1 failed").arg(deviceLabel(printer)));
-    report.notifyPrinted();
-    return Status::success();
+    // The writer runs the after-print callback once the job is handed over.
+    ReportPageWriter writer;
+    Status st = writer.beginPrint(report, printer, options);
+    for (int i = 0; st && i < report.pageCount(); ++i)
+        st = writer.write(report.page(i));
+    if (st)
+        st = writer.end();
+    if (problems)
+        problems->append(writer.problems());
+    return st; // the writer's reasons name the printer
+
 }
 
 Status ReportPrinter::exportPdf(
@@ -113,28 +108,15 @@ Status ReportPrinter::exportPdf(
 {
     if (report.pageCount() == 0)
         return Status::failure(QStringLiteral("the report has no pages"));
-    if (const Status st = report.checkPaper(); !st)
-        return st;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    {
-        QPdfWriter writer(&file);
-        writer.setCreator(QStringLiteral("kvxdesk"));
-        writer.setTitle(report.title());
-        writer.setResolution(1200);
-        if (!writer.setPageLayout(report.pageLayout())) {
-            file.cancelWriting();
-            return Status::failure(QStringLiteral("cannot set the paper of %1").arg(path));
-        }
-        if (const Status st = render(report, writer, options, problems); !st) {
-            file.cancelWriting();
-            return Status::failure(QStringLiteral("cannot write %1: %2").arg(path, st.error()));
-        }
-    }
-    if (!file.commit())
-        return Status::failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    return Status::success();
+    ReportPageWriter writer;
+    Status st = writer.beginPdf(report, path, options);
+    for (int i = 0; st && i < report.pageCount(); ++i)
+        st = writer.write(report.page(i));
+    if (st)
+        st = writer.end();
+    if (problems)
+        problems->append(writer.problems());
+    return st;
 }
 
 } // namespace kvx::report
