@@ -60,12 +60,17 @@ ReportPreviewDialog::ReportPreviewDialog(const Report &report, std::shared_ptr<Q
         QStyle::SP_MediaSeekBackward);
     m_pageLabel = new QLabel(m_toolBar);
     m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
-    m_toolBar->addWidget(m_pageLabel);
+    QAction *pageLabel = m_toolBar->addWidget(m_pageLabel);
     QAction *next = toolAction(m_toolBar, QStringLiteral("actNextPage"), QStringLiteral("下一页"),
         QStyle::SP_MediaSeekForward);
     QAction *last = toolAction(m_toolBar, QStringLiteral("actLastPage"), QStringLiteral("末页"),
         QStyle::SP_MediaSkipForward);
-    m_toolBar->addSeparator();
+    QAction *navigationEnd = m_toolBar->addSeparator();
+    // A bill is one page: its preview offers printing, zoom and the tools only.
+    // Reports of several pages (lists) get the page buttons too.
+    const bool severalPages = report.pageCount() > 1;
+    for (QAction *a : { first, prev, pageLabel, next, last, navigationEnd })
+        a->setVisible(severalPages);
     QAction *close = toolAction(m_toolBar, QStringLiteral("actClose"), QStringLiteral("关闭"));
 
     auto *layout = new QVBoxLayout(this);

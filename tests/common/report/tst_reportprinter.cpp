@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -98,6 +99,7 @@ private slots:
     void printFailuresDoNotCallBack();
     void drawProblemsDoNotStopPrinting();
     void printerUsesFullPage();
+    void previewOffersOnlyPrintZoomAndTools_data();
     void previewOffersOnlyPrintZoomAndTools();
     void previewPrintCallsBack();
     void previewClosedWithoutPrinting();
@@ -307,40 +309,53 @@ void TestReportPrinter::printerUsesFullPage()
     QVERIFY(near(printer.paperRect(QPrinter::Millimeter).size(), QSizeF(140, 240), 0.5));
 }
 
+void TestReportPrinter::previewOffersOnlyPrintZoomAndTools_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("navigation");
+    QTest::newRow("one bill page: no page buttons") << 1 << false;
+    QTest::newRow("several pages: page buttons") << 2 << true;
+}
+
 void TestReportPrinter::previewOffersOnlyPrintZoomAndTools()
 {
+    QFETCH(int, pages);
+    QFETCH(bool, navigation);
     int printed = 0;
-    const Report r = twoPageReport(&printed);
+    Report r = twoPageReport(&printed);
+    if (pages == 1) {
+        Report single;
+        single.addPage() = r.page(0);
+        single.setAfterPrint([&printed] { ++printed; });
+        r = single;
+    }
     QTemporaryDir dir;
     ReportPreviewDialog dialog(r, filePrinter(dir.filePath(QStringLiteral("p.pdf"))));
     QVERIFY(dialog.status().ok());
     QStringList names;
     for (QAction *a : dialog.toolBar()->actions()) {
-        if (!a->isSeparator() && !a->objectName().isEmpty())
+        if (!a->isSeparator() && !a->objectName().isEmpty() && a->isVisible())
             names << a->objectName();
     }
-    const QStringList allowed = {
+    QStringList expected = {
         QStringLiteral("actPrint"),
         QStringLiteral("actZoomIn"),
         QStringLiteral("actZoomOut"),
         QStringLiteral("actFitWidth"),
         QStringLiteral("actFitPage"),
         QStringLiteral("actHand"),
-        QStringLiteral("actFirstPage"),
-        QStringLiteral("actPriorPage"),
-        QStringLiteral("actNextPage"),
-        QStringLiteral("actLastPage"),
-        QStringLiteral("actClose"),
     };
-    for (const QString &n : names)
-        QVERIFY2(allowed.contains(n), qPrintable(n));
-    QVERIFY(names.contains(QStringLiteral("actPrint")));
-    QVERIFY(names.contains(QStringLiteral("actZoomIn")));
+    if (navigation)
+        expected << QStringLiteral("actFirstPage") << QStringLiteral("actPriorPage")
+                 << QStringLiteral("actNextPage") << QStringLiteral("actLastPage");
+    expected << QStringLiteral("actClose");
+    QCOMPARE(names, expected);
     QVERIFY(dialog.printAction()->isEnabled());
 
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_COMPARE(dialog.previewWidget()->pageCount(), 2);
+    QTRY_COMPARE(dialog.previewWidget()->pageCount(), pages);
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PageLabel"))->isVisible(), navigation);
     QCOMPARE(printed, 0); // showing pages is no print
 }
 
