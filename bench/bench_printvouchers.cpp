@@ -1,4 +1,4 @@
-#include "common/report/reportrenderer.h"
+#include "common/report/reportpagewriter.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmycodebar.h"
 #include "templates/elements/tmyedit.h"
@@ -9,8 +9,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -74,8 +72,8 @@ struct Voucher {
     }
 };
 
-// One PDF; every bill's page is built, drawn and dropped before the next, so the
-// memory stays that of one page.
+// One PDF; every bill's page is built, written and dropped before the next, so
+// the memory stays that of one page.
 void BM_PrintVouchersPdf(benchmark::State &state)
 {
     const int bills = int(state.range(0));
@@ -91,19 +89,20 @@ void BM_PrintVouchersPdf(benchmark::State &state)
     qint64 bytes = 0;
     for (auto _ : state) {
         const QString path = dir.filePath(QStringLiteral("vouchers.pdf"));
-        {
-            QPdfWriter writer(path);
-            writer.setResolution(300);
-            writer.setPageLayout(setup.pageLayout());
-            QPainter painter(&writer);
-            for (int b = 0; b < bills; ++b) {
-                if (b > 0)
-                    writer.newPage();
-                v.fill(b);
-                report::ReportPage page;
-                PrintRenderer::renderPage(v.surface, options, page);
-                benchmark::DoNotOptimize(report::ReportRenderer::drawPage(painter, page, drawOptions));
-            }
+        report::ReportPageWriter writer;
+        if (const Status st = writer.beginPdf(setup, path, drawOptions); !st) {
+            state.SkipWithError(qPrintable(st.error()));
+            return;
+        }
+        for (int b = 0; b < bills; ++b) {
+            v.fill(b);
+            report::ReportPage page;
+            PrintRenderer::renderPage(v.surface, options, page);
+            benchmark::DoNotOptimize(writer.write(page));
+        }
+        if (const Status st = writer.end(); !st) {
+            state.SkipWithError(qPrintable(st.error()));
+            return;
         }
         bytes = QFile(path).size();
     }
