@@ -82,7 +82,7 @@ std::unique_ptr<SurfaceModel> BuildTransferVoucher()
 {
     auto s = surface(QStringLiteral("银行转账凭证"), artwork::transferVoucherBackground());
     auto *date = place<TMyDatePicker>(*s, QStringLiteral("日期"), QRect(70, 62, 220, 24));
-    date->setFormat(QString::fromUtf16(dateformat::Iso));
+    date->setFormat(QString::fromUtf16(dateformat::CapitalZeroPadded));
     date->setDate(QDate(2009, 1, 5));
     auto *no = place<TMyNumCode>(*s, QStringLiteral("票据号码"), QRect(560, 60, 176, 26));
     no->setNumBits(8);
