@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+
 class QListWidget;
 class QCalendarWidget;
 
@@ -52,6 +54,8 @@ protected:
     // Fill mode: a press the element left to the control (drop down, tick, cell).
     virtual void fillPress(const QPoint &local, Qt::MouseButton button);
     virtual bool takesFocus() const { return false; }
+    // Takes typed text, also from an input method.
+    virtual bool takesText() const { return false; }
     bool fillMode() const;
     double zoom() const;
     QPoint toLocal(const QPoint &widgetPos) const; // element pixels
@@ -73,25 +77,44 @@ protected:
     void paintElement(QPainter &p) override;
 };
 
-// The text box: typing, backspace and the caret in fill mode; Enter inserts no break.
+// The text box in fill mode: typing and input-method text, the caret placed by the
+// mouse and the keys, a selection (mouse drag, Shift with the moving keys, select
+// all) that typing replaces, and the clipboard. Enter inserts no break.
 class TMyEditView : public TMyElementView
 {
     Q_OBJECT
 public:
     using TMyElementView::TMyElementView;
+    // Positions in the element's text.
     int caret() const { return m_caret; }
+    int selectionStart() const { return std::min(m_caret, m_anchor); }
+    int selectionEnd() const { return std::max(m_caret, m_anchor); }
+    QString selectedText() const;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 protected:
     void paintElement(QPainter &p) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void fillPress(const QPoint &local, Qt::MouseButton button) override;
     bool takesFocus() const override { return true; }
+    bool takesText() const override { return true; }
     void elementChanged() override;
 
 private:
     TMyEdit *edit() const;
+    void setCaret(int position, bool keepAnchor);
+    // Replaces the selection by the accepted characters of the text.
+    void insert(const QString &text);
+    void removeSelection();
     int m_caret = 0;
+    int m_anchor = 0;
+    bool m_selecting = false;
+    Qt::KeyboardModifiers m_pressModifiers;
 };
 
 // The drop-down: its list opens on a left press in fill mode and while the model
@@ -111,9 +134,12 @@ protected:
     bool takesFocus() const override { return true; }
     void elementChanged() override;
     void focusOutEvent(QFocusEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    bool takesText() const override { return true; }
 
 private:
     TMyComboBox *combo() const;
+    void typeText(const QString &text);
     void syncList();
     QListWidget *m_list = nullptr;
 };

@@ -8,6 +8,8 @@
 #include "templates/elements/tmynumcode.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QListWidget>
 #include <QtTest>
 
@@ -21,6 +23,11 @@ private slots:
     void typingIntoAnAmountEdit_data();
     void typingIntoAnAmountEdit();
     void onlyNumDiscardsOtherKeys();
+    void mousePlacesTheCaretAndSelects_data();
+    void mousePlacesTheCaretAndSelects();
+    void keysMoveAndSelect_data();
+    void keysMoveAndSelect();
+    void clipboardAndInputMethod();
     void typingIntoAMoneyCell();
     void moneyCellRefusesOverTheLimit();
     void typingIntoANumberBox();
@@ -97,6 +104,163 @@ void TestFillMode::onlyNumDiscardsOtherKeys()
     QCOMPARE(edit->text(), QStringLiteral("12."));
     QTest::keyClick(d.view(edit), Qt::Key_Return); // no line breaks from Enter
     QCOMPARE(edit->text(), QStringLiteral("12."));
+}
+
+namespace {
+// x of the position after the first n characters of an edit's text.
+int xAfter(const TMyEdit *e, int n)
+{
+    const QFontMetrics fm(toQFont(e->font()));
+    return 1 + fm.horizontalAdvance(e->text().left(n));
+}
+} // namespace
+
+void TestFillMode::mousePlacesTheCaretAndSelects_data()
+{
+    QTest::addColumn<bool>("onlyNum");
+    QTest::addColumn<int>("press"); // character positions; -1: the right end of the box
+    QTest::addColumn<int>("release");
+    QTest::addColumn<bool>("shiftClick"); // a second click with Shift at release
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("click places the caret") << false << 2 << 2 << false << "x" << "12x345";
+    QTest::newRow("click at the start") << false << 0 << 0 << false << "x" << "x12345";
+    QTest::newRow("click right of the text") << false << -1 << -1 << false << "x" << "12345x";
+    QTest::newRow("drag selects, typing replaces") << false << 1 << 4 << false << "x" << "1x5";
+    QTest::newRow("drag backwards") << false << 4 << 1 << false << "x" << "1x5";
+    QTest::newRow("shift click extends") << false << 1 << 3 << true << "x" << "1x45";
+    QTest::newRow("refused key keeps the selection") << true << 1 << 4 << false << "a" << "12345";
+    QTest::newRow("digits replace in a digits box") << true << 0 << 5 << false << "7" << "7";
+}
+
+void TestFillMode::mousePlacesTheCaretAndSelects()
+{
+    QFETCH(bool, onlyNum);
+    QFETCH(int, press);
+    QFETCH(int, release);
+    QFETCH(bool, shiftClick);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    Designer d;
+    auto *edit = static_cast<TMyEdit *>(d.place(QStringLiteral("TMyEdit"), QPoint(10, 10)));
+    edit->setText(QStringLiteral("12345"));
+    edit->setOnlyNum(onlyNum);
+    d.surface->setDesignMode(false);
+    auto *view = qobject_cast<TMyEditView *>(d.view(edit));
+    QVERIFY(view);
+    const int y = view->height() / 2;
+    auto at = [&](int n) { return QPoint(n < 0 ? view->width() - 3 : xAfter(edit, n), y); };
+    if (shiftClick) {
+        clickIn(view, at(press));
+        QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, at(release));
+    } else {
+        Designer::drag(view, at(press), at(release));
+    }
+    QTRY_VERIFY(view->hasFocus());
+    const int a = press < 0 ? 5 : press, b = release < 0 ? 5 : release;
+    const int lo = std::min(a, b), hi = std::max(a, b);
+    QCOMPARE(view->selectedText(), QStringLiteral("12345").mid(lo, hi - lo));
+    kvx::test::typeText(view, typed);
+    QCOMPARE(edit->text(), expected);
+}
+
+void TestFillMode::keysMoveAndSelect_data()
+{
+    // the caret starts at the end of the text
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    const auto S = Qt::SHIFT, C = Qt::CTRL;
+    const auto K = [](Qt::Key key) { return QKeyCombination(key); };
+    QTest::newRow("shift left selects") << "abcd" << QKeySequence(S | Qt::Key_Left, S | Qt::Key_Left) << "X" << "abX";
+    QTest::newRow("home, shift right") << "abcd" << QKeySequence(K(Qt::Key_Home), S | Qt::Key_Right) << "X" << "Xbcd";
+    QTest::newRow("left collapses a selection") << "abcd"
+        << QKeySequence(S | Qt::Key_Left, S | Qt::Key_Left, K(Qt::Key_Left)) << "X" << "abXcd";
+    QTest::newRow("select all") << "abcd" << QKeySequence(QKeySequence::SelectAll) << "X" << "X";
+    QTest::newRow("backspace removes a selection") << "abcd"
+        << QKeySequence(S | Qt::Key_Left, S | Qt::Key_Left, K(Qt::Key_Backspace)) << "" << "ab";
+    QTest::newRow("delete at the caret") << "abcd" << QKeySequence(K(Qt::Key_Home), K(Qt::Key_Delete)) << "" << "bcd";
+    QTest::newRow("a line break is one step") << "ab\r\ncd"
+        << QKeySequence(K(Qt::Key_Left), K(Qt::Key_Left), K(Qt::Key_Backspace)) << "" << "abcd";
+    QTest::newRow("delete takes a whole line break") << "ab\r\ncd"
+        << QKeySequence(C | Qt::Key_Home, K(Qt::Key_End), K(Qt::Key_Delete)) << "" << "abcd";
+    QTest::newRow("up to the line above") << "aa\r\naa" << QKeySequence(K(Qt::Key_Up)) << "X" << "aaX\r\naa";
+    QTest::newRow("home of the second line") << "ab\r\ncd" << QKeySequence(K(Qt::Key_Home)) << "X" << "ab\r\nXcd";
+    QTest::newRow("down from the first line") << "aa\r\naa" << QKeySequence(C | Qt::Key_Home, K(Qt::Key_Down)) << "X" << "aa\r\nXaa";
+}
+
+void TestFillMode::keysMoveAndSelect()
+{
+    QFETCH(QString, text);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    Designer d;
+    auto *edit = static_cast<TMyEdit *>(d.place(QStringLiteral("TMyEdit"), QPoint(10, 10)));
+    edit->setHeight(60);
+    edit->setText(text);
+    d.surface->setDesignMode(false);
+    QWidget *view = d.view(edit);
+    view->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(view->hasFocus());
+    QTest::keySequence(view, keys);
+    kvx::test::typeText(view, typed);
+    QCOMPARE(edit->text(), expected);
+}
+
+void TestFillMode::clipboardAndInputMethod()
+{
+    Designer d;
+    auto *edit = static_cast<TMyEdit *>(d.place(QStringLiteral("TMyEdit"), QPoint(10, 10)));
+    auto *digits = static_cast<TMyEdit *>(d.place(QStringLiteral("TMyEdit"), QPoint(10, 40)));
+    auto *combo = static_cast<TMyComboBox *>(d.place(QStringLiteral("TMyComboBox"), QPoint(10, 70)));
+    digits->setOnlyNum(true);
+    edit->setText(QStringLiteral("abc"));
+    d.surface->setDesignMode(false);
+    QWidget *view = d.view(edit);
+    clickIn(view);
+    QTRY_VERIFY(view->hasFocus());
+    QTest::keySequence(view, QKeySequence(QKeySequence::SelectAll));
+    QTest::keySequence(view, QKeySequence(QKeySequence::Copy));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+    QTest::keyClick(view, Qt::Key_End);
+    QTest::keySequence(view, QKeySequence(QKeySequence::Paste));
+    QCOMPARE(edit->text(), QStringLiteral("abcabc"));
+    QTest::keySequence(view, QKeySequence(QKeySequence::SelectAll));
+    QTest::keySequence(view, QKeySequence(QKeySequence::Cut));
+    QVERIFY(edit->text().isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abcabc"));
+
+    // Chinese text arrives from the input method
+    QVERIFY(view->testAttribute(Qt::WA_InputMethodEnabled));
+    QVERIFY(view->inputMethodQuery(Qt::ImEnabled).toBool());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("金额"));
+    QApplication::sendEvent(view, &commit);
+    QCOMPARE(edit->text(), QStringLiteral("金额"));
+
+    // pasted lines keep their breaks; a digits box keeps only the digits
+    QGuiApplication::clipboard()->setText(QStringLiteral("1a2\n3"));
+    QTest::keySequence(view, QKeySequence(QKeySequence::Paste));
+    QCOMPARE(edit->text(), QStringLiteral("金额1a2\r\n3"));
+    clickIn(d.view(digits));
+    QTRY_VERIFY(d.view(digits)->hasFocus());
+    QTest::keySequence(d.view(digits), QKeySequence(QKeySequence::Paste));
+    QCOMPARE(digits->text(), QStringLiteral("123"));
+
+    QWidget *comboView = d.view(combo);
+    comboView->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(comboView->hasFocus());
+    QVERIFY(comboView->testAttribute(Qt::WA_InputMethodEnabled));
+    QInputMethodEvent chosen;
+    chosen.setCommitString(QStringLiteral("甲公司"));
+    QApplication::sendEvent(comboView, &chosen);
+    QCOMPARE(combo->text(), QStringLiteral("甲公司"));
+
+    // designing takes no text
+    d.surface->setDesignMode(true);
+    QVERIFY(!view->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 void TestFillMode::typingIntoAMoneyCell()
