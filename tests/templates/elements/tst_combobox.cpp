@@ -275,6 +275,16 @@ void TestComboBox::numberBoxFromRow()
     name->setCommitNumCode(box->compCaption());
     name->chooseItem(0);
     QVERIFY(box->valueText().contains(u"42"_qs) || box->value(u"SaveNum").toString().contains(u"42"_qs));
+    // right-aligned in the six cells
+    QCOMPARE(box->cells(), QStringList({QString(), QString(), QString(), QString(), u"4"_qs, u"2"_qs}));
+
+    // A row whose number is empty empties the box; no row at all leaves it alone.
+    name->chooseItem(1); // 工商银行: no 编号
+    QCOMPARE(box->cells(), QStringList({QString(), QString(), QString(), QString(), QString(), QString()}));
+    box->placeDigits(u"77"_qs);
+    name->setText(u"无此客户"_qs);
+    FillNumberBoxes(f.surface, u"客户资料"_qs, box->compCaption(), u"客户名称"_qs, u"无此客户"_qs);
+    QCOMPARE(box->valueText(), u"77"_qs);
 }
 
 void TestComboBox::sqliteLookups()
