@@ -31,6 +31,9 @@ OVERRIDES = {
 EXCLUDED_SYLLABLES = {"fiao", "hm", "m", "n", "ng", "hng", "lo", "rua", "nun"}
 
 LEADS = range(0x81, 0xFF)
+# Row 0xFE holds compatibility and private-use codes; bill text never reads them
+# as Chinese, so the table gives that row no readings.
+READING_LEADS = range(0x81, 0xFE)
 TRAILS = [t for t in range(0x40, 0xFF) if t != 0x7F]
 ROW = 191  # trail 0x40..0xFE, 0x7F included as a hole
 
@@ -77,7 +80,7 @@ def main():
     fields = load(source)
 
     chosen = {}
-    for lead in LEADS:
+    for lead in READING_LEADS:
         for trail in TRAILS:
             try:
                 ch = bytes([lead, trail]).decode("gbk")

@@ -127,6 +127,8 @@ void TestPinyin::everyReadingIsAChineseCharacter()
             const QString ch = gbk::decode(bytes, 2);
             const QString where = QString::number(lead * 256 + trail, 16);
             QVERIFY2(ch.size() == 1 && ch.at(0).script() == QChar::Script_Han, qPrintable(where));
+            // Row FE is compatibility and private-use codes only.
+            QVERIFY2(lead <= 0xFD, qPrintable(where));
         }
     }
 }
