@@ -67,14 +67,14 @@ CompanyLink CompanyLink::read(const IniFile &ini)
 {
     CompanyLink c;
     c.rowId = ini.readString(QStringLiteral("gs"), QStringLiteral("yzgsid"), c.rowId);
-    c.qxgl = ini.readString(QStringLiteral("gs"), QStringLiteral("qxgl"), c.qxgl);
+    c.cancelled = ini.readBool(QStringLiteral("gs"), QStringLiteral("qxgl"), c.cancelled);
     return c;
 }
 
 bool CompanyLink::write(IniFile &ini) const
 {
     return ini.writeString(QStringLiteral("gs"), QStringLiteral("yzgsid"), rowId)
-        && ini.writeString(QStringLiteral("gs"), QStringLiteral("qxgl"), qxgl);
+        && ini.writeBool(QStringLiteral("gs"), QStringLiteral("qxgl"), cancelled);
 }
 
 ExcelImportDefaults ExcelImportDefaults::read(const IniFile &ini)

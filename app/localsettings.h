@@ -66,7 +66,7 @@ struct TemplateShift
 struct CompanyLink
 {
     QString rowId = QStringLiteral("-1"); // yzgsid
-    QString qxgl; // qxgl
+    bool cancelled = false; // qxgl: the link is cancelled
 
     static CompanyLink read(const IniFile &ini);
     bool write(IniFile &ini) const;

@@ -26,10 +26,10 @@ BillSettings BillSettings::read(const QString &settingsPath)
 {
     const IniFile ini(settingsPath);
     BillSettings s;
-    s.currencySign = ini.readString(
-        QStringLiteral("bz"), QStringLiteral("smallbizhong"), QStringLiteral("￥"));
-    s.currencyName = ini.readString(QStringLiteral("bz"), QStringLiteral("bigbizhong"), QString());
-    s.company = ReadCompanyLink(settingsPath);
+    const CurrencySettings currency = CurrencySettings::read(ini);
+    s.currencySign = currency.smallSign;
+    s.currencyName = currency.bigSign;
+    s.company = CompanyLink::read(ini);
     s.saveCustomer = ini.readInteger(QStringLiteral("zdh"), QStringLiteral("issavezl"), 1) != 0;
     s.savePurpose = ini.readInteger(QStringLiteral("zdh"), QStringLiteral("issaveyt"), 1) != 0;
     return s;

@@ -85,19 +85,13 @@ void ReplayComboChanges(SurfaceModel &surface)
 
 CompanyLink ReadCompanyLink(const QString &settingsPath)
 {
-    const IniFile ini(settingsPath);
-    CompanyLink link;
-    link.rowId
-        = ini.readString(QStringLiteral("gs"), QStringLiteral("yzgsid"), QStringLiteral("-1"));
-    link.cancelled = ini.readInteger(QStringLiteral("gs"), QStringLiteral("qxgl"), 0) != 0;
-    return link;
+    return CompanyLink::read(IniFile(settingsPath));
 }
 
 Status WriteCompanyLink(const QString &settingsPath, const CompanyLink &link)
 {
     IniFile ini(settingsPath);
-    if (!ini.writeString(QStringLiteral("gs"), QStringLiteral("yzgsid"), link.rowId)
-        || !ini.writeInteger(QStringLiteral("gs"), QStringLiteral("qxgl"), link.cancelled ? 1 : 0))
+    if (!link.write(ini))
         return Status::failure(ini.lastError());
     return Status::success();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/localsettings.h"
 #include "common/core/result.h"
 
 #include <QList>
@@ -35,11 +36,6 @@ void PrepareCustomerCombos(SurfaceModel &surface);
 void ReplayComboChanges(SurfaceModel &surface);
 
 // The company row a template is linked to (settings keys gs/yzgsid and gs/qxgl).
-struct CompanyLink
-{
-    QString rowId = QStringLiteral("-1");
-    bool cancelled = false;
-};
 CompanyLink ReadCompanyLink(const QString &settingsPath);
 Status WriteCompanyLink(const QString &settingsPath, const CompanyLink &link);
 

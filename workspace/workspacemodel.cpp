@@ -129,17 +129,12 @@ WorkspaceSettings WorkspaceSettings::read(const QString &path)
 {
     const IniFile ini(path);
     WorkspaceSettings s;
+    static_cast<BillSettings &>(s) = BillSettings::read(path);
     s.shiftLeftMm = shiftFromText(
         ini.readString(QStringLiteral("lt"), QStringLiteral("l"), QStringLiteral("0")));
     s.shiftTopMm = shiftFromText(
         ini.readString(QStringLiteral("lt"), QStringLiteral("t"), QStringLiteral("0")));
     s.maximised = ini.readBool(QStringLiteral("zdh"), QStringLiteral("iszdh"), false);
-    s.saveCustomer = ini.readBool(QStringLiteral("zdh"), QStringLiteral("issavezl"), true);
-    s.savePurpose = ini.readBool(QStringLiteral("zdh"), QStringLiteral("issaveyt"), true);
-    s.currencySign = ini.readString(
-        QStringLiteral("bz"), QStringLiteral("smallbizhong"), QStringLiteral("￥"));
-    s.currencyName = ini.readString(QStringLiteral("bz"), QStringLiteral("bigbizhong"));
-    s.company = ReadCompanyLink(path);
     return s;
 }
 
@@ -259,12 +254,7 @@ void WorkspaceModel::beginFill()
 
 void WorkspaceModel::initialiseElements()
 {
-    BillSettings bill;
-    bill.currencySign = m_settings.currencySign;
-    bill.currencyName = m_settings.currencyName;
-    bill.company = m_settings.company;
-    bill.saveCustomer = m_settings.saveCustomer;
-    bill.savePurpose = m_settings.savePurpose;
+    const BillSettings &bill = m_settings;
     if (m_recordId == 0)
         InitNewBill(m_surface, bill);
     else

@@ -3,6 +3,7 @@
 #include "common/core/result.h"
 #include "common/db/dberror.h"
 #include "templates/file/templatefile.h"
+#include "workspace/billfill.h"
 #include "workspace/linkedfields.h"
 #include "workspace/printflow.h"
 #include "workspace/workspacerequest.h"
@@ -51,16 +52,11 @@ void ApplySavedTabOrder(SurfaceModel &surface);
 std::optional<QRect> DesignKeyBounds(const QRect &bounds, int key, Qt::KeyboardModifiers modifiers);
 
 // The fill window's part of the template's settings file.
-struct WorkspaceSettings
+struct WorkspaceSettings : BillSettings
 {
     int shiftLeftMm = 0; // lt/l
     int shiftTopMm = 0; // lt/t
-    bool saveCustomer = true; // zdh/issavezl
-    bool savePurpose = true; // zdh/issaveyt
     bool maximised = false; // zdh/iszdh
-    QString currencySign = QStringLiteral("￥"); // bz/smallbizhong
-    QString currencyName; // bz/bigbizhong
-    CompanyLink company; // gs/yzgsid, gs/qxgl
 
     static constexpr int ShiftLimit = 500;
     static WorkspaceSettings read(const QString &path);
