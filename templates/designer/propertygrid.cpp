@@ -671,13 +671,21 @@ void TPropertyGrid::chooseFont()
     TMyElement *e = m_model.element();
     if (!e)
         return;
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, toQFont(e->font()), this, PropertyGridModel::caption(kFont));
-    if (!ok || !m_model.element())
-        return;
     ElementFont f = e->font();
-    f.name = chosen.family();
-    f.setPointSize(chosen.pointSize() > 0 ? chosen.pointSize() : f.pointSize());
+    QFont initial = toQFont(f);
+    initial.setPointSize(std::max(1, f.pointSize()));
+    QFontDialog dialog(initial, this);
+    dialog.setWindowTitle(PropertyGridModel::caption(kFont));
+    // A family this system lacks (宋体 on most desktops) shows as a substitute:
+    // what the operator leaves as shown keeps the stored value.
+    const QFont shown = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted || m_model.element() != e)
+        return;
+    const QFont chosen = dialog.selectedFont();
+    if (chosen.family() != shown.family())
+        f.name = chosen.family();
+    if (chosen.pointSize() > 0 && chosen.pointSize() != shown.pointSize())
+        f.setPointSize(chosen.pointSize());
     int style = 0;
     if (chosen.bold())
         style |= ElementFont::Bold;
@@ -691,6 +699,10 @@ void TPropertyGrid::chooseFont()
     for (int i = 0; i < fontStyleNames().size(); ++i)
         if (style & (1 << i))
             styles << fontStyleNames().at(i);
+    f.style = style;
+    // the window reports a change only when the value changed
+    if (f == e->font())
+        return;
     m_surface.undoStack()->beginMacro(PropertyGridModel::caption(kFont));
     m_surface.setElementProperty(e, QStringLiteral("Font.Name"), f.name);
     m_surface.setElementProperty(e, QStringLiteral("Font.Height"), f.height);

@@ -8,14 +8,50 @@
 #include "templates/elements/tmymoneycell.h"
 #include "templates/elements/tmypic.h"
 
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
+
 using namespace kvx;
 using kvx::test::Designer;
+
+namespace {
+// Runs `answer` on the modal dialog as soon as it is up.
+void whenModal(std::function<void(QWidget *)> answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(w);
+        }
+    });
+    timer->start();
+}
+void pressOk(QWidget *dialog)
+{
+    auto *box = dialog->findChild<QDialogButtonBox *>();
+    QVERIFY(box);
+    QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+}
+QToolButton *buttonOf(TPropertyGrid *grid, const QString &name)
+{
+    QWidget *ed = grid->editor(name);
+    return ed ? ed->findChild<QToolButton *>(QStringLiteral("Button")) : nullptr;
+}
+} // namespace
 
 class TestPropertyGrid : public QObject
 {
@@ -30,6 +66,7 @@ private slots:
     void captionRenameFollowsEverywhere();
     void duplicateCaptionIsRefused();
     void pictureButton();
+    void fontAndColourDialogs();
     void windowFollowsCurrentElement();
     void doubleClickOnFrameShowsWindow();
     void surfaceProperties();
@@ -311,6 +348,71 @@ void TestPropertyGrid::pictureButton()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(d.surface->undoStack()->count(), commands);
     QVERIFY(!d.surface->isModified());
+}
+
+void TestPropertyGrid::fontAndColourDialogs()
+{
+    Designer d;
+    TMyElement *edit = d.place(QStringLiteral("TMyEdit"), QPoint(10, 10));
+    const ElementFont before = edit->font();
+    d.surface->showPropertiesFor(edit);
+    TPropertyGrid *grid = d.surface->propertyWindow()->grid();
+    QToolButton *fontButton = buttonOf(grid, QStringLiteral("Font"));
+    QVERIFY(fontButton);
+    d.surface->setModified(false);
+    const int commands = d.surface->undoStack()->count();
+
+    // OK without a change keeps the font as the file has it
+    whenModal([](QWidget *w) {
+        QVERIFY(qobject_cast<QFontDialog *>(w));
+        pressOk(w);
+    });
+    QTest::mouseClick(fontButton, Qt::LeftButton);
+    QCOMPARE(edit->font(), before);
+    QCOMPARE(d.surface->undoStack()->count(), commands);
+    QVERIFY(!d.surface->isModified());
+
+    // a chosen font: name, size and style in one step back
+    // a family other than the stand-in the dialog shows for 宋体
+    QString family;
+    for (const QString &f : QFontDatabase::families())
+        if (f != QFontInfo(toQFont(before)).family() && !QFontDatabase::isPrivateFamily(f))
+            family = f;
+    QVERIFY(!family.isEmpty());
+    whenModal([&](QWidget *w) {
+        auto *dlg = qobject_cast<QFontDialog *>(w);
+        QVERIFY(dlg);
+        QFont f(family);
+        f.setPointSize(14);
+        f.setUnderline(true);
+        dlg->setCurrentFont(f);
+        pressOk(w);
+    });
+    QTest::mouseClick(fontButton, Qt::LeftButton);
+    QCOMPARE(edit->font().name, family);
+    QCOMPARE(edit->font().pointSize(), 14);
+    QCOMPARE(edit->value(QStringLiteral("Font.Style")).toStringList(), QStringList {QStringLiteral("fsUnderline")});
+    QVERIFY(d.surface->isModified());
+    QCOMPARE(grid->model().value(QStringLiteral("Font.Size")), QVariant(14));
+    d.surface->undoStack()->undo();
+    QCOMPARE(edit->font(), before);
+
+    // colours are kept as the files keep them: red in the low byte
+    TMyElement *line = d.place(QStringLiteral("TMyLine"), QPoint(10, 60));
+    d.surface->showPropertiesFor(line);
+    QToolButton *colourButton = buttonOf(grid, QStringLiteral("Color"));
+    QVERIFY(colourButton);
+    whenModal([](QWidget *w) {
+        auto *dlg = qobject_cast<QColorDialog *>(w);
+        QVERIFY(dlg);
+        dlg->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        pressOk(w);
+    });
+    QTest::mouseClick(colourButton, Qt::LeftButton);
+    QCOMPARE(line->value(QStringLiteral("Color")).toInt(), 0x563412);
+    QCOMPARE(grid->editor(QStringLiteral("Color"))->findChild<QLineEdit *>()->text(), QStringLiteral("$00563412"));
+    d.surface->undoStack()->undo();
+    QCOMPARE(line->value(QStringLiteral("Color")).toInt(), int(colors::clBlack));
 }
 
 void TestPropertyGrid::windowFollowsCurrentElement()
