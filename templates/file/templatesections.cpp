@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <cstring>
 #include <optional>
@@ -129,6 +130,7 @@ TemplateSections TemplateSections::parse(const QByteArray &text)
 {
     TemplateSections out;
     Section *current = nullptr;
+    QSet<QString> currentKeys; // keys of `current`, case-folded
     const char *p = text.constData();
     const char *const end = p + text.size();
     while (p < end) {
@@ -146,13 +148,9 @@ TemplateSections TemplateSections::parse(const QByteArray &text)
             if (close >= 0)
                 name.truncate(close);
             name = name.trimmed();
-            current = out.section(name);
-            if (!current) {
-                out.m_sections.append(Section {name, {}});
-                current = &out.m_sections.last();
-            } else {
-                current = nullptr; // a repeated section: the first one counts
-            }
+            currentKeys.clear();
+            // A repeated section: the first one counts.
+            current = out.section(name) ? nullptr : &out.append(name);
             continue;
         }
         if (!current)
@@ -167,8 +165,10 @@ TemplateSections TemplateSections::parse(const QByteArray &text)
         trim(kb, ke);
         trim(vb, ve);
         const QString key = gbk::decode(kb, ke - kb);
-        if (current->find(key))
+        const QString folded = key.toCaseFolded();
+        if (currentKeys.contains(folded))
             continue;
+        currentKeys.insert(folded);
         current->values.append({key, QByteArray(vb, ve - vb)});
     }
     return out;
@@ -223,28 +223,28 @@ Status TemplateSections::save(const QString &path) const
 
 const TemplateSections::Section *TemplateSections::section(const QString &name) const
 {
-    for (const Section &s : m_sections) {
-        if (sameName(s.name, name))
-            return &s;
-    }
-    return nullptr;
+    const auto it = m_index.constFind(name.toCaseFolded());
+    return it == m_index.cend() ? nullptr : &m_sections.at(it.value());
 }
 
 TemplateSections::Section *TemplateSections::section(const QString &name)
 {
-    for (Section &s : m_sections) {
-        if (sameName(s.name, name))
-            return &s;
-    }
-    return nullptr;
+    const auto it = m_index.constFind(name.toCaseFolded());
+    return it == m_index.cend() ? nullptr : &m_sections[it.value()];
+}
+
+TemplateSections::Section &TemplateSections::append(const QString &name)
+{
+    m_index.insert(name.toCaseFolded(), m_sections.size());
+    m_sections.append(Section {name, {}});
+    return m_sections.last();
 }
 
 TemplateSections::Section &TemplateSections::addSection(const QString &name)
 {
     if (Section *s = section(name))
         return *s;
-    m_sections.append(Section {name, {}});
-    return m_sections.last();
+    return append(name);
 }
 
 bool TemplateSections::hasKey(const QString &sec, const QString &key) const

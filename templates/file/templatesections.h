@@ -3,6 +3,7 @@
 #include "common/core/result.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -61,7 +62,11 @@ public:
     void setRaw(const QString &section, const QString &key, const QByteArray &value);
 
 private:
+    Section &append(const QString &name);
+
     QList<Section> m_sections;
+    // Case-folded section name -> index: a hostile file may hold a million sections.
+    QHash<QString, qsizetype> m_index;
 };
 
 } // namespace kvx

@@ -103,6 +103,7 @@ private slots:
     void sectionReaderRules();
     void hexDecoding_data();
     void hexDecoding();
+    void floodOfSectionsAndKeys();
     void fixturesReadAsTheOtherWriterMeant_data();
     void fixturesReadAsTheOtherWriterMeant();
     void roundTripKeepsEverything_data();
@@ -178,6 +179,31 @@ void TstTemplateFile::hexDecoding()
     }
 }
 
+// A hostile file with a huge number of sections or keys must load, not hang on
+// name lookups that grow with the file.
+void TstTemplateFile::floodOfSectionsAndKeys()
+{
+    constexpr int n = 200000;
+    QByteArray text = "[Panel]\r\nModelName=x\r\n";
+    text.reserve(n * 24);
+    for (int i = 0; i < n; ++i)
+        text += "K" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+    text += "k7=again\r\n";
+    for (int i = 0; i < n; ++i)
+        text += "[S" + QByteArray::number(i) + "]\r\nV=" + QByteArray::number(i) + "\r\n";
+    text += "[s5]\r\nV=again\r\n[Comp0]\r\nClassName=TMyChart\r\n";
+    const TemplateSections s = TemplateSections::parse(text);
+    QCOMPARE(s.sections().size(), n + 2);
+    QCOMPARE(s.text(u"panel"_qs, u"K7"_qs), u"7"_qs);
+    QCOMPARE(s.text(u"Panel"_qs, QStringLiteral("K%1").arg(n - 1)), QString::number(n - 1));
+    QCOMPARE(s.text(u"S5"_qs, u"V"_qs), u"5"_qs);
+    QCOMPARE(s.text(QStringLiteral("s%1").arg(n - 1), u"v"_qs), QString::number(n - 1));
+    SurfaceModel surface;
+    const auto r = TemplateFile::read(surface, s);
+    QVERIFY(r.ok());
+    QCOMPARE(r->skippedSections, QStringList {u"Comp0 (TMyChart)"_qs});
+}
+
 void TstTemplateFile::fixturesReadAsTheOtherWriterMeant_data()
 {
     QTest::addColumn<QString>("name");
@@ -199,6 +225,17 @@ void TstTemplateFile::fixturesReadAsTheOtherWriterMeant()
     QStringList diffs;
     compareJson(dumpOf(surface), want, name, diffs);
     QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join(QLatin1Char('\n'))));
+
+    // The designer's lists are rebuilt from what was read, in file order.
+    QCOMPARE(surface.elements(), surface.allElements());
+    QMap<QString, QStringList> captions;
+    for (const QJsonValue &e : want.value(u"elements"_qs).toArray())
+        captions[e[u"ClassName"_qs].toString()] << e[u"CompCaption"_qs].toString();
+    QCOMPARE(surface.editCaptions(), captions.value(u"TMyEdit"_qs));
+    QCOMPARE(surface.moneyCellCaptions(), captions.value(u"TMyMoneyCell"_qs));
+    QCOMPARE(surface.numCodeCaptions(), captions.value(u"TMyNumCode"_qs));
+    for (const TMyElement *e : surface.elements())
+        QCOMPARE(surface.findByCaption(e->compCaption()), e);
 }
 
 void TstTemplateFile::roundTripKeepsEverything_data()
