@@ -114,8 +114,9 @@ std::optional<qint64> valueOf(const Named (&table)[N], const QString &name)
 QString colorName(int color)
 {
     quint32 c = quint32(color);
-    // System colours are written with either high byte by other installations.
-    if ((c & 0xFF000000u) == 0xFF000000u)
+    // System colours are written with either high byte by other installations; only
+    // a plain index is one (0xFF000105 is no system colour and keeps its number).
+    if ((c & 0xFFFFFF00u) == 0xFF000000u)
         c = 0x80000000u | (c & 0xFFu);
     return nameOf(kColors, qint64(c));
 }

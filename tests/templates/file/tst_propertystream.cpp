@@ -1,4 +1,6 @@
+#include "templates/file/elementstream.h"
 #include "templates/file/extended80.h"
+#include "templates/file/identnames.h"
 #include "templates/file/propertystream.h"
 #include "templates/file/templatesections.h"
 #include "tests/support/testsupport.h"
@@ -66,6 +68,8 @@ private slots:
     void integerTag();
     void stringTag_data();
     void stringTag();
+    void namedIntegers_data();
+    void namedIntegers();
     void everyTagRoundTrips_data();
     void everyTagRoundTrips();
     void fixtureStreamsRewriteByteForByte_data();
@@ -199,6 +203,49 @@ void TstPropertyStream::stringTag()
     QFETCH(QByteArray, encoded);
     QCOMPARE(int(stringTagFor(text)), tag);
     QCOMPARE(writeValue(Value::string(text)).toHex(), encoded.toHex());
+}
+
+void TstPropertyStream::namedIntegers_data()
+{
+    QTest::addColumn<bool>("charset");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("name"); // empty: written as a number
+    QTest::addColumn<qint64>("readBack");
+    QTest::newRow("clBlack") << false << qint64(0) << u"clBlack"_qs << qint64(0);
+    QTest::newRow("clBlue") << false << qint64(0xFF0000) << u"clBlue"_qs << qint64(0xFF0000);
+    QTest::newRow("clSilver") << false << qint64(0xC0C0C0) << u"clSilver"_qs << qint64(0xC0C0C0);
+    QTest::newRow("clWindow") << false << qint64(qint32(0x80000005)) << u"clWindow"_qs
+                              << qint64(qint32(0x80000005));
+    QTest::newRow("clWindowText other high byte") << false << qint64(qint32(0xFF000008))
+                                                  << u"clWindowText"_qs << qint64(qint32(0x80000008));
+    QTest::newRow("no system colour") << false << qint64(qint32(0xFF000105)) << QString()
+                                      << qint64(qint32(0xFF000105));
+    QTest::newRow("unnamed rgb") << false << qint64(0x123456) << QString() << qint64(0x123456);
+    QTest::newRow("clNone") << false << qint64(0x1FFFFFFF) << u"clNone"_qs << qint64(0x1FFFFFFF);
+    QTest::newRow("GB2312_CHARSET") << true << qint64(134) << u"GB2312_CHARSET"_qs << qint64(134);
+    QTest::newRow("unnamed charset") << true << qint64(3) << QString() << qint64(3);
+}
+
+void TstPropertyStream::namedIntegers()
+{
+    QFETCH(bool, charset);
+    QFETCH(qint64, value);
+    QFETCH(QString, name);
+    QFETCH(qint64, readBack);
+    PropertyDef def;
+    def.name = charset ? u"Font.Charset"_qs : u"Color"_qs;
+    def.type = charset ? PropType::Charset : PropType::Color;
+    const Value v = streamValue(def, QVariant(int(value)));
+    if (name.isEmpty()) {
+        QVERIFY(v.isInteger());
+        QCOMPARE(v.toInteger(), value);
+    } else {
+        QVERIFY(v.isIdent());
+        QCOMPARE(v.text(), name);
+    }
+    QCOMPARE(tableValue(def, v).toLongLong(), readBack);
+    // Names read in any case; a name that is none is no value.
+    QCOMPARE(tableValue(def, Value::ident(name.toUpper())).isValid(), !name.isEmpty());
 }
 
 void TstPropertyStream::everyTagRoundTrips_data()
