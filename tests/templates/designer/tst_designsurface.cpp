@@ -1,6 +1,7 @@
 #include "designfixture.h"
 
 #include "templates/elements/tmycombobox.h"
+#include "templates/elements/tmydatepicker.h"
 #include "templates/elements/tmyedit.h"
 #include "templates/elements/tmymoneycell.h"
 #include "templates/elements/tmypic.h"
@@ -37,6 +38,8 @@ private slots:
     void fillModeDetachesDesignActions();
     void readTemplateBuildsViews();
     void keysOnTheFrame();
+    void dateCaptionCellsShowThePicture_data();
+    void dateCaptionCellsShowThePicture();
 };
 
 void TestDesignSurface::placeEachKind_data()
@@ -494,6 +497,36 @@ void TestDesignSurface::keysOnTheFrame()
     QTest::keyClick(d.sizer(), Qt::Key_Delete);
     QCOMPARE(d.messages.texts(), kvx::test::strs({u"删除组件确认?"}));
     QVERIFY(d.model().elements().isEmpty());
+}
+
+void TestDesignSurface::dateCaptionCellsShowThePicture_data()
+{
+    QTest::addColumn<bool>("showCaption");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("captions shown") << true << 1.0;
+    QTest::newRow("captions cut out") << false << 1.0;
+    QTest::newRow("captions cut out, zoomed") << false << 2.0;
+}
+
+void TestDesignSurface::dateCaptionCellsShowThePicture()
+{
+    QFETCH(bool, showCaption);
+    QFETCH(double, zoom);
+    Designer d;
+    auto *date = static_cast<TMyDatePicker *>(d.place(QStringLiteral("TMyDatePicker"), QPoint(20, 30)));
+    date->setShowCaption(showCaption);
+    d.surface->setZoom(zoom);
+    const DatePickerLayout l = date->layout();
+    auto under = [&](const QPoint &local) {
+        return d.area()->childAt((date->bounds().topLeft() + local) * zoom);
+    };
+    TMyElementView *v = d.view(date);
+    for (const QRect &digits : {l.yearDigits, l.monthDigits, l.dayDigits})
+        QCOMPARE(under(digits.center()), v);
+    for (const QRect &caption : {l.yearCaption, l.monthCaption, l.dayCaption})
+        QCOMPARE(under(caption.center()), showCaption ? v : nullptr);
+    // the top row of a caption cell stays
+    QCOMPARE(under(QPoint(l.monthCaption.center().x(), 0)), v);
 }
 
 QTEST_MAIN(TestDesignSurface)
