@@ -111,6 +111,12 @@ Result<TemplateReadReport> TemplateFile::read(SurfaceModel &surface, const Templ
         const QString sec = compSection(n);
         if (!file.hasSection(sec))
             break; // the list ends at the first gap
+        if (n >= kMaxElements) {
+            report.problems << QStringLiteral("%1: more than %2 elements, the rest is not read")
+                                   .arg(sec)
+                                   .arg(kMaxElements);
+            break;
+        }
         const QString className = file.text(sec, QStringLiteral("ClassName"));
         TMyElement *e = surface.createElement(className, QPoint(0, 0), false);
         if (!e) {

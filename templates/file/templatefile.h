@@ -30,6 +30,10 @@ struct TemplateReadReport {
 class TemplateFile
 {
 public:
+    // A bill holds tens of elements; a file with more than this many sections is
+    // damaged or hostile, and the reader stops there instead of building them all.
+    static constexpr int kMaxElements = 10000;
+
     // The file's sections for the surface: Panel keys in their order, PicData when a
     // background is loaded; one Comp section per element in element-list order.
     static TemplateSections toSections(const SurfaceModel &surface);

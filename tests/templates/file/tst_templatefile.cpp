@@ -202,6 +202,15 @@ void TstTemplateFile::floodOfSectionsAndKeys()
     const auto r = TemplateFile::read(surface, s);
     QVERIFY(r.ok());
     QCOMPARE(r->skippedSections, QStringList {u"Comp0 (TMyChart)"_qs});
+
+    // A flood of element sections: the reader stops at its limit and says so.
+    QByteArray comps = "[Panel]\r\n";
+    for (int i = 0; i <= 5 * TemplateFile::kMaxElements; ++i)
+        comps += "[Comp" + QByteArray::number(i) + "]\r\nClassName=TMyEdit\r\n";
+    const auto many = TemplateFile::read(surface, TemplateSections::parse(comps));
+    QVERIFY(many.ok());
+    QCOMPARE(surface.elements().size(), TemplateFile::kMaxElements);
+    QCOMPARE(many->problems, QStringList {QStringLiteral("Comp%1: more than %1 elements, the rest is not read").arg(TemplateFile::kMaxElements)});
 }
 
 void TstTemplateFile::fixturesReadAsTheOtherWriterMeant_data()
