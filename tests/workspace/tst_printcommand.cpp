@@ -82,7 +82,8 @@ private slots:
         QVERIFY2(f.create(db::Engine::SQLite, &why), qPrintable(why));
         QVERIFY(f.session->installSettings().save(f.session->paths()).ok());
         const db::Dialect &d = f.conn().dialect();
-        const db::DbResult<qint64> r = d.insertReturningId(f.conn(), QStringLiteral("tb_setprinter"),
+        const db::DbResult<qint64> r = d.insertReturningId(f.conn(),
+            QStringLiteral("tb_setprinter"),
             { QStringLiteral("打印机名称"), QStringLiteral("左右调整"), QStringLiteral("上下调整"),
                 QStringLiteral("打印方向"), QStringLiteral("纸张类型"), QStringLiteral("纸张宽度"),
                 QStringLiteral("纸张长度"), QStringLiteral("对齐方式"), QStringLiteral("缺省") },
@@ -123,8 +124,8 @@ private slots:
         if (array)
             args << QStringLiteral("--array");
         if (withScheme)
-            args << QStringLiteral("--scheme") << QString::number(scheme) << QStringLiteral("--home")
-                 << f.session->paths().home();
+            args << QStringLiteral("--scheme") << QString::number(scheme)
+                 << QStringLiteral("--home") << f.session->paths().home();
         const Run r = kvxctl(args);
         QVERIFY2(r.exit == 0, qPrintable(r.err));
         QList<QJsonObject> list;
@@ -149,7 +150,8 @@ private slots:
         QCOMPARE(edit.value(QStringLiteral("y")).toDouble(), double(ys + 40));
         QCOMPARE(edit.value(QStringLiteral("width")).toDouble(), 100.0);
         QCOMPARE(edit.value(QStringLiteral("height")).toDouble(), 20.0);
-        QCOMPARE(edit.value(QStringLiteral("text")).toString(), QStringLiteral("12345678901234567890"));
+        QCOMPARE(
+            edit.value(QStringLiteral("text")).toString(), QStringLiteral("12345678901234567890"));
         QCOMPARE(edit.value(QStringLiteral("fontSize")).toDouble(), 7.0);
         QCOMPARE(edit.value(QStringLiteral("hAlign")).toString(), QStringLiteral("left"));
 
@@ -176,9 +178,9 @@ private slots:
         QFile out(pdf);
         QVERIFY(out.open(QIODevice::ReadOnly));
         const QString text = QString::fromLatin1(out.readAll());
-        const auto m = QRegularExpression(
-            QStringLiteral("/MediaBox \\[\\s*0 0 ([0-9.]+) ([0-9.]+)\\s*\\]"))
-                           .match(text);
+        const auto m
+            = QRegularExpression(QStringLiteral("/MediaBox \\[\\s*0 0 ([0-9.]+) ([0-9.]+)\\s*\\]"))
+                  .match(text);
         QVERIFY(m.hasMatch());
         QVERIFY(qAbs(m.captured(1).toDouble() - 225 / 25.4 * 72) < 1.5);
         QVERIFY(qAbs(m.captured(2).toDouble() - 80 / 25.4 * 72) < 1.5);
@@ -190,12 +192,14 @@ private slots:
         QTest::addColumn<int>("exit");
         QTest::newRow("neither --pdf nor --objects") << QStringList() << 2;
         QTest::newRow("both") << QStringList { QStringLiteral("--objects"), QStringLiteral("--pdf"),
-            QStringLiteral("x.pdf") } << 2;
-        QTest::newRow("scheme not a number")
-            << QStringList { QStringLiteral("--objects"), QStringLiteral("--scheme"), QStringLiteral("a") }
-            << 2;
+            QStringLiteral("x.pdf") }
+                              << 2;
+        QTest::newRow("scheme not a number") << QStringList { QStringLiteral("--objects"),
+            QStringLiteral("--scheme"), QStringLiteral("a") }
+                                             << 2;
         QTest::newRow("no such scheme") << QStringList { QStringLiteral("--objects"),
-            QStringLiteral("--scheme"), QStringLiteral("999") } << 1;
+            QStringLiteral("--scheme"), QStringLiteral("999") }
+                                        << 1;
     }
 
     void refusals()
