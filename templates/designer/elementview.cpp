@@ -77,7 +77,8 @@ void TMyElementView::syncGeometry()
 
 void TMyElementView::modeChanged()
 {
-    setFocusPolicy(fillMode() && takesFocus() ? Qt::StrongFocus : Qt::NoFocus);
+    // the press handler gives the focus itself: not every press may take it
+    setFocusPolicy(fillMode() && takesFocus() ? Qt::TabFocus : Qt::NoFocus);
     // Chinese text comes through the input method
     setAttribute(Qt::WA_InputMethodEnabled, fillMode() && takesText());
     update();
@@ -135,9 +136,12 @@ void TMyElementView::mousePressEvent(QMouseEvent *event)
         }
         return;
     }
+    // a press the element refuses (a right press on a drop-down) does nothing at all
+    if (!own)
+        return;
     if (takesFocus() && !hasFocus())
         setFocus(Qt::MouseFocusReason);
-    if (own && self && m_element)
+    if (self && m_element)
         fillPress(local, event->button());
 }
 

@@ -336,6 +336,11 @@ void TestFillMode::comboDropsDownAndChooses()
     combo->setCommitCtl(edit->compCaption());
     d.surface->setDesignMode(false);
     auto *view = qobject_cast<TMyComboBoxView *>(d.view(combo));
+    // a right press does nothing in fill mode
+    QTest::mouseClick(view, Qt::RightButton, {}, QPoint(5, 5));
+    QVERIFY(!combo->droppedDown());
+    QVERIFY(!view->hasFocus());
+    QVERIFY(!d.surface->popupMenu()->isVisible());
     clickIn(view);
     QVERIFY(combo->droppedDown());
     QVERIFY(view->dropDownList());
