@@ -24,6 +24,9 @@ void TestKvxctlText::command_data()
     row("cn empty input", {s(u"amount-cn"), QString()}, s(u"\n"));
     row("cn negative is an input", {s(u"amount-cn"), s(u"-5")}, s(u"-1\n"));
     row("cn invalid", {s(u"amount-cn"), s(u"1.234")}, s(u"-1\n"));
+    // Options the toolkit knows are the command's input too.
+    row("cn toolkit option is an input", {s(u"amount-cn"), s(u"-reverse")}, s(u"-1\n"));
+    row("pinyin toolkit option is an input", {s(u"pinyin"), s(u"-platform")}, s(u"platform\n"));
     row("cn without argument", {s(u"amount-cn")}, QString(), 2);
     row("en trailing blanks kept", {s(u"amount-en"), s(u"0.5")}, s(u"Fifty Cents \n"));
     row("en double blank", {s(u"amount-en"), s(u"100")}, s(u"One Hundred  Only\n"));

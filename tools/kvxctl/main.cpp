@@ -11,12 +11,14 @@ int main(int argc, char *argv[])
     // without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("kvxctl"));
-
+    // Taken before the application object strips the options it knows ("-reverse",
+    // "-platform" ...): every argument belongs to the command ("kvxctl amount-cn -5").
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kvxctl"));
 
     const kvxctl::Command *best = nullptr;
     int bestWords = 0;
