@@ -26,6 +26,18 @@ bool setElementPicture(TMyElement &e, const QByteArray &jpeg)
     return pic && pic->setPictureJpeg(jpeg);
 }
 
+// The first entries and how many more: a damaged file can name thousands, and the
+// operator's message box must stay readable.
+QStringList firstOf(const QStringList &all)
+{
+    constexpr qsizetype kShown = 10;
+    if (all.size() <= kShown)
+        return all;
+    QStringList out = all.mid(0, kShown);
+    out << QStringLiteral("……另有%1处").arg(all.size() - kShown);
+    return out;
+}
+
 } // namespace
 
 QString TemplateReadReport::message() const
@@ -35,10 +47,10 @@ QString TemplateReadReport::message() const
     QStringList lines;
     if (!skippedSections.isEmpty())
         lines << QStringLiteral("模板文件中有无法识别的组件，已跳过：%1")
-                     .arg(skippedSections.join(QStringLiteral("，")));
+                     .arg(firstOf(skippedSections).join(QStringLiteral("，")));
     if (!problems.isEmpty())
         lines << QStringLiteral("模板文件中以下内容已损坏，未能完整读取：\n%1")
-                     .arg(problems.join(QLatin1Char('\n')));
+                     .arg(firstOf(problems).join(QLatin1Char('\n')));
     return lines.join(QLatin1Char('\n'));
 }
 

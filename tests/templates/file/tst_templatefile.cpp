@@ -415,6 +415,17 @@ void TstTemplateFile::unknownClassIsSkippedAndReported()
     QCOMPARE(m.shown.size(), 1);
     QCOMPARE(m.shown.first().caption, u"提示"_qs);
     QCOMPARE(m.shown.first().text, u"模板文件中有无法识别的组件，已跳过：Comp1 (TMyChart)"_qs);
+
+    // Many skipped sections: the message names the first ten and counts the rest.
+    QByteArray many = kTwoEdits;
+    for (int n = 0; n < 12; ++n)
+        many += "[Comp" + QByteArray::number(n) + "]\r\nClassName=TMyChart\r\n";
+    const auto lots = TemplateFile::read(s, TemplateSections::parse(many));
+    QVERIFY(lots.ok());
+    QCOMPARE(lots->skippedSections.size(), 12);
+    const QString shown = lots->message();
+    QVERIFY2(shown.contains(u"Comp9 (TMyChart)，……另有2处"_qs), qPrintable(shown));
+    QVERIFY(!shown.contains(u"Comp10"_qs));
 }
 
 void TstTemplateFile::importKeepsIdentity()
