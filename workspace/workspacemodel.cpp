@@ -338,23 +338,39 @@ bool WorkspaceModel::saveTemplate()
         return reportTemplateError(db::DbError(
             db::DbErrorKind::Other, staging + QStringLiteral(": ") + file.errorString()));
 
-    const db::DbError posted = c.exec(
-        QStringLiteral(
-            "update %1 set %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ?, %7 = ?, %8 = ? where %9 = ?")
-            .arg(d.ident(kModels), d.ident(QStringLiteral("ModelName")),
-                d.ident(QStringLiteral("ModelIdx")), d.ident(QStringLiteral("MTop")),
-                d.ident(QStringLiteral("MLeft")), d.ident(QStringLiteral("BackPic")),
-                d.ident(QStringLiteral("FileName")), d.ident(QStringLiteral("Obj")),
-                d.ident(idColumn)),
-        { m_surface.modelName(), m_surface.modelIdx(), m_surface.mTop(), m_surface.mLeft(),
-            m_surface.backImgPath(), after, obj, row.value->id });
-    if (posted.isError())
-        return reportTemplateError(posted);
+    auto post = [&]() {
+        return c.exec(
+            QStringLiteral(
+                "update %1 set %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ?, %7 = ?, %8 = ? where %9 = ?")
+                .arg(d.ident(kModels), d.ident(QStringLiteral("ModelName")),
+                    d.ident(QStringLiteral("ModelIdx")), d.ident(QStringLiteral("MTop")),
+                    d.ident(QStringLiteral("MLeft")), d.ident(QStringLiteral("BackPic")),
+                    d.ident(QStringLiteral("FileName")), d.ident(QStringLiteral("Obj")),
+                    d.ident(idColumn)),
+            { m_surface.modelName(), m_surface.modelIdx(), m_surface.mTop(), m_surface.mLeft(),
+                m_surface.backImgPath(), after, obj, row.value->id });
+    };
+    if (before == after) {
+        const db::DbError posted = post();
+        if (posted.isError())
+            return reportTemplateError(posted);
+        const db::DbError synced = SyncBillTable(c, before, after, m_surface);
+        if (synced.isError())
+            return reportTemplateError(synced);
+    } else {
+        // The row names the table: renaming the one without moving the other would
+        // leave the template's bills behind under the old name. Both or neither.
+        const db::DbError e = db::inTransaction(c, [&]() -> db::DbError {
+            if (db::DbError posted = post(); posted.isError())
+                return posted;
+            return SyncBillTable(c, before, after, m_surface);
+        });
+        if (e.isError()) {
+            m_surface.setMFileName(before);
+            return reportTemplateError(e);
+        }
+    }
     m_table = after;
-
-    const db::DbError synced = SyncBillTable(c, before, after, m_surface);
-    if (synced.isError())
-        return reportTemplateError(synced);
 
     m_session.messages().information(kSaved, QStringLiteral("提示"));
     m_templateSaved = true;

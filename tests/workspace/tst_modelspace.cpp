@@ -209,6 +209,7 @@ private slots:
     void templateSave_data();
     void templateSave();
     void savingUnderAnotherFileNameMovesTheTable();
+    void failedSaveUnderAnotherFileNameKeepsTheBills();
 
     void closing_data();
     void closing();
@@ -489,6 +490,57 @@ void TestModelSpace::savingUnderAnotherFileNameMovesTheTable()
                           .arg(d.id(QStringLiteral("FileName")), d.id(QStringLiteral("T_Models"))))
                  .toString(),
         table);
+}
+
+// A save that fails while the table is to be moved must not leave the registry
+// naming a table that does not exist: the next save would start an empty one and
+// the stored bills would be lost to the template.
+void TestModelSpace::failedSaveUnderAnotherFileNameKeepsTheBills()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    const QString table = d.chequeTemplate();
+    const qint64 bill = d.insertBill(table, QStringLiteral("旧名"), QString());
+    QVERIFY(d.app.exec(QStringLiteral("update %1 set %2 = ?")
+                           .arg(d.id(QStringLiteral("T_Models")), d.id(QStringLiteral("FileName"))),
+        { QStringLiteral("cheque") }));
+    QVERIFY(!d.app.conn()
+                 .dialect()
+                 .renameTable(d.app.conn(), table, QStringLiteral("cheque"))
+                 .isError());
+
+    SurfaceModel s;
+    WorkspaceRequest r;
+    r.mode = WorkspaceRequest::Design;
+    r.tableName = QStringLiteral("cheque");
+    WorkspaceModel m(*d.app.session, s, r);
+    QVERIFY(m.loadTemplate());
+    m.beginDesign();
+    TMyElement *bad = s.createElement(ElementKind::Edit, QPoint(10, 150));
+    bad->setCompCaption(QStringLiteral("备 注"));
+    bad->setSaveToTable(true);
+    QVERIFY(!m.saveTemplate());
+    QCOMPARE(d.app.messages.lastText(),
+        QStringLiteral("不合法的组件名，请保证组件名没有非法字符，保存失败"));
+    QCOMPARE(m.tableName(), QStringLiteral("cheque"));
+    QCOMPARE(d.scalar(QStringLiteral("select %1 from %2")
+                          .arg(d.id(QStringLiteral("FileName")), d.id(QStringLiteral("T_Models"))))
+                 .toString(),
+        QStringLiteral("cheque"));
+    QVERIFY(d.app.conn().hasTable(QStringLiteral("cheque")));
+
+    // Mended, the save moves the table with its bills.
+    bad->setCompCaption(QStringLiteral("备注"));
+    QVERIFY(m.saveTemplate());
+    QCOMPARE(m.tableName(), table);
+    QCOMPARE(s.mFileName(), table);
+    QVERIFY(!d.app.conn().hasTable(QStringLiteral("cheque")));
+    QCOMPARE(
+        d.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
+                     .arg(d.id(QStringLiteral("收款人")), d.id(table), d.id(QStringLiteral("ID"))),
+             { bill })
+            .toString(),
+        QStringLiteral("旧名"));
 }
 
 // --- design window
