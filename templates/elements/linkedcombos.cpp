@@ -1,10 +1,15 @@
 #include "templates/elements/linkedcombos.h"
 
 #include "templates/elements/elementlookup.h"
+#include "templates/elements/formula.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmycombobox.h"
 #include "templates/elements/tmyedit.h"
+#include "templates/elements/tmymoneycell.h"
 #include "templates/elements/tmynumcode.h"
+#include "text/texthelpers.h"
+
+#include <cmath>
 
 namespace kvx {
 
@@ -17,12 +22,31 @@ bool isCustomerTable(const QString &table)
 
 void mirror(SurfaceModel &surface, const QString &caption, const QString &text)
 {
-    if (caption.isEmpty())
-        return;
-    if (TMyEdit *edit = surface.findExact<TMyEdit>(caption))
-        edit->setText(text);
+    if (!caption.isEmpty())
+        WriteLinkTarget(surface, caption, text);
 }
 } // namespace
+
+bool WriteLinkTarget(SurfaceModel &surface, const QString &caption, const QString &text)
+{
+    if (caption.isEmpty())
+        return false;
+    TMyElement *target = FindAmountElement(surface, caption);
+    if (TMyEdit *edit = elementCast<TMyEdit>(target)) {
+        edit->setText(text);
+        return true;
+    }
+    if (TMyMoneyCell *cell = elementCast<TMyMoneyCell>(target)) {
+        // The cells hold digits only: a text that is no amount leaves them empty
+        // rather than showing a stale or zero amount.
+        const QString t = text.trimmed();
+        bool ok = false;
+        const double v = IsPlainNumber(t) ? t.toDouble(&ok) : 0;
+        cell->spreadAmount(ok && std::isfinite(v) ? FormatAmountPlain(v) : QString());
+        return true;
+    }
+    return false;
+}
 
 void FillLinkedCombos(SurfaceModel &surface, const QString &table, const QString &keyField,
                       const QString &sourceCaption, const QString &value)
@@ -57,7 +81,7 @@ void FillLinkedCombos(SurfaceModel &surface, const QString &table, const QString
                 }
             }
         }
-        box->setText(r);
+        box->setFilledText(r);
         mirror(surface, box->commitCtl(), r);
     }
 }
@@ -87,7 +111,9 @@ void ClearLinkedCombos(SurfaceModel &surface, const QString &table, const QStrin
         TMyComboBox *box = elementCast<TMyComboBox>(e);
         if (!box || box->compCaption() == sourceCaption || box->tableName() != table)
             continue;
-        if (box->text().isEmpty() || !box->items().contains(box->text()))
+        // Values the fill put there go too: a customer drop-down's list is emptied
+        // when a bill opens, so its filled value is none of its items.
+        if (box->text().isEmpty() || !(box->items().contains(box->text()) || box->textFromLinkedFill()))
             continue;
         box->setText(QString());
         mirror(surface, box->commitCtl(), QString());

@@ -3,7 +3,6 @@
 #include "templates/elements/elementlookup.h"
 #include "templates/elements/linkedcombos.h"
 #include "templates/elements/surfacemodel.h"
-#include "templates/elements/tmyedit.h"
 #include "text/pinyinfilter.h"
 #include "text/texthelpers.h"
 
@@ -82,6 +81,7 @@ void TMyComboBox::clearShownText()
     m_text.clear();
     m_itemIndex = -1;
     m_caret = 0;
+    m_fromLinkedFill = false;
 }
 
 void TMyComboBox::setCompCaption(const QString &caption)
@@ -198,7 +198,14 @@ void TMyComboBox::setText(const QString &text)
     m_text = text;
     m_itemIndex = m_items.indexOf(text);
     m_caret = int(text.size());
+    m_fromLinkedFill = false;
     notifyChanged();
+}
+
+void TMyComboBox::setFilledText(const QString &text)
+{
+    setText(text);
+    m_fromLinkedFill = !text.isEmpty();
 }
 
 void TMyComboBox::setItems(const QStringList &items)
@@ -259,6 +266,7 @@ void TMyComboBox::textEdited(const QString &text)
     m_text = text;
     m_caret = int(text.size());
     m_itemIndex = m_items.indexOf(text);
+    m_fromLinkedFill = false;
     textChanged();
 }
 
@@ -270,6 +278,7 @@ void TMyComboBox::chooseItem(int index)
     m_caret = int(m_text.size());
     m_itemIndex = index;
     m_droppedDown = false;
+    m_fromLinkedFill = false;
     textChanged();
 }
 
@@ -287,24 +296,27 @@ void TMyComboBox::textChanged()
     }
     notifyChanged();
 
-    // 2. the mirroring edit
-    if (!m_commitCtl.isEmpty()) {
-        TMyEdit *edit = surface() ? surface()->findExact<TMyEdit>(m_commitCtl) : nullptr;
-        if (edit)
-            edit->setText(m_text);
-        else
-            m_commitCtl.clear();
-    }
+    // 2. the mirroring edit or amount cell
+    if (!m_commitCtl.isEmpty() && !(surface() && WriteLinkTarget(*surface(), m_commitCtl, m_text)))
+        m_commitCtl.clear();
 
-    // 3. linked elements from the chosen master-data row
-    if (!surface() || !m_isliandong || m_itemIndex < 0)
+    if (!surface() || m_itemIndex < 0)
         return;
-    if (!m_isMainIdx && m_tableName == QStringLiteral("客户资料"))
-        return;
-    FillLinkedCombos(*surface(), m_tableName, m_fieldName, compCaption(), m_text);
-    for (const QString &box : m_commitNumCode)
+    // The fill below may change other elements; keep what this change is about.
+    const QString table = m_tableName;
+    const QString field = m_fieldName;
+    const QString chosen = m_text;
+
+    // 3. linked drop-downs from the chosen master-data row; on 客户资料 only the
+    // main drop-down (the customer name) drives them
+    if (m_isliandong && (m_isMainIdx || table != QStringLiteral("客户资料")))
+        FillLinkedCombos(*surface(), table, field, compCaption(), chosen);
+
+    // 4. number boxes, for any chosen item
+    const QString numBoxes[] = {m_commitNumCode[0], m_commitNumCode[1], m_commitNumCode[2]};
+    for (const QString &box : numBoxes)
         if (!box.isEmpty())
-            FillNumberBoxes(*surface(), m_tableName, box, m_fieldName, m_text);
+            FillNumberBoxes(*surface(), table, box, field, chosen);
 }
 
 void TMyComboBox::enter()

@@ -57,6 +57,12 @@ public:
     QString text() const { return m_text; }
     // Programmatic: shows the text without the operator reactions.
     void setText(const QString &text);
+    // Shows a value the linked fill read from a chosen row. Leaving the main
+    // drop-down with an unknown key empties such a value even when it is none of
+    // the items (a customer drop-down's list is emptied when a bill opens); typing,
+    // choosing or setText() make the text the drop-down's own again.
+    void setFilledText(const QString &text);
+    bool textFromLinkedFill() const { return m_fromLinkedFill; }
     QStringList items() const { return m_items; }
     void setItems(const QStringList &items); // also the full list of the pinyin search
     QStringList fullItems() const { return m_fullItems; }
@@ -108,6 +114,7 @@ private:
     QStringList m_items;
     QStringList m_fullItems;
     int m_itemIndex = -1;
+    bool m_fromLinkedFill = false;
     bool m_droppedDown = false;
     bool m_autoDropDown = false;
     int m_dropDownCount = 8;

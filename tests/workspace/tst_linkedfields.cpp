@@ -170,13 +170,19 @@ private slots:
         auto *main = x.combo(QStringLiteral("客户"), Customers, QStringLiteral("客户名称"), true);
         auto *account = x.combo(QStringLiteral("账号"), Customers, QStringLiteral("账号"));
         auto *bank = x.combo(QStringLiteral("银行"), Customers, QStringLiteral("开户银行"));
+        auto *bankText = addElement<TMyEdit>(x.surface, QStringLiteral("银行文字"));
+        bank->setCommitCtl(QStringLiteral("银行文字"));
+        InitNewBill(x.surface, BillSettings()); // the account and bank lists are emptied
+        QVERIFY(account->items().isEmpty() && bank->items().isEmpty());
         LinkFixture::choose(main, QStringLiteral("甲"));
         QCOMPARE(bank->text(), QStringLiteral("工行"));
-        account->textEdited(QStringLiteral("555")); // typed by hand, not a listed account
+        QCOMPARE(bankText->text(), QStringLiteral("工行"));
+        account->textEdited(QStringLiteral("555")); // typed by hand
         main->enter();
         main->textEdited(QStringLiteral("新客户"));
         main->leave();
         QCOMPARE(bank->text(), QString());
+        QCOMPARE(bankText->text(), QString());
         QCOMPARE(account->text(), QStringLiteral("555"));
     }
 

@@ -6,6 +6,7 @@
 #include "templates/elements/tmycodebar.h"
 #include "templates/elements/tmycombobox.h"
 #include "templates/elements/tmyedit.h"
+#include "templates/elements/tmymoneycell.h"
 #include "templates/elements/tmynumcode.h"
 
 #include <QTemporaryDir>
@@ -99,6 +100,13 @@ private slots:
     void customerTableNeedsMainIndex();
     void leaveClearsLinked();
     void numberBoxFromRow();
+    void numberBoxesWithoutLinkedFill_data();
+    void numberBoxesWithoutLinkedFill();
+    void commitToAmountCell_data();
+    void commitToAmountCell();
+    void linkedFillIntoAmountCell();
+    void leaveClearsFilledValuesWithoutItems_data();
+    void leaveClearsFilledValuesWithoutItems();
     void sqliteLookups();
     void codeBar();
 };
@@ -285,6 +293,157 @@ void TestComboBox::numberBoxFromRow()
     name->setText(u"无此客户"_qs);
     FillNumberBoxes(f.surface, u"客户资料"_qs, box->compCaption(), u"客户名称"_qs, u"无此客户"_qs);
     QCOMPARE(box->valueText(), u"77"_qs);
+}
+
+void TestComboBox::numberBoxesWithoutLinkedFill_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("mainIdx");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<int>("slot"); // CommitNumCode, CommitNumCode2 or CommitNumCode3
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("pick"); // chosen from the list, or typed
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("main drop-down, Isliandong off") << u"客户名称"_qs << true << false << 0 << u"中国银行"_qs << true
+                                                    << u"42"_qs;
+    QTest::newRow("non-main customer drop-down") << u"账号"_qs << false << true << 1 << u"111"_qs << true << u"42"_qs;
+    QTest::newRow("third box, nothing linked") << u"账号"_qs << false << false << 2 << u"111"_qs << true << u"42"_qs;
+    QTest::newRow("typed, no item selected") << u"账号"_qs << false << false << 0 << u"111x"_qs << false << u"77"_qs;
+}
+
+void TestComboBox::numberBoxesWithoutLinkedFill()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, mainIdx);
+    QFETCH(bool, linked);
+    QFETCH(int, slot);
+    QFETCH(QString, value);
+    QFETCH(bool, pick);
+    Fixture f;
+    TMyComboBox *c = f.combo(u"客户资料"_qs, field);
+    c->setIsMainIdx(mainIdx);
+    c->setIsliandong(linked);
+    auto *box = static_cast<TMyNumCode *>(f.surface.createElement(ElementKind::NumCode));
+    box->setValue(u"NumFieldName", u"编号"_qs);
+    box->placeDigits(u"77"_qs);
+    const QString caption = box->compCaption();
+    if (slot == 0)
+        c->setCommitNumCode(caption);
+    else if (slot == 1)
+        c->setCommitNumCode2(caption);
+    else
+        c->setCommitNumCode3(caption);
+    if (pick)
+        c->chooseItem(int(c->items().indexOf(value)));
+    else
+        c->textEdited(value);
+    QCOMPARE(c->text(), value);
+    QTEST(box->valueText(), "shown");
+}
+
+void TestComboBox::commitToAmountCell_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("amount"); // the cells' SaveMoneyNum
+    QTest::newRow("amount") << u"1234.5"_qs << u"1234.5"_qs;
+    QTest::newRow("below one") << u".5"_qs << u"0.5"_qs;
+    QTest::newRow("not an amount") << u"货款"_qs << QString();
+    QTest::newRow("emptied") << QString() << QString();
+}
+
+void TestComboBox::commitToAmountCell()
+{
+    QFETCH(QString, text);
+    Fixture f;
+    TMyComboBox *c = f.combo(QString(), QString());
+    auto *cell = static_cast<TMyMoneyCell *>(f.surface.createElement(ElementKind::MoneyCell));
+    cell->spreadAmount(u"99.00"_qs);
+    c->setCommitCtl(cell->compCaption());
+    c->textEdited(text);
+    QCOMPARE(c->commitCtl(), cell->compCaption()); // a cell is a target: the link stays
+    QTEST(cell->saveMoneyNum(), "amount");
+    if (cell->saveMoneyNum().isEmpty())
+        QCOMPARE(cell->digits(), QStringList(cell->columnCount(), QString()));
+
+    // a caption of another kind is no target and the link is dropped
+    auto *label = f.surface.createElement(ElementKind::Label);
+    c->setCommitCtl(label->compCaption());
+    c->textEdited(u"1"_qs);
+    QCOMPARE(c->commitCtl(), QString());
+}
+
+void TestComboBox::linkedFillIntoAmountCell()
+{
+    Fixture f;
+    f.lookup.tables[u"费用"_qs] = {{{u"id"_qs, u"1"_qs}, {u"名称"_qs, u"运费"_qs}, {u"金额"_qs, u"1234.5"_qs}},
+                                   {{u"id"_qs, u"2"_qs}, {u"名称"_qs, u"杂费"_qs}, {u"金额"_qs, u"另议"_qs}}};
+    TMyComboBox *name = f.combo(u"费用"_qs, u"名称"_qs);
+    name->setIsMainIdx(true);
+    TMyComboBox *amount = f.combo(u"费用"_qs, u"金额"_qs);
+    auto *cell = static_cast<TMyMoneyCell *>(f.surface.createElement(ElementKind::MoneyCell));
+    amount->setCommitCtl(cell->compCaption());
+
+    name->chooseItem(int(name->items().indexOf(u"运费"_qs)));
+    QCOMPARE(amount->text(), u"1234.5"_qs);
+    QCOMPARE(cell->saveMoneyNum(), u"1234.5"_qs);
+    QCOMPARE(cell->digits().last(), u"0"_qs);
+    name->chooseItem(int(name->items().indexOf(u"杂费"_qs)));
+    QCOMPARE(amount->text(), u"另议"_qs);
+    QCOMPARE(cell->saveMoneyNum(), QString());
+
+    name->chooseItem(int(name->items().indexOf(u"运费"_qs)));
+    QCOMPARE(cell->saveMoneyNum(), u"1234.5"_qs);
+    name->textEdited(u"新费用"_qs);
+    name->leave();
+    QCOMPARE(amount->text(), QString());
+    QCOMPARE(cell->saveMoneyNum(), QString());
+    QCOMPARE(amount->commitCtl(), cell->compCaption());
+}
+
+void TestComboBox::leaveClearsFilledValuesWithoutItems_data()
+{
+    QTest::addColumn<bool>("emptyLists"); // as a bill opens: non-main customer lists are emptied
+    QTest::addColumn<QString>("retyped"); // the account typed by hand after the fill
+    QTest::addColumn<QString>("account");
+    QTest::newRow("listed value") << false << QString() << QString();
+    QTest::newRow("filled into an empty list") << true << QString() << QString();
+    QTest::newRow("retyped by hand, empty list") << true << u"555"_qs << u"555"_qs;
+    QTest::newRow("retyped by hand, full list") << false << u"555"_qs << u"555"_qs;
+}
+
+void TestComboBox::leaveClearsFilledValuesWithoutItems()
+{
+    QFETCH(bool, emptyLists);
+    QFETCH(QString, retyped);
+    Fixture f;
+    TMyComboBox *name = f.combo(u"客户资料"_qs, u"客户名称"_qs);
+    name->setIsMainIdx(true);
+    TMyComboBox *account = f.combo(u"客户资料"_qs, u"账号"_qs);
+    TMyComboBox *code = f.combo(u"客户资料"_qs, u"编号"_qs);
+    auto *echo = static_cast<TMyEdit *>(f.surface.createElement(ElementKind::Edit));
+    code->setCommitCtl(echo->compCaption());
+    if (emptyLists) {
+        account->setItems({});
+        code->setItems({});
+    }
+    name->chooseItem(0);
+    QCOMPARE(account->text(), u"111"_qs);
+    QCOMPARE(code->text(), u"42"_qs);
+    QCOMPARE(echo->text(), u"42"_qs);
+    if (!retyped.isEmpty())
+        account->textEdited(retyped);
+    name->enter();
+    name->textEdited(u"新客户"_qs);
+    name->leave();
+    QTEST(account->text(), "account");
+    QCOMPARE(code->text(), QString());
+    QCOMPARE(echo->text(), QString());
+
+    // a value the program put there from elsewhere (a stored bill) is not the fill's
+    code->setText(u"43"_qs);
+    name->textEdited(u"又一个"_qs);
+    name->leave();
+    QCOMPARE(code->text(), u"43"_qs);
 }
 
 void TestComboBox::sqliteLookups()
