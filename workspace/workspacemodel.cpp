@@ -6,6 +6,7 @@
 #include "templates/elements/elementlookup.h"
 #include "templates/elements/sizermodel.h"
 #include "templates/elements/surfacemodel.h"
+#include "templates/elements/tmycombobox.h"
 #include "templates/file/templateregistry.h"
 #include "workspace/billfill.h"
 #include "workspace/billrecord.h"
@@ -214,6 +215,14 @@ bool WorkspaceModel::loadTemplate()
         msg.information(QStringLiteral("错误信息:") + read.error(), QStringLiteral("提示"));
         closeItself();
         return false;
+    }
+    // The registry names the template and its bills; a copy saved under another name
+    // still carries the original's name in its file. The bill-number lists follow it.
+    if (m_surface.mFileName() != m_table) {
+        m_surface.setMFileName(m_table);
+        for (TMyElement *e : m_surface.elements())
+            if (TMyComboBox *box = elementCast<TMyComboBox>(e); box && box->isTicketNo())
+                box->reloadItems();
     }
     TemplateFile::tellOperator(read.value(), msg);
     return true;

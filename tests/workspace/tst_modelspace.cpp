@@ -3,12 +3,15 @@
 #include "templates/designer/elementview.h"
 #include "templates/designer/tcustomdesignreport.h"
 #include "templates/elements/surfacemodel.h"
+#include "templates/elements/tmycombobox.h"
 #include "templates/elements/tmydatepicker.h"
 #include "templates/elements/tmyedit.h"
 #include "templates/elements/tmymoneycell.h"
 #include "templates/file/templatefile.h"
+#include "templates/file/templateregistry.h"
 #include "templates/print/reportoutput.h"
 #include "tests/app/appfixture.h"
+#include "tests/workspace/billfixture.h"
 #include "workspace/billtable.h"
 #include "workspace/ruler.h"
 #include "workspace/tfrm_modelspace.h"
@@ -219,6 +222,7 @@ private slots:
 
     void fillOpening_data();
     void fillOpening();
+    void billNumbersFollowTheRegisteredName();
     void missingTemplateClosesItself();
     void bottomBarWritesAtOnce();
     void enterActsAsTab();
@@ -794,6 +798,40 @@ void TestModelSpace::fillOpening()
     QCOMPARE(w.isMaximized(), maximised);
     ini.reload();
     QCOMPARE(ini.readBool(QStringLiteral("zdh"), QStringLiteral("iszdh"), maximised), !maximised);
+}
+
+// A copy saved under another name still carries the original's name in its file;
+// the bill-number list must be the copy's own numbers, the ones its saves mark used.
+void TestModelSpace::billNumbersFollowTheRegisteredName()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    const QString original = d.registerTemplate([](SurfaceModel &s) {
+        auto *number = static_cast<TMyComboBox *>(s.createElement(ElementKind::ComboBox));
+        number->setIsTicketNo(true);
+        number->setSaveToTable(true);
+    });
+    QVERIFY(!original.isEmpty());
+    TemplateRegistry registry(d.app.conn());
+    const auto copy = registry.saveAs(
+        original, QStringLiteral("支票副本"), d.app.session->paths().file(QStringLiteral("tmp1.mf")));
+    QVERIFY2(copy.ok(), qPrintable(copy.error.text()));
+    const QString table = copy.value.fileName;
+    QVERIFY(table != original);
+    const QStringList cols { QStringLiteral("票据序号"), QStringLiteral("票据标志"),
+        QStringLiteral("票据模板名") };
+    QVERIFY(test::insertRow(d.app, QStringLiteral("tb_ticketno"), cols,
+        { QStringLiteral("A001"), 0, original }));
+    QVERIFY(test::insertRow(
+        d.app, QStringLiteral("tb_ticketno"), cols, { QStringLiteral("B001"), 0, table }));
+
+    TFrm_ModelSpace w(*d.app.session, d.fill(table));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *number = elementNamed<TMyComboBox>(w, QStringLiteral("票据号码"));
+    QVERIFY(number);
+    QCOMPARE(w.surface()->model().mFileName(), table);
+    QCOMPARE(number->items(), QStringList { QStringLiteral("B001") });
 }
 
 void TestModelSpace::missingTemplateClosesItself()
