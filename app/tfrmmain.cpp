@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
@@ -65,6 +66,23 @@ QToolButton *groupButton(QWidget *parent, const QString &name, const QString &ca
     return b;
 }
 
+// The bottom panel keeps the exit button at its right end. The main window's own
+// resize comes before its layouts have resized this panel, so the panel places it.
+class BottomBar : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QWidget *exit = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (exit)
+            exit->move(width() - exit->width() - 20, (height() - exit->height()) / 2);
+    }
+};
+
 } // namespace
 
 Tfrmmain::Tfrmmain(Session &session, DisplayModeService &displayMode, QWidget *parent)
@@ -95,6 +113,8 @@ Tfrmmain::Tfrmmain(Session &session, DisplayModeService &displayMode, DeskFuncti
     auto *banner = new QLabel(central);
     banner->setObjectName(QStringLiteral("RzPanelTop"));
     banner->setFixedHeight(129);
+    // The picture is cut at the window's right edge; it never sets the window's width.
+    banner->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     banner->setScaledContents(false);
     banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     banner->setPixmap(LoadPicture({ paths.file(QStringLiteral("image/main/banner.bmp")) }));
@@ -141,7 +161,8 @@ Tfrmmain::Tfrmmain(Session &session, DisplayModeService &displayMode, DeskFuncti
     middle->addWidget(m_panel, 1);
     layout->addLayout(middle, 1);
 
-    m_bottom = new QWidget(central);
+    auto *bottom = new BottomBar(central);
+    m_bottom = bottom;
     m_bottom->setObjectName(QStringLiteral("RzPanelBottom"));
     m_bottom->setFixedHeight(68);
     m_bottom->setAttribute(Qt::WA_StyledBackground, true);
@@ -171,9 +192,10 @@ Tfrmmain::Tfrmmain(Session &session, DisplayModeService &displayMode, DeskFuncti
         m_exit->setIconSize(exitPicture.size());
         m_exit->setFixedSize(exitPicture.size() + QSize(4, 4));
     } else {
-        m_exit->setFixedSize(60, 40);
+        m_exit->setFixedSize(44, 44);
     }
     m_exit->setAutoRaise(true);
+    bottom->exit = m_exit;
     connect(m_exit, &QToolButton::clicked, this, &Tfrmmain::exitProgram);
     layout->addWidget(m_bottom);
     setCentralWidget(central);
@@ -633,13 +655,13 @@ void Tfrmmain::showEvent(QShowEvent *event)
     showTemplateView();
     buildShortcutBar();
     applySkin();
+    // As wide as the date, so that it stays clear of the exit button on a 1024 screen.
+    m_date->adjustSize();
 }
 
 void Tfrmmain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    if (m_exit && m_bottom)
-        m_exit->move(m_bottom->width() - m_exit->width() - 20, (m_bottom->height() - m_exit->height()) / 2);
 }
 
 void Tfrmmain::closeEvent(QCloseEvent *event)

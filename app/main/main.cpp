@@ -86,6 +86,9 @@ int main(int argc, char *argv[])
     kvx::AdminDeskFunctions functions(session);
     kvx::Tfrmmain window(session, *displayMode, &functions);
     QCoreApplication::setApplicationName(QStringLiteral("Karvex2009"));
+    // The whole work area first: without a window manager a maximise request is ignored.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     return app.exec();
 }

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 
@@ -167,6 +168,62 @@ private slots:
             if (granted.contains(m.number))
                 expected << m.number;
         QCOMPARE(opened, expected);
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("small screen") << QSize(1024, 768);
+        QTest::newRow("large screen") << QSize(1280, 1024);
+        QTest::newRow("wider than the banner") << QSize(1700, 900);
+    }
+    // Banner 129 high across the top, left column 233 wide, bottom bar 68 high with
+    // the exit button at its right end, clear of the shortcuts and the labels; a
+    // banner picture wider than the screen never widens the window.
+    void layout()
+    {
+        QFETCH(QSize, size);
+        Desk d;
+        QVERIFY(d.create());
+        QImage banner(1600, 129, QImage::Format_RGB888);
+        banner.fill(Qt::blue);
+        const QString bannerFile = d.f.session->paths().file(QStringLiteral("image/main/banner.bmp"));
+        QVERIFY(QDir().mkpath(QFileInfo(bannerFile).absolutePath()));
+        QVERIFY(banner.save(bannerFile));
+        for (int i = 1; i <= 8; ++i)
+            QVERIFY(d.addShortcut(QStringLiteral("PJ42"), QStringLiteral("修改密码%1").arg(i), QStringLiteral("0"), i));
+        d.open();
+        QVERIFY(QTest::qWaitForWindowExposed(d.window.get()));
+        QVERIFY(d.window->minimumSizeHint().width() <= 1024);
+        d.window->resize(size);
+        QTRY_COMPARE(d.window->size(), size);
+        QCoreApplication::processEvents();
+
+        auto *top = d.window->findChild<QWidget *>(QStringLiteral("RzPanelTop"));
+        auto *left = d.window->findChild<QWidget *>(QStringLiteral("RzPanelLeft"));
+        auto *bottom = d.window->findChild<QWidget *>(QStringLiteral("RzPanelBottom"));
+        QWidget *panel = d.window->panel();
+        QVERIFY(top && left && bottom);
+        QCOMPARE(top->height(), 129);
+        QCOMPARE(top->width(), size.width());
+        QCOMPARE(left->width(), 233);
+        QCOMPARE(bottom->height(), 68);
+        QCOMPARE(bottom->width(), size.width());
+        QCOMPARE(bottom->mapTo(d.window.get(), QPoint(0, 68)).y(), size.height());
+        QCOMPARE(panel->mapTo(d.window.get(), QPoint(0, 0)).x(), 233);
+        QCOMPARE(panel->width(), size.width() - 233);
+
+        auto *exit = bottom->findChild<QToolButton *>(QStringLiteral("RzBmpButton5"));
+        QVERIFY(exit);
+        QCOMPARE(exit->toolTip(), QStringLiteral("退出系统"));
+        QVERIFY(bottom->rect().contains(exit->geometry()));
+        QCOMPARE(exit->geometry().right(), bottom->width() - 20 - 1);
+        QCOMPARE(d.window->shortcutButtons().size(), 8);
+        for (const QToolButton *b : d.window->shortcutButtons())
+            QVERIFY2(!b->geometry().intersects(exit->geometry()), qPrintable(b->text()));
+        for (const QLabel *l : bottom->findChildren<QLabel *>())
+            QVERIFY2(!l->geometry().intersects(exit->geometry()), qPrintable(l->objectName()));
+        QCOMPARE(bottom->findChild<QLabel *>(QStringLiteral("RzLabel1"))->pos(), QPoint(852, 13));
     }
 
     void functionTiles()
