@@ -120,17 +120,23 @@ QImage noPicture(int w, int h)
     return img;
 }
 
+// A round power button on the bottom bar's own gradient, small enough to stay clear
+// of the date label at (852, 13) on a 1024 pixel wide screen.
 QImage exitButton()
 {
-    QImage img = canvas(84, 40, kDeepBlue);
+    const int top = (68 - 44) / 2 + 2; // where the button's picture sits on the bar
+    QImage img = bottomBar().copy(0, top, 40, 40);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(2, 4, 80, 32), 8, 8);
-    p.fillPath(path, QColor(200, 60, 50));
-    p.setPen(Qt::white);
-    p.setFont(font(16, true));
-    p.drawText(QRect(2, 4, 80, 32), Qt::AlignCenter, QStringLiteral("退 出"));
+    p.setPen(QPen(QColor(255, 255, 255, 160), 1.5));
+    p.setBrush(QColor(200, 60, 50));
+    p.drawEllipse(QRectF(2, 2, 36, 36));
+    QPen symbol(Qt::white, 3, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(symbol);
+    p.setBrush(Qt::NoBrush);
+    // The power sign: an open ring and a bar through its gap.
+    p.drawArc(QRectF(11, 12, 18, 18), 120 * 16, -240 * 16);
+    p.drawLine(QPointF(20, 9), QPointF(20, 20));
     return img;
 }
 
@@ -229,7 +235,7 @@ QImage chequeBackground()
             p.drawEllipse(QPointF(360, 150), 60 + i * 9, 28 + i * 4);
     }
     drawForm(img, QStringLiteral("转 账 支 票"), ink,
-        { { QRect(20, 96, 680, 30), QStringLiteral("收款人") },
+        { { QRect(20, 90, 680, 28), QStringLiteral("收款人") },
             { QRect(20, 136, 380, 34), QStringLiteral("人民币(大写)") },
             { QRect(20, 176, 680, 30), QStringLiteral("In words") }, { QRect(20, 212, 680, 30), QStringLiteral("用途") } });
     drawPlaceValues(img, QRect(420, 136, 280, 34),

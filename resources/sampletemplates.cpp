@@ -111,7 +111,7 @@ std::unique_ptr<SurfaceModel> BuildCheque()
     auto *no = place<TMyNumCode>(*s, QStringLiteral("票据号码"), QRect(576, 60, 126, 26));
     no->setNumBits(8);
     no->setBounds(QRect(576, 60, 126, 26));
-    auto *payee = place<TMyComboBox>(*s, QStringLiteral("收款人"), QRect(90, 100, 606, 22));
+    auto *payee = place<TMyComboBox>(*s, QStringLiteral("收款人"), QRect(90, 93, 606, 22));
     payee->setTableName(QStringLiteral("客户资料"));
     payee->setFieldName(QStringLiteral("客户名称"));
     amount(*s, QStringLiteral("金额"), QRect(130, 142, 270, 22), false, QStringLiteral("金额栏"));

@@ -1,6 +1,7 @@
 #include "admin/admindesk.h"
 #include "app/tfrmmain.h"
 #include "app/tilepanel.h"
+#include "resources/sampletemplates.h"
 #include "resources/shippedresources.h"
 #include "templates/elements/elementlookup.h"
 #include "templates/elements/surfacemodel.h"
@@ -52,6 +53,28 @@ private slots:
         own.close();
         QVERIFY(InstallShippedResources(paths).ok());
         QCOMPARE(QFileInfo(paths.fallbackPicture()).size(), 4);
+    }
+
+    void sampleLayout_data()
+    {
+        QTest::addColumn<int>("sample");
+        for (int i = 0; i < sampleTemplates().size(); ++i)
+            QTest::newRow(qPrintable(sampleTemplates()[i].modelName)) << i;
+    }
+    // Every field of a sample lies on its form and no two fields cover each other, so
+    // that a filled sample prints each value in its own box.
+    void sampleLayout()
+    {
+        QFETCH(int, sample);
+        const std::unique_ptr<SurfaceModel> s = sampleTemplates()[sample].build();
+        const QRect form(0, 0, s->width(), s->height());
+        QVERIFY(!s->elements().isEmpty());
+        for (const TMyElement *e : s->elements()) {
+            QVERIFY2(form.contains(e->bounds()), qPrintable(e->compCaption()));
+            for (const TMyElement *other : s->elements())
+                QVERIFY2(e == other || !e->bounds().intersects(other->bounds()),
+                    qPrintable(e->compCaption() + QStringLiteral(" / ") + other->compCaption()));
+        }
     }
 
     // The samples load into a new folder, show as tiles and fill, save and render as bills.
