@@ -813,15 +813,15 @@ void TestModelSpace::billNumbersFollowTheRegisteredName()
     });
     QVERIFY(!original.isEmpty());
     TemplateRegistry registry(d.app.conn());
-    const auto copy = registry.saveAs(
-        original, QStringLiteral("支票副本"), d.app.session->paths().file(QStringLiteral("tmp1.mf")));
+    const auto copy = registry.saveAs(original, QStringLiteral("支票副本"),
+        d.app.session->paths().file(QStringLiteral("tmp1.mf")));
     QVERIFY2(copy.ok(), qPrintable(copy.error.text()));
     const QString table = copy.value.fileName;
     QVERIFY(table != original);
     const QStringList cols { QStringLiteral("票据序号"), QStringLiteral("票据标志"),
         QStringLiteral("票据模板名") };
-    QVERIFY(test::insertRow(d.app, QStringLiteral("tb_ticketno"), cols,
-        { QStringLiteral("A001"), 0, original }));
+    QVERIFY(test::insertRow(
+        d.app, QStringLiteral("tb_ticketno"), cols, { QStringLiteral("A001"), 0, original }));
     QVERIFY(test::insertRow(
         d.app, QStringLiteral("tb_ticketno"), cols, { QStringLiteral("B001"), 0, table }));
 
