@@ -125,7 +125,9 @@ bool Reader::properties(QList<Property> *out, int depth)
         if (!shortString(&name, "property name"))
             return false;
         Property p;
-        p.name = gbk::decode(name);
+        // Property names are identifiers; read byte for byte, so a rewrite gives the
+        // same bytes whatever a damaged file holds.
+        p.name = QString::fromLatin1(name);
         if (!value(&p.value, depth))
             return false;
         out->append(std::move(p));
@@ -432,7 +434,11 @@ void putValue(QByteArray &out, const Value &v)
 void putProperties(QByteArray &out, const QList<Property> &props)
 {
     for (const Property &p : props) {
-        putShortString(out, gbk::encode(p.name));
+        const QByteArray name = p.name.toLatin1();
+        // An empty name is the end of the list: such a property cannot be written.
+        if (name.isEmpty())
+            continue;
+        putShortString(out, name);
         putValue(out, p.value);
     }
     out.append('\0');

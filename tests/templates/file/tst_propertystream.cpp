@@ -77,6 +77,7 @@ private slots:
     void fixtureValuesDecoded();
     void damagedStreams_data();
     void damagedStreams();
+    void oddPropertyNamesRewriteUnchanged();
     void truncatedAnywhereKeepsGoodPart();
 };
 
@@ -391,6 +392,23 @@ void TstPropertyStream::damagedStreams()
     QVERIFY(!r.ok());
     QVERIFY2(r.error.contains(error), qPrintable(r.error));
     QCOMPARE(r.component.properties.size(), goodProperties);
+}
+
+// What a damaged stream gave must write back as a stream that reads the same: a name
+// byte that is no text (a lone GBK lead byte) must not turn into an end of the list.
+void TstPropertyStream::oddPropertyNamesRewriteUnchanged()
+{
+    const QByteArray bytes = stream(QByteArray("\x01\x84\x08\x02\xff\xfe\x02\x05\x04Left\x02\x07\0\0", 17));
+    const auto r = readComponentStream(bytes);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(r.component.properties.size(), 3);
+    QCOMPARE(writeComponentStream(r.component).toHex(), bytes.toHex());
+    // A property without a name has no place in a stream; the rest is written.
+    ComponentStream c = r.component;
+    c.properties.prepend(Property {QString(), Value::integer(1)});
+    const auto again = readComponentStream(writeComponentStream(c));
+    QVERIFY2(again.ok(), qPrintable(again.error));
+    QCOMPARE(again.component.properties, r.component.properties);
 }
 
 void TstPropertyStream::truncatedAnywhereKeepsGoodPart()
