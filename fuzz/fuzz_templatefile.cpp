@@ -1,6 +1,7 @@
 // libFuzzer target for the template readers: a property stream on its own (input
 // starting with "TPF0") or a whole template file read into a surface.
 #include "templates/elements/surfacemodel.h"
+#include "templates/file/elementsnapshot.h"
 #include "templates/file/propertystream.h"
 #include "templates/file/templatefile.h"
 #include "templates/file/templatesections.h"
@@ -50,5 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto r = kvx::TemplateFile::read(surface, file);
     if (r.ok())
         (void)kvx::TemplateFile::toSections(surface).serialize();
+    // The designer's paste reads an element section the same way.
+    const auto snapshot = kvx::ElementSnapshot::readSection(file, QStringLiteral("CopyComp"));
+    if (snapshot.ok())
+        snapshot->create(surface, QPoint(3, 4), false);
     return 0;
 }
