@@ -28,7 +28,9 @@ QString Dialect::ident(const QString &name) const
 // Everything that could end a quoted name or a statement is refused.
 bool Dialect::isSafeName(const QString &name)
 {
-    if (name.isEmpty() || name.size() > 64)
+    // PostgreSQL silently cuts names after 63 bytes: a longer caption would come back
+    // as another column. The same limit on SQLite keeps a database movable.
+    if (name.isEmpty() || name.toUtf8().size() > MaxNameBytes)
         return false;
     for (const QChar ch : name) {
         if (ch.isLetterOrNumber())

@@ -54,7 +54,8 @@ public:
     QString ident(const QString &name) const;
     // Letters (Chinese included), digits, '_' and a few punctuation marks the
     // product's captions use; no quotes, separators, blanks or control characters;
-    // at most 64 characters.
+    // at most MaxNameBytes bytes in UTF-8 (21 Chinese characters).
+    static constexpr int MaxNameBytes = 63;
     static bool isSafeName(const QString &name);
     // InvalidName error for a name that fails isSafeName(), else none.
     static DbError checkName(const QString &name);

@@ -71,8 +71,10 @@ private slots:
         QTest::newRow("ascii parentheses") << q("金额(大写)") << true;
         QTest::newRow("full-width parentheses") << q("金额（小写）") << true;
         QTest::newRow("dash underscore") << q("a-b_c") << true;
-        QTest::newRow("64 chars") << QString(64, u'字') << true;
-        QTest::newRow("65 chars") << QString(65, u'字') << false;
+        QTest::newRow("63 bytes ascii") << QString(63, u'a') << true;
+        QTest::newRow("64 bytes ascii") << QString(64, u'a') << false;
+        QTest::newRow("21 chinese (63 bytes)") << QString(21, u'字') << true;
+        QTest::newRow("22 chinese (66 bytes)") << QString(22, u'字') << false;
         QTest::newRow("empty") << QString() << false;
         QTest::newRow("blank") << q("客户 名称") << false;
         QTest::newRow("full-width blank") << q("客户　名称") << false;
