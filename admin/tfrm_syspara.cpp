@@ -50,11 +50,13 @@ Tfrm_setjc::Tfrm_setjc(Messages &messages, QWidget *parent)
 
 void Tfrm_setjc::confirm()
 {
-    if (m_edit->text().isEmpty()) {
+    // Blanks alone are no short name: they would give the shortcut an empty "[]".
+    const QString value = m_edit->text().trimmed();
+    if (value.isEmpty()) {
         m_messages.information(QStringLiteral("请输入简称!"));
         return;
     }
-    m_value = m_edit->text().trimmed();
+    m_value = value;
     accept();
 }
 

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 
 using namespace kvx;
@@ -175,6 +176,65 @@ private slots:
         QCOMPARE(f.session->flags().PSetPrinter, applied);
         QCOMPARE(f.session->flags().PShowPjsj, false);
         QCOMPARE(f.messages.texts(), applied ? QStringList { QStringLiteral("系统参数设置成功！") } : QStringList());
+    }
+
+    // The window driven by the mouse: double-clicks fill the bar up to eight, the
+    // ninth "添加->" is refused, a double-click on a shortcut removes it.
+    void eightByMouse()
+    {
+        for (int i = 0; i < 9; ++i)
+            QVERIFY(addTemplate(QStringLiteral("模板%1").arg(i + 1), 1));
+        Tfrm_syspara window(*f.session);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QListWidget *left = window.candidates();
+        auto doubleClick = [](QListWidget *list, int row) {
+            const QRect r = list->visualItemRect(list->item(row));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        };
+        for (int i = 0; i < 8; ++i) {
+            left->scrollToItem(left->item(i));
+            doubleClick(left, i);
+        }
+        QCOMPARE(window.shortcuts()->count(), 8);
+        QVERIFY(f.messages.texts().isEmpty());
+        left->scrollToItem(left->item(8));
+        QTest::mouseClick(left->viewport(), Qt::LeftButton, {}, left->visualItemRect(left->item(8)).center());
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("BBtnAdd")), Qt::LeftButton);
+        QCOMPARE(f.messages.texts(), QStringList { QStringLiteral("系统底部状态栏最多只能设置8个快捷方式,请删除后在添加") });
+        QCOMPARE(window.shortcuts()->count(), 8);
+        doubleClick(window.shortcuts(), 0);
+        QCOMPARE(window.shortcuts()->count(), 7);
+        QCOMPARE(f.scalar(QStringLiteral("select count(*) from %1").arg(f.id(QStringLiteral("tb_bomlink")))).toInt(), 7);
+        window.reject();
+        QCOMPARE(window.result(), 1);
+    }
+
+    void shortNamePrompt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("empty") << QString() << false << QString();
+        QTest::newRow("blanks only") << QStringLiteral("   ") << false << QString();
+        QTest::newRow("trimmed") << QStringLiteral("  Xj ") << true << QStringLiteral("Xj");
+    }
+    // "确定" in "请输入简称": an edit without a name asks for one, else the trimmed text.
+    void shortNamePrompt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QString, value);
+        Tfrm_setjc prompt(f.messages);
+        prompt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&prompt));
+        QTest::keyClicks(prompt.edit(), typed);
+        QTest::mouseClick(prompt.findChild<QPushButton *>(QStringLiteral("BBtnOk")), Qt::LeftButton);
+        QCOMPARE(prompt.result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QCOMPARE(prompt.isVisible(), !accepted);
+        QCOMPARE(prompt.shortName(), value);
+        QCOMPARE(f.messages.texts(), accepted ? QStringList() : QStringList { QStringLiteral("请输入简称!") });
     }
 
     // Closed by its frame the window reports whether the shortcuts changed.
