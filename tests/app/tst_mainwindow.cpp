@@ -226,6 +226,45 @@ private slots:
         QCOMPARE(bottom->findChild<QLabel *>(QStringLiteral("RzLabel1"))->pos(), QPoint(852, 13));
     }
 
+    // Without the windows of the later modules a permitted function says so plainly;
+    // the tile and the menu item stay bound to the right.
+    void notAvailable()
+    {
+        Desk d;
+        QVERIFY(d.create({ QStringLiteral("PJ41") }));
+        d.window = std::make_unique<Tfrmmain>(*d.f.session, d.display);
+        d.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.window.get()));
+        d.window->showFunctionView(Tfrmmain::SystemManagement);
+        const QList<TileButton *> &t = d.window->panel()->tiles();
+        QCOMPARE(t[0]->defaultAction()->objectName(), QStringLiteral("PJ41"));
+        QVERIFY(!t[2]->isEnabled());
+        d.f.messages.clear();
+        QTest::mouseClick(t[2], Qt::LeftButton);
+        QTest::mouseClick(t[0], Qt::LeftButton);
+        QCOMPARE(d.f.messages.texts(), QStringList { QStringLiteral("“用户管理”功能尚未提供，请等待以后的版本。") });
+    }
+
+    // The mouse over a tile: the frame 28 pixels outside it; leaving takes it away.
+    void hoverFrame()
+    {
+        Desk d;
+        QVERIFY(d.create());
+        QVERIFY(d.addTemplate(QStringLiteral("进账单"), 1, QStringLiteral("显示"), QSize(300, 150)));
+        d.open();
+        QVERIFY(QTest::qWaitForWindowExposed(d.window.get()));
+        TilePanel *panel = d.window->panel();
+        TileButton *tile = panel->tiles().value(0);
+        QVERIFY(tile);
+        QTest::mouseMove(panel, QPoint(5, 5));
+        QTRY_VERIFY(panel->hoverFrame().isNull());
+        QTest::mouseMove(tile, QPoint(10, 10));
+        QTRY_COMPARE(panel->hoverFrame(), QRect(35 - 28, 40 - 28, 100 + 56, 50 + 56));
+        QCOMPARE(tile->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseMove(panel, QPoint(400, 300));
+        QTRY_VERIFY(panel->hoverFrame().isNull());
+    }
+
     void functionTiles()
     {
         Desk d;
