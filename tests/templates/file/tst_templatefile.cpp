@@ -273,6 +273,16 @@ void TstTemplateFile::roundTripKeepsEverything()
         const TMyElement *b = second.elements().at(i);
         QCOMPARE(elementStream(*b).properties, elementStream(*a).properties);
     }
+    // Our writer gives the other writer's file byte for byte, but for the source path
+    // of the background, which a read never takes over.
+    const auto withoutBackImgPath = [](QByteArray text) {
+        const qsizetype at = text.indexOf("\r\nBackImgPath=");
+        if (at >= 0)
+            text.remove(at, text.indexOf("\r\n", at + 2) - at);
+        return text;
+    };
+    QCOMPARE(withoutBackImgPath(readAll(out)),
+             withoutBackImgPath(readAll(test::fixture(u"templates/"_qs + name + u".mf"_qs))));
     // Writing what was read gives the same file again.
     const QString again = dir.filePath(u"again.mf"_qs);
     QVERIFY(TemplateFile::write(second, again).ok());
@@ -289,8 +299,11 @@ void TstTemplateFile::streamOrderAgreesWithOtherWriter()
         QVERIFY(TemplateFile::read(surface, secs.value()).ok());
         for (qsizetype n = 0; n < surface.elements().size(); ++n) {
             const QString sec = QStringLiteral("Comp%1").arg(n);
-            const auto theirs = tpf::readComponentStream(secs->binary(sec, u"CompObj"_qs).value());
+            const QByteArray theirBytes = secs->binary(sec, u"CompObj"_qs).value();
+            const auto theirs = tpf::readComponentStream(theirBytes);
             const tpf::ComponentStream ours = elementStream(*surface.elements().at(n));
+            // The same properties, tags and values: the very same bytes.
+            QVERIFY2(tpf::writeComponentStream(ours) == theirBytes, qPrintable(file + u" "_qs + sec));
             QCOMPARE(ours.className, theirs.component.className);
             QCOMPARE(ours.name, theirs.component.name);
             QStringList theirNames;
