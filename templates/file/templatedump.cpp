@@ -19,8 +19,17 @@ public:
     void string(const QString &s)
     {
         out.append('"');
-        for (QChar c : s) {
-            const char16_t u = c.unicode();
+        qsizetype plain = 0; // start of the run of characters that need no escape
+        const auto flush = [&](qsizetype upTo) {
+            // Whole runs go to UTF-8 at once, so surrogate pairs stay one character.
+            out.append(QStringView(s).mid(plain, upTo - plain).toUtf8());
+        };
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const char16_t u = s.at(i).unicode();
+            if (u != '"' && u != '\\' && u >= 0x20)
+                continue;
+            flush(i);
+            plain = i + 1;
             if (u == '"' || u == '\\') {
                 out.append('\\');
                 out.append(char(u));
@@ -30,12 +39,11 @@ public:
                 out.append("\\r");
             } else if (u == '\t') {
                 out.append("\\t");
-            } else if (u < 0x20) {
-                out.append(QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0')).toLatin1());
             } else {
-                out.append(QString(c).toUtf8());
+                out.append(QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0')).toLatin1());
             }
         }
+        flush(s.size());
         out.append('"');
     }
     void key(const char *k, bool &first, int indent)

@@ -121,6 +121,8 @@ private slots:
     void rewriteLeavesNoOldSections();
     void damagedFiles_data();
     void damagedFiles();
+    void dumpKeepsEveryCharacter_data();
+    void dumpKeepsEveryCharacter();
 };
 
 void TstTemplateFile::sectionReaderRules_data()
@@ -545,6 +547,26 @@ void TstTemplateFile::damagedFiles()
     QCOMPARE(s.elements().size(), elements);
     QVERIFY2(r->problems.join(u"|"_qs).contains(problem), qPrintable(r->problems.join(u"|"_qs)));
     QVERIFY(r->message().contains(problem));
+}
+
+void TstTemplateFile::dumpKeepsEveryCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("beyond the BMP") << QStringLiteral("票\U00020000据\U0001F600");
+    QTest::newRow("escapes") << QStringLiteral("a\"b\\c\nd\re\tf\x01g");
+    QTest::newRow("plain") << u"金额Amount"_qs;
+}
+
+void TstTemplateFile::dumpKeepsEveryCharacter()
+{
+    QFETCH(QString, text);
+    SurfaceModel s;
+    s.setModelName(text);
+    TMyElement *e = s.createElement(ElementKind::Edit);
+    e->setCompCaption(text);
+    const QJsonObject dump = dumpOf(s);
+    QCOMPARE(dump[u"panel"_qs][u"ModelName"_qs].toString(), text);
+    QCOMPARE(dump[u"elements"_qs][0][u"CompCaption"_qs].toString(), text);
 }
 
 QTEST_MAIN(TstTemplateFile)
