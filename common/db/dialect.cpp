@@ -95,6 +95,11 @@ QString Dialect::literal(const QVariant &value) const
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
+QString Dialect::columnSql(const ColumnDef &column) const
+{
+    return ident(column.name) + QLatin1Char(' ') + typeSql(column) + constraintSql(column);
+}
+
 QString Dialect::constraintSql(const ColumnDef &column) const
 {
     QString sql;

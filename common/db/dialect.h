@@ -61,7 +61,7 @@ public:
     static DbError checkName(const QString &name);
 
     // Column definition text for CREATE/ALTER TABLE.
-    virtual QString columnSql(const ColumnDef &column) const = 0;
+    QString columnSql(const ColumnDef &column) const;
     // "create table" statement for the columns.
     QString createTableSql(const QString &table, const QList<ColumnDef> &columns) const;
     // Literal for a boolean in SQL text (prefer binding values).

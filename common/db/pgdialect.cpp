@@ -53,11 +53,6 @@ QString PgDialect::typeSql(const ColumnDef &column) const
     return QString();
 }
 
-QString PgDialect::columnSql(const ColumnDef &column) const
-{
-    return ident(column.name) + QLatin1Char(' ') + typeSql(column) + constraintSql(column);
-}
-
 QString PgDialect::boolLiteral(bool value) const
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");

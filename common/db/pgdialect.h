@@ -9,7 +9,6 @@ class PgDialect : public Dialect
 public:
     Engine engine() const override { return Engine::PostgreSQL; }
 
-    QString columnSql(const ColumnDef &column) const override;
     QString boolLiteral(bool value) const override;
 
     DbError addColumn(Connection &c, const QString &table, const ColumnDef &column) const override;

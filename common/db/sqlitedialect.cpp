@@ -65,11 +65,6 @@ QString SqliteDialect::typeSql(const ColumnDef &column) const
     return QString();
 }
 
-QString SqliteDialect::columnSql(const ColumnDef &column) const
-{
-    return ident(column.name) + QLatin1Char(' ') + typeSql(column) + constraintSql(column);
-}
-
 QString SqliteDialect::boolLiteral(bool value) const
 {
     return value ? QStringLiteral("1") : QStringLiteral("0");

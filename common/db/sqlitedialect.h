@@ -11,7 +11,6 @@ class SqliteDialect : public Dialect
 public:
     Engine engine() const override { return Engine::SQLite; }
 
-    QString columnSql(const ColumnDef &column) const override;
     QString boolLiteral(bool value) const override;
     QVariant toEngineValue(const QVariant &value) const override;
 
