@@ -1,6 +1,7 @@
 #include "admin/tfrm_pjlb.h"
 
 #include "app/session.h"
+#include "common/ui/namedbutton.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -15,18 +16,6 @@
 #include <QVBoxLayout>
 
 namespace kvx {
-
-namespace {
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 Tfrm_addpjlb::Tfrm_addpjlb(Session &session, int code, QWidget *parent)
     : QDialog(parent)
@@ -58,8 +47,8 @@ Tfrm_addpjlb::Tfrm_addpjlb(Session &session, int code, QWidget *parent)
     form->addRow(QStringLiteral("缩 略 图："), pictureRow);
     form->addRow(m_schemeLabel, m_scheme);
 
-    auto *ok = button(this, QStringLiteral("BBtnSave"), QStringLiteral("保存"));
-    auto *close = button(this, QStringLiteral("BBtnClose"), QStringLiteral("关闭"));
+    auto *ok = namedButton(this, QStringLiteral("BBtnSave"), QStringLiteral("保存"));
+    auto *close = namedButton(this, QStringLiteral("BBtnClose"), QStringLiteral("关闭"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -131,9 +120,9 @@ Tfrm_pjlbsort::Tfrm_pjlbsort(Session &session, QWidget *parent)
     setModal(true);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("LBsort"));
-    auto *up = button(this, QStringLiteral("BBtnUp"), QStringLiteral("向上"));
-    auto *down = button(this, QStringLiteral("BBtnDown"), QStringLiteral("向下"));
-    auto *close = button(this, QStringLiteral("BBtnClose"), QStringLiteral("关闭"));
+    auto *up = namedButton(this, QStringLiteral("BBtnUp"), QStringLiteral("向上"));
+    auto *down = namedButton(this, QStringLiteral("BBtnDown"), QStringLiteral("向下"));
+    auto *close = namedButton(this, QStringLiteral("BBtnClose"), QStringLiteral("关闭"));
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(up);
     buttons->addWidget(down);
@@ -201,11 +190,11 @@ Tfrm_pjlb::Tfrm_pjlb(Session &session, QWidget *parent)
     for (int c = 0; c < 4; ++c)
         m_grid->setColumnWidth(c, 80);
 
-    auto *add = button(this, QStringLiteral("BBtnAdd"), QStringLiteral("添加"));
-    auto *modify = button(this, QStringLiteral("BBtnEdit"), QStringLiteral("修改"));
-    auto *del = button(this, QStringLiteral("BBtnDel"), QStringLiteral("删除"));
-    auto *sort = button(this, QStringLiteral("BBtnSort"), QStringLiteral("设置排序"));
-    auto *close = button(this, QStringLiteral("BBtnClose"), QStringLiteral("关闭"));
+    auto *add = namedButton(this, QStringLiteral("BBtnAdd"), QStringLiteral("添加"));
+    auto *modify = namedButton(this, QStringLiteral("BBtnEdit"), QStringLiteral("修改"));
+    auto *del = namedButton(this, QStringLiteral("BBtnDel"), QStringLiteral("删除"));
+    auto *sort = namedButton(this, QStringLiteral("BBtnSort"), QStringLiteral("设置排序"));
+    auto *close = namedButton(this, QStringLiteral("BBtnClose"), QStringLiteral("关闭"));
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : { add, modify, del, sort })
         buttons->addWidget(b);

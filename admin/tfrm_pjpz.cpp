@@ -1,5 +1,7 @@
 #include "admin/tfrm_pjpz.h"
 
+#include "common/ui/namedbutton.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableWidget>
@@ -27,15 +29,9 @@ Tfrm_pjpz::Tfrm_pjpz(Session &session, QWidget *parent)
     for (int c = 0; c < 3; ++c)
         m_grid->setColumnWidth(c, 100);
 
-    m_toggle = new QPushButton(QStringLiteral("隐藏"), this);
-    m_toggle->setObjectName(QStringLiteral("BBtnShow"));
-    m_toggle->setAutoDefault(false);
-    auto *del = new QPushButton(QStringLiteral("删除"), this);
-    del->setObjectName(QStringLiteral("BBtnDel"));
-    del->setAutoDefault(false);
-    auto *close = new QPushButton(QStringLiteral("关闭"), this);
-    close->setObjectName(QStringLiteral("BBtnClose"));
-    close->setAutoDefault(false);
+    m_toggle = namedButton(this, QStringLiteral("BBtnShow"), QStringLiteral("隐藏"));
+    auto *del = namedButton(this, QStringLiteral("BBtnDel"), QStringLiteral("删除"));
+    auto *close = namedButton(this, QStringLiteral("BBtnClose"), QStringLiteral("关闭"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_toggle);
     buttons->addWidget(del);

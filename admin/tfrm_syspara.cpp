@@ -1,5 +1,7 @@
 #include "admin/tfrm_syspara.h"
 
+#include "common/ui/namedbutton.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,18 +14,6 @@
 
 namespace kvx {
 
-namespace {
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 Tfrm_setjc::Tfrm_setjc(Messages &messages, QWidget *parent)
     : QDialog(parent)
     , m_messages(messages)
@@ -33,8 +23,8 @@ Tfrm_setjc::Tfrm_setjc(Messages &messages, QWidget *parent)
     setModal(true);
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("Edtjc"));
-    auto *ok = button(this, QStringLiteral("BBtnOk"), QStringLiteral("确定"));
-    auto *cancel = button(this, QStringLiteral("BBtnCancel"), QStringLiteral("取消"));
+    auto *ok = namedButton(this, QStringLiteral("BBtnOk"), QStringLiteral("确定"));
+    auto *cancel = namedButton(this, QStringLiteral("BBtnCancel"), QStringLiteral("取消"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -78,10 +68,10 @@ Tfrm_syspara::Tfrm_syspara(Session &session, QWidget *parent)
     m_candidates->setObjectName(QStringLiteral("LBmodule"));
     m_shortcuts = new QListWidget(links);
     m_shortcuts->setObjectName(QStringLiteral("LBlink"));
-    auto *add = button(links, QStringLiteral("BBtnAdd"), QStringLiteral("添加->"));
-    auto *del = button(links, QStringLiteral("BBtnDel"), QStringLiteral("<-删除"));
-    auto *shortName = button(links, QStringLiteral("BBtnJc"), QStringLiteral("设置简称"));
-    auto *close1 = button(links, QStringLiteral("BBtnClose1"), QStringLiteral("关闭"));
+    auto *add = namedButton(links, QStringLiteral("BBtnAdd"), QStringLiteral("添加->"));
+    auto *del = namedButton(links, QStringLiteral("BBtnDel"), QStringLiteral("<-删除"));
+    auto *shortName = namedButton(links, QStringLiteral("BBtnJc"), QStringLiteral("设置简称"));
+    auto *close1 = namedButton(links, QStringLiteral("BBtnClose1"), QStringLiteral("关闭"));
     auto *up = new QToolButton(links);
     up->setObjectName(QStringLiteral("SBUp"));
     up->setArrowType(Qt::UpArrow);
@@ -129,8 +119,8 @@ Tfrm_syspara::Tfrm_syspara(Session &session, QWidget *parent)
         paramsLayout->addWidget(m_flags[i]);
     }
     paramsLayout->addStretch();
-    auto *apply = button(params, QStringLiteral("BBtnApply"), QStringLiteral("应用"));
-    auto *close2 = button(params, QStringLiteral("BBtnClose2"), QStringLiteral("关闭"));
+    auto *apply = namedButton(params, QStringLiteral("BBtnApply"), QStringLiteral("应用"));
+    auto *close2 = namedButton(params, QStringLiteral("BBtnClose2"), QStringLiteral("关闭"));
     auto *paramButtons = new QHBoxLayout;
     paramButtons->addStretch();
     paramButtons->addWidget(apply);

@@ -1,0 +1,15 @@
+#include "common/ui/namedbutton.h"
+
+#include <QPushButton>
+
+namespace kvx {
+
+QPushButton *namedButton(QWidget *parent, const QString &objectName, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace kvx
