@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSet>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -677,8 +678,10 @@ void TPropertyGrid::chooseFont()
     QFontDialog dialog(initial, this);
     dialog.setWindowTitle(PropertyGridModel::caption(kFont));
     // A family this system lacks (宋体 on most desktops) shows as a substitute:
-    // what the operator leaves as shown keeps the stored value.
-    const QFont shown = dialog.currentFont();
+    // what the operator leaves as shown keeps the stored value. The dialog settles
+    // on its face when it is shown, so what it shows is read once it runs.
+    QFont shown = dialog.currentFont();
+    QTimer::singleShot(0, &dialog, [&] { shown = dialog.currentFont(); });
     if (dialog.exec() != QDialog::Accepted || m_model.element() != e)
         return;
     const QFont chosen = dialog.selectedFont();

@@ -29,14 +29,18 @@ namespace {
 // Runs `answer` on the modal dialog as soon as it is up.
 void whenModal(std::function<void(QWidget *)> answer)
 {
+    // The dialog is answered a few ticks after it became modal, once it has shown
+    // itself: a font or colour dialog set before then takes its start values again.
     auto *timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(w);
-        }
+    auto seen = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer, seen] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || ++*seen < 5)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        answer(w);
     });
     timer->start();
 }
@@ -355,6 +359,8 @@ void TestPropertyGrid::fontAndColourDialogs()
     Designer d;
     TMyElement *edit = d.place(QStringLiteral("TMyEdit"), QPoint(10, 10));
     const ElementFont before = edit->font();
+    // the window follows the current element, so the element is selected first
+    d.select(edit);
     d.surface->showPropertiesFor(edit);
     TPropertyGrid *grid = d.surface->propertyWindow()->grid();
     QToolButton *fontButton = buttonOf(grid, QStringLiteral("Font"));
@@ -374,18 +380,23 @@ void TestPropertyGrid::fontAndColourDialogs()
 
     // a chosen font: name, size and style in one step back
     // a family other than the stand-in the dialog shows for 宋体
+    // (taken from the dialog itself: which installed faces it offers varies)
     QString family;
-    for (const QString &f : QFontDatabase::families())
-        if (f != QFontInfo(toQFont(before)).family() && !QFontDatabase::isPrivateFamily(f))
-            family = f;
-    QVERIFY(!family.isEmpty());
     whenModal([&](QWidget *w) {
         auto *dlg = qobject_cast<QFontDialog *>(w);
         QVERIFY(dlg);
-        QFont f(family);
-        f.setPointSize(14);
-        f.setUnderline(true);
-        dlg->setCurrentFont(f);
+        const QString shown = dlg->currentFont().family();
+        for (const QString &name : QFontDatabase::families()) {
+            QFont f(name);
+            f.setPointSize(14);
+            f.setUnderline(true);
+            dlg->setCurrentFont(f);
+            if (name != shown && dlg->currentFont().family() == name) {
+                family = name;
+                break;
+            }
+        }
+        QVERIFY(!family.isEmpty());
         pressOk(w);
     });
     QTest::mouseClick(fontButton, Qt::LeftButton);
@@ -399,6 +410,7 @@ void TestPropertyGrid::fontAndColourDialogs()
 
     // colours are kept as the files keep them: red in the low byte
     TMyElement *line = d.place(QStringLiteral("TMyLine"), QPoint(10, 60));
+    d.select(line);
     d.surface->showPropertiesFor(line);
     QToolButton *colourButton = buttonOf(grid, QStringLiteral("Color"));
     QVERIFY(colourButton);
