@@ -32,15 +32,15 @@ db::DbResult<QString> refused(const QString &reason)
     return out;
 }
 
-// The account set number is an integer column; bind it as one when it is.
-QVariant accountSetValue(const QString &accountSet)
+
+} // namespace
+
+QVariant AccountSetValue(const QString &accountSet)
 {
     bool ok = false;
     const qlonglong n = accountSet.trimmed().toLongLong(&ok);
     return ok ? QVariant(n) : QVariant(accountSet);
 }
-
-} // namespace
 
 db::DbResult<QString> FillComboItems(db::Connection &connection, const ComboScope &scope,
                                      const QString &table, const QString &field,
@@ -78,7 +78,7 @@ db::DbResult<QString> FillComboItems(db::Connection &connection, const ComboScop
     }
     if (!scope.shareMasterData) {
         sql += QLatin1String(" and ") + d.ident(QStringLiteral("帐套编号")) + QLatin1String("=?");
-        params << accountSetValue(scope.accountSet);
+        params << AccountSetValue(scope.accountSet);
     }
     sql += QLatin1String(" order by ") + f;
     return joinedValues(connection, sql, params);

@@ -3,6 +3,7 @@
 #include "common/db/dberror.h"
 
 #include <QString>
+#include <QVariant>
 
 namespace kvx::db {
 class Connection;
@@ -27,6 +28,10 @@ struct ComboScope {
 //   the field.
 // Otherwise the empty text. A name or condition that is not safe is refused with an
 // InvalidName error rather than run or dropped.
+// The account set number as a bound value: an integer when it is one (the column is
+// an integer), else the text as it is.
+QVariant AccountSetValue(const QString &accountSet);
+
 db::DbResult<QString> FillComboItems(db::Connection &connection, const ComboScope &scope,
                                      const QString &table, const QString &field,
                                      const QString &conditions, bool ticketNo);

@@ -1,6 +1,7 @@
 #include "workspace/billmasterdata.h"
 
 #include "app/runsql.h"
+#include "text/comboitems.h"
 #include "app/session.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmycombobox.h"
@@ -15,12 +16,6 @@ namespace {
 
 const QString AccountColumn = QStringLiteral("帐套编号");
 
-QVariant accountValue(const QString &accountSet)
-{
-    bool ok = false;
-    const qlonglong n = accountSet.trimmed().toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant(accountSet);
-}
 
 // The texts a customer row gets from the drop-downs, besides name and account.
 QStringList detailFields()
@@ -46,7 +41,7 @@ db::DbResult<QStringList> columnValues(
     r.error = c.query(q,
         QStringLiteral("select %1 from %2 where %3=?")
             .arg(d.ident(column), d.ident(table), d.ident(AccountColumn)),
-        { accountValue(accountSet) });
+        { AccountSetValue(accountSet) });
     if (!r.ok())
         return r;
     while (q.next())
@@ -113,7 +108,7 @@ Status SaveCustomerFromBill(
         return Status::success();
 
     QStringList columns { QStringLiteral("客户名称"), QStringLiteral("账号"), AccountColumn };
-    QVariantList values { name, account, accountValue(accountSet) };
+    QVariantList values { name, account, AccountSetValue(accountSet) };
     for (const QString &field : detailFields()) {
         const QString text = details.value(field);
         if (field == QStringLiteral("国家代码") && text.isEmpty())
@@ -150,7 +145,7 @@ Status SavePurposeFromBill(Session &session, const SurfaceModel &surface, const 
         const db::DbResult<QVariant> n
             = c.scalar(QStringLiteral("select count(*) from %1 where %2=? and %3=?")
                            .arg(d.ident(table), d.ident(table), d.ident(AccountColumn)),
-                { text, accountValue(accountSet) });
+                { text, AccountSetValue(accountSet) });
         if (!n.ok())
             return failed(session, n.error);
         if (n.value.toLongLong() > 0)
@@ -158,7 +153,7 @@ Status SavePurposeFromBill(Session &session, const SurfaceModel &surface, const 
         if (db::DbError err
             = c.exec(QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
                          .arg(d.ident(table), d.ident(table), d.ident(AccountColumn)),
-                { text, accountValue(accountSet) });
+                { text, AccountSetValue(accountSet) });
             err.isError())
             return failed(session, err);
     }

@@ -1,6 +1,7 @@
 #include "workspace/linkedfields.h"
 
 #include "app/paths.h"
+#include "text/comboitems.h"
 #include "common/db/connection.h"
 #include "common/ini/inifile.h"
 #include "templates/elements/elementlookup.h"
@@ -137,11 +138,9 @@ Status TableRows::load(db::Connection &c, const QString &table, const QString &k
     }
     const QString account = c.resolveColumn(table, QStringLiteral("帐套编号"));
     if (!shareMasterData && !account.isEmpty()) {
-        bool ok = false;
-        const qlonglong n = accountSet.toLongLong(&ok);
         where += (where.isEmpty() ? QString() : QStringLiteral(" and ")) + d.ident(account)
             + QStringLiteral("=?");
-        params << (ok ? QVariant(n) : QVariant(accountSet));
+        params << AccountSetValue(accountSet);
     }
     const QString id = c.resolveColumn(table, QStringLiteral("id"));
     QString sql = QStringLiteral("select * from ") + d.ident(table);

@@ -17,6 +17,18 @@ QString deviceLabel(const QPrinter &printer)
     return printer.printerName();
 }
 
+// Writes every page of the report into a begun writer and finishes the job.
+Status writeAll(ReportPageWriter &writer, Status st, const Report &report, QStringList *problems)
+{
+    for (int i = 0; st && i < report.pageCount(); ++i)
+        st = writer.write(report.page(i));
+    if (st)
+        st = writer.end();
+    if (problems)
+        problems->append(writer.problems());
+    return st;
+}
+
 } // namespace
 
 Result<std::shared_ptr<QPrinter>> ReportPrinter::createPrinter(const Report &report)
@@ -90,16 +102,10 @@ Status ReportPrinter::print(
 {
     if (report.pageCount() == 0)
         return Status::failure(QStringLiteral("the report has no pages"));
-    // The writer runs the after-print callback once the job is handed over.
+    // The writer runs the after-print callback once the job is handed over; its
+    // reasons name the printer.
     ReportPageWriter writer;
-    Status st = writer.beginPrint(report, printer, options);
-    for (int i = 0; st && i < report.pageCount(); ++i)
-        st = writer.write(report.page(i));
-    if (st)
-        st = writer.end();
-    if (problems)
-        problems->append(writer.problems());
-    return st; // the writer's reasons name the printer
+    return writeAll(writer, writer.beginPrint(report, printer, options), report, problems);
 
 }
 
@@ -109,14 +115,7 @@ Status ReportPrinter::exportPdf(
     if (report.pageCount() == 0)
         return Status::failure(QStringLiteral("the report has no pages"));
     ReportPageWriter writer;
-    Status st = writer.beginPdf(report, path, options);
-    for (int i = 0; st && i < report.pageCount(); ++i)
-        st = writer.write(report.page(i));
-    if (st)
-        st = writer.end();
-    if (problems)
-        problems->append(writer.problems());
-    return st;
+    return writeAll(writer, writer.beginPdf(report, path, options), report, problems);
 }
 
 } // namespace kvx::report

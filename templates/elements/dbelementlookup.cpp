@@ -13,12 +13,6 @@ namespace kvx {
 namespace {
 const QString AccountColumn = QStringLiteral("帐套编号");
 
-QVariant accountValue(const QString &accountSet)
-{
-    bool ok = false;
-    const qlonglong n = accountSet.trimmed().toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant(accountSet);
-}
 } // namespace
 
 DbElementLookup::DbElementLookup(db::Connection &connection, QString accountSet, bool shareMasterData,
@@ -82,7 +76,7 @@ Result<QList<ElementLookup::Match>> DbElementLookup::rowsByKey(const QString &ta
     const QString account = m_connection.resolveColumn(table, AccountColumn);
     if (!m_share && !account.isEmpty()) {
         sql += QStringLiteral(" and %1=?").arg(d.ident(account));
-        params << accountValue(m_accountSet);
+        params << AccountSetValue(m_accountSet);
     }
     QSqlQuery q(m_connection.database());
     const db::DbError e = m_connection.query(q, sql, params);
