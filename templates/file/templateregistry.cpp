@@ -145,11 +145,15 @@ db::DbResult<TemplateRow> TemplateRegistry::saveAs(const QString &sourceFileName
         out.error = id.error;
         return out;
     }
+    // Its file also names its own table, so that nothing reading the file alone
+    // takes the original's bills or bill numbers for the copy's.
     const QString newFile = QStringLiteral("t%1").arg(id.value);
-    out.error = m_c.exec(QStringLiteral("update %1 set %2 = ? where %3 = ?")
+    file.setText(QStringLiteral("Panel"), QStringLiteral("MFileName"), newFile);
+    out.error = m_c.exec(QStringLiteral("update %1 set %2 = ?, %3 = ? where %4 = ?")
                              .arg(d.ident(kTable), d.ident(QStringLiteral("FileName")),
+                                  d.ident(m_c.resolveColumn(kTable, QStringLiteral("Obj"))),
                                   d.ident(QStringLiteral("ID"))),
-                         {newFile, id.value});
+                         {newFile, file.serialize(), id.value});
     if (out.error.isError())
         return out;
 

@@ -151,6 +151,7 @@ void TstTemplateRegistry::saveAsCopiesRowFileAndTable()
     SurfaceModel s;
     QVERIFY(TemplateFile::read(s, TemplateSections::parse(row.obj)).ok());
     QCOMPARE(s.modelName(), u"转账支票2"_qs);
+    QCOMPARE(s.mFileName(), row.fileName); // its own table, not the source's
     QCOMPARE(s.elements().size(), 8);
     QCOMPARE(s.backgroundJpeg().size(), 11475);
     // The bill table: same columns, no rows, StateIdx defaults to 0.
