@@ -196,6 +196,15 @@ void drawPlaceValues(QImage &img, const QRect &cells, const QStringList &places,
 
 } // namespace
 
+
+// The place-value captions of the amount boxes of both sample forms, 亿 down to 分.
+static QStringList amountPlaces()
+{
+    return { QStringLiteral("亿"), QStringLiteral("千"), QStringLiteral("百"), QStringLiteral("十"),
+        QStringLiteral("万"), QStringLiteral("千"), QStringLiteral("百"), QStringLiteral("十"),
+        QStringLiteral("元"), QStringLiteral("角"), QStringLiteral("分") };
+}
+
 QImage transferVoucherBackground()
 {
     QImage img = canvas(VoucherWidth, VoucherHeight, kPaper);
@@ -208,10 +217,7 @@ QImage transferVoucherBackground()
             { QRect(20, 206, 420, 34), QStringLiteral("金额(大写)") },
             { QRect(20, 240, 720, 30), QStringLiteral("Amount") }, { QRect(20, 270, 720, 30), QStringLiteral("用途") } });
     drawPlaceValues(img, QRect(460, 206, 280, 34),
-        { QStringLiteral("亿"), QStringLiteral("千"), QStringLiteral("百"), QStringLiteral("十"), QStringLiteral("万"),
-            QStringLiteral("千"), QStringLiteral("百"), QStringLiteral("十"), QStringLiteral("元"), QStringLiteral("角"),
-            QStringLiteral("分") },
-        ink);
+        amountPlaces(), ink);
     QPainter p(&img);
     p.setPen(ink);
     p.setFont(font(13));
@@ -239,10 +245,7 @@ QImage chequeBackground()
             { QRect(20, 136, 380, 34), QStringLiteral("人民币(大写)") },
             { QRect(20, 176, 680, 30), QStringLiteral("In words") }, { QRect(20, 212, 680, 30), QStringLiteral("用途") } });
     drawPlaceValues(img, QRect(420, 136, 280, 34),
-        { QStringLiteral("亿"), QStringLiteral("千"), QStringLiteral("百"), QStringLiteral("十"), QStringLiteral("万"),
-            QStringLiteral("千"), QStringLiteral("百"), QStringLiteral("十"), QStringLiteral("元"), QStringLiteral("角"),
-            QStringLiteral("分") },
-        ink);
+        amountPlaces(), ink);
     QPainter p(&img);
     p.setPen(ink);
     p.setFont(font(13));

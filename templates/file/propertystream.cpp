@@ -74,6 +74,17 @@ public:
         return true;
     }
 
+    // An integer of the tag's width into the value.
+    template <typename T>
+    bool integer(Value &v)
+    {
+        T n = 0;
+        if (!number(&n, "integer"))
+            return false;
+        v.setInteger(n);
+        return true;
+    }
+
     bool shortString(QByteArray *out, const char *what)
     {
         quint8 n = 0;
@@ -169,34 +180,22 @@ bool Reader::value(Value *out, int depth)
         v.setItems(items);
         break;
     }
-    case Tag::Int8: {
-        qint8 n = 0;
-        if (!number(&n, "integer"))
+    case Tag::Int8:
+        if (!integer<qint8>(v))
             return false;
-        v.setInteger(n);
         break;
-    }
-    case Tag::Int16: {
-        qint16 n = 0;
-        if (!number(&n, "integer"))
+    case Tag::Int16:
+        if (!integer<qint16>(v))
             return false;
-        v.setInteger(n);
         break;
-    }
-    case Tag::Int32: {
-        qint32 n = 0;
-        if (!number(&n, "integer"))
+    case Tag::Int32:
+        if (!integer<qint32>(v))
             return false;
-        v.setInteger(n);
         break;
-    }
-    case Tag::Int64: {
-        qint64 n = 0;
-        if (!number(&n, "integer"))
+    case Tag::Int64:
+        if (!integer<qint64>(v))
             return false;
-        v.setInteger(n);
         break;
-    }
     case Tag::Extended: {
         const quint8 *b = nullptr;
         if (!raw(10, &b, "extended"))
