@@ -2,11 +2,13 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -20,37 +22,175 @@ QString uniqueConnectionName()
     return QStringLiteral("kvxdb-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
 // With extended result codes the driver reports "constraint primary key" and
 // "constraint unique" apart instead of one "constraint failed". Double-quoted
 // names that match no column must fail instead of turning into text.
 void configureSqlite(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    if (auto *sqlite = *static_cast<sqlite3 *const *>(handle.constData())) {
+    if (auto *sqlite = sqliteHandle(db)) {
         sqlite3_extended_result_codes(sqlite, 1);
         sqlite3_db_config(sqlite, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(sqlite, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     }
 }
 
-DbError openSqlite(const QString &name, const QString &file)
+enum class SqliteMode { ReadWrite, ReadOnly, Immutable };
+
+DbError openSqliteAs(const QString &name, const QString &file, SqliteMode mode)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    if (mode != SqliteMode::ReadWrite)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    if (mode == SqliteMode::Immutable) {
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+        const QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+        db.setDatabaseName(QString::fromLatin1(url.toEncoded()) + QStringLiteral("?immutable=1"));
+    } else {
+        db.setDatabaseName(file);
+    }
+    db.setConnectOptions(options);
     if (!db.open())
         return DbError::fromSql(Engine::SQLite, db.lastError());
     configureSqlite(db);
     // The probe reads the schema: a file that is not a database fails only there.
-    for (const char *sql : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=OFF", "PRAGMA busy_timeout=5000",
-                            "SELECT count(*) FROM sqlite_master"}) {
+    QList<const char *> statements { "PRAGMA foreign_keys=OFF", "PRAGMA busy_timeout=5000",
+        "SELECT count(*) FROM sqlite_master" };
+    if (mode == SqliteMode::ReadWrite)
+        statements.prepend("PRAGMA journal_mode=WAL");
+    for (const char *sql : std::as_const(statements)) {
         QSqlQuery q(db);
         if (!q.exec(QLatin1String(sql)))
             return DbError::fromSql(Engine::SQLite, q.lastError());
     }
     return DbError();
+}
+
+void dropDatabase(const QString &name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// A WAL database whose log is absent holds all its pages in the file itself.
+bool walWithoutLog(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = f.read(20);
+    return header.size() == 20 && header.startsWith(QByteArrayView("SQLite format 3\0", 16))
+        && header.at(18) == 2 && header.at(19) == 2
+        && !QFile::exists(file + QStringLiteral("-wal"));
+}
+
+DbError openSqlite(const QString &name, const QString &file, bool readOnly)
+{
+    if (!readOnly)
+        return openSqliteAs(name, file, SqliteMode::ReadWrite);
+    // A reader of a WAL database needs its -shm file, which it cannot create in
+    // a folder it may not write (a copy on a read-only share, say). Without a log
+    // the file alone is the database, so it is read as one that cannot change;
+    // a writer with more rights working on it at the same time may then give odd
+    // results, never a changed file.
+    const bool fileAlone = walWithoutLog(file);
+    DbError e = openSqliteAs(name, file, SqliteMode::ReadOnly);
+    if (e.isError() && fileAlone) {
+        dropDatabase(name);
+        e = openSqliteAs(name, file, SqliteMode::Immutable);
+    }
+    return e;
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80;
+}
+
+// Index after the quoted text or bracketed name that starts at i; -1 when it
+// does not end. A doubled quote inside is one quote character.
+qsizetype skipQuoted(const QString &sql, qsizetype i)
+{
+    const QChar open = sql.at(i);
+    const QChar close = open == u'[' ? u']' : open;
+    for (qsizetype j = i + 1; j < sql.size(); ++j) {
+        if (sql.at(j) != close)
+            continue;
+        if (open != u'[' && j + 1 < sql.size() && sql.at(j + 1) == close)
+            ++j;
+        else
+            return j + 1;
+    }
+    return -1;
+}
+
+// The statement's verb in upper case: its first word, or after WITH the first
+// word outside the brackets of the common table expressions. Quoted text and
+// comments are skipped; empty when the text does not begin with a word.
+QString mainVerb(const QString &sql)
+{
+    static const QStringList bodies { QStringLiteral("SELECT"), QStringLiteral("VALUES"),
+        QStringLiteral("INSERT"), QStringLiteral("REPLACE"), QStringLiteral("UPDATE"),
+        QStringLiteral("DELETE") };
+    const qsizetype n = sql.size();
+    bool afterWith = false;
+    int depth = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+        if (c.isSpace() || (c == u';' && !afterWith)) {
+            ++i;
+        } else if (c == u'-' && next == u'-') {
+            i = sql.indexOf(u'\n', i);
+            if (i < 0)
+                break;
+        } else if (c == u'/' && next == u'*') {
+            i = sql.indexOf(u"*/", i + 2);
+            if (i < 0)
+                break;
+            i += 2;
+        } else if (afterWith && (c == u'\'' || c == u'"' || c == u'`' || c == u'[')) {
+            i = skipQuoted(sql, i);
+            if (i < 0)
+                break;
+        } else if (afterWith && (c == u'(' || c == u')')) {
+            depth += c == u'(' ? 1 : -1;
+            ++i;
+        } else if (isWordChar(c)) {
+            qsizetype end = i;
+            while (end < n && isWordChar(sql.at(end)))
+                ++end;
+            const QString word = sql.mid(i, end - i).toUpper();
+            i = end;
+            if (!afterWith) {
+                if (word != u"WITH")
+                    return word;
+                afterWith = true;
+            } else if (depth == 0 && bodies.contains(word)) {
+                return word;
+            }
+        } else if (afterWith && c != u';') {
+            ++i;
+        } else {
+            break;
+        }
+    }
+    return QString();
 }
 
 DbError openPostgres(const QString &name, const ConnectionSettings &settings)
@@ -65,6 +205,9 @@ DbError openPostgres(const QString &name, const ConnectionSettings &settings)
         return DbError::fromSql(Engine::PostgreSQL, db.lastError());
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET client_min_messages TO warning"));
+    if (settings.readOnly
+        && !q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")))
+        return DbError::fromSql(Engine::PostgreSQL, q.lastError());
     return DbError();
 }
 
@@ -93,12 +236,12 @@ DbError Connection::open(const ConnectionSettings &settings, bool createIfMissin
             return DbError(DbErrorKind::ConnectionFailed, QStringLiteral("no database file given"));
         const QFileInfo info(settings.file);
         if (!info.exists()) {
-            if (!createIfMissing)
+            if (!createIfMissing || settings.readOnly)
                 return DbError(DbErrorKind::ConnectionFailed,
-                               QStringLiteral("database file not found: %1").arg(settings.file));
+                    QStringLiteral("database file not found: %1").arg(settings.file));
             QDir().mkpath(info.absolutePath());
         }
-        e = openSqlite(m_name, settings.file);
+        e = openSqlite(m_name, settings.file, settings.readOnly);
     } else {
         e = openPostgres(m_name, settings);
     }
@@ -113,14 +256,7 @@ void Connection::close()
 {
     m_transactionDepth = 0;
     m_parked.clear();
-    if (!QSqlDatabase::contains(m_name))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_name);
+    dropDatabase(m_name);
 }
 
 bool Connection::isOpen() const
@@ -173,6 +309,51 @@ DbResult<QVariant> Connection::scalar(const QString &sql, const QVariantList &pa
     r.error = query(q, sql, params);
     if (r.ok() && q.next())
         r.value = q.value(0);
+    return r;
+}
+
+DbResult<Connection::SingleSelect> Connection::singleSelect(const QString &sql)
+{
+    DbResult<SingleSelect> r;
+    sqlite3 *h = isOpen() ? sqliteHandle(database()) : nullptr;
+    if (!h) {
+        r.error = DbError(
+            DbErrorKind::Other, QStringLiteral("no open SQLite database to check the statement"));
+        return r;
+    }
+    const QString verb = mainVerb(sql);
+    if (verb != u"SELECT") {
+        r.value.refusal = verb.isEmpty() ? QStringLiteral("not a SELECT statement")
+                                         : QStringLiteral("%1 is not a SELECT statement").arg(verb);
+        return r;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    const char *const end = utf8.constData() + utf8.size();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &stmt, &tail) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        r.error = DbError::fromSql(Engine::SQLite,
+            QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(h)), QSqlError::StatementError,
+                QString::number(sqlite3_extended_errcode(h))));
+        return r;
+    }
+    // What follows the first statement must compile to nothing: blanks, comments
+    // and semicolons only. The driver refuses even such a rest, so the caller
+    // runs the statement alone.
+    sqlite3_stmt *next = nullptr;
+    const bool more = stmt
+        && (sqlite3_prepare_v2(h, tail, int(end - tail), &next, nullptr) != SQLITE_OK || next);
+    sqlite3_finalize(next);
+    if (!stmt)
+        r.value.refusal = QStringLiteral("not a SELECT statement");
+    else if (more)
+        r.value.refusal = QStringLiteral("more than one statement");
+    else if (!sqlite3_stmt_readonly(stmt))
+        r.value.refusal = QStringLiteral("the statement writes to the database");
+    else
+        r.value.statement = QString::fromUtf8(utf8.constData(), tail - utf8.constData());
+    sqlite3_finalize(stmt);
     return r;
 }
 

@@ -13,14 +13,19 @@
 
 namespace kvx::db {
 
-struct ConnectionSettings {
+struct ConnectionSettings
+{
     Engine engine = Engine::SQLite;
-    QString file;     // SQLite: the database file
-    QString host;     // PostgreSQL: host name or the folder of the Unix socket
+    QString file; // SQLite: the database file
+    QString host; // PostgreSQL: host name or the folder of the Unix socket
     int port = 5432;
     QString database;
     QString user;
     QString password;
+    // Looking, not changing: SQLite through the driver's read-only flag with the
+    // journal mode left as the file has it (the file is never created);
+    // PostgreSQL in read-only transactions.
+    bool readOnly = false;
 };
 
 // One open database; owns its QSqlDatabase under a unique connection name.
@@ -34,6 +39,7 @@ public:
 
     // SQLite: WAL journal, foreign keys off, busy_timeout set; creates the file
     // when createIfMissing (otherwise a missing file fails with ConnectionFailed).
+    // A read-only open never creates the file and writes nothing to it.
     DbError open(const ConnectionSettings &settings, bool createIfMissing = false);
     void close();
     bool isOpen() const;
@@ -49,6 +55,16 @@ public:
     DbError query(QSqlQuery &query, const QString &sql, const QVariantList &params = {});
     // First column of the first row; null QVariant when there is no row.
     DbResult<QVariant> scalar(const QString &sql, const QVariantList &params = {});
+
+    // SQLite: whether sql is exactly one SELECT (or WITH ... SELECT) that only
+    // reads, as the engine itself splits and judges it. Blanks, comments and
+    // semicolons may follow; an error when the engine cannot compile it.
+    struct SingleSelect
+    {
+        QString statement; // sql without what follows the statement
+        QString refusal; // why sql is not one SELECT; empty when it is
+    };
+    DbResult<SingleSelect> singleSelect(const QString &sql);
 
     DbError begin();
     DbError commit();
@@ -73,8 +89,7 @@ private:
 };
 
 // Runs fn inside begin/commit; rolls back when fn returns an error.
-template <typename Fn>
-DbError inTransaction(Connection &c, Fn &&fn)
+template <typename Fn> DbError inTransaction(Connection &c, Fn &&fn)
 {
     DbError e = c.begin();
     if (e.isError())

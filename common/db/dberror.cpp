@@ -77,6 +77,10 @@ DbError DbError::fromSql(Engine engine, const QSqlError &error)
     if (error.type() == QSqlError::NoError)
         return DbError();
     QString text = error.databaseText();
+    // When the driver itself refuses a statement (a second statement in one text, say)
+    // SQLite has nothing to report but "not an error": the driver's words are the reason.
+    if (engine == Engine::SQLite && text == QLatin1String("not an error"))
+        text = error.driverText();
     if (text.isEmpty())
         text = error.text();
     else if (!error.driverText().isEmpty() && error.type() == QSqlError::ConnectionError)

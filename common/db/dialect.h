@@ -2,6 +2,7 @@
 
 #include "common/db/dberror.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -95,6 +96,14 @@ public:
     // The column that identifies a row: the counter, else a one-column primary
     // key, else a column named "id" in any case; empty when there is none.
     virtual DbResult<QString> keyColumn(Connection &c, const QString &table) const = 0;
+    // The declared length of every text column of the table (varchar(n)), keyed by
+    // the lower-case column name; columns without a length are left out. Values are
+    // checked against it before they are written, so both engines take the same data.
+    virtual DbResult<QHash<QString, int>> textLengths(Connection &c, const QString &table) const = 0;
+    // Inside an open transaction: waits until no other seat writes the table and keeps
+    // it so until the transaction ends, so that what the transaction reads first still
+    // holds when it writes (a check for a free number, then the insert).
+    virtual DbError lockForWrite(Connection &c, const QString &table) const = 0;
 
     // Runs an insert built from the values and gives the new row's counter value,
     // taken from the insert itself (RETURNING / last insert rowid).
@@ -102,6 +111,12 @@ public:
                                                const QStringList &columns,
                                                const QVariantList &values,
                                                const QString &idColumn) const = 0;
+
+    // Inside an open transaction, as its first statement: waits until no other seat
+    // creates or upgrades the product's tables and keeps them off until the transaction
+    // ends, on every path (commit, rollback, lost connection). Seats that start at once
+    // then find the first one's tables instead of creating them a second time.
+    virtual DbError lockSchema(Connection &c) const = 0;
 
 protected:
     // The type with its constraints, without the column name.

@@ -87,6 +87,28 @@ DbResult<QStringList> PgDialect::columns(Connection &c, const QString &table) co
     return r;
 }
 
+DbResult<QHash<QString, int>> PgDialect::textLengths(Connection &c, const QString &table) const
+{
+    DbResult<QHash<QString, int>> r;
+    QSqlQuery q;
+    r.error = c.query(q,
+                      QStringLiteral("SELECT column_name, character_maximum_length FROM information_schema.columns "
+                                     "WHERE table_schema=current_schema() AND table_name=? "
+                                     "AND character_maximum_length IS NOT NULL"),
+                      {table});
+    while (r.ok() && q.next())
+        r.value.insert(q.value(0).toString().toLower(), q.value(1).toInt());
+    return r;
+}
+
+DbError PgDialect::lockForWrite(Connection &c, const QString &table) const
+{
+    if (DbError e = checkName(table); e.isError())
+        return e;
+    // Share row exclusive conflicts with itself and with every row change of others.
+    return c.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(ident(table)));
+}
+
 DbResult<QString> PgDialect::keyColumn(Connection &c, const QString &table) const
 {
     DbResult<QString> r;
@@ -147,6 +169,14 @@ DbResult<qint64> PgDialect::insertReturningId(Connection &c, const QString &tabl
     if (r.ok() && !idColumn.isEmpty() && q.next())
         r.value = q.value(0).toLongLong();
     return r;
+}
+
+DbError PgDialect::lockSchema(Connection &c) const
+{
+    // One fixed key of the product ("kvxdesk" in ASCII); the transaction-scoped lock
+    // is released by the server at commit, rollback or disconnect, never by us.
+    constexpr qint64 schemaLockKey = 0x6b76786465736b;
+    return c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), { schemaLockKey });
 }
 
 DbError PgDialect::addColumn(Connection &c, const QString &table, const ColumnDef &column) const

@@ -24,8 +24,11 @@ public:
     DbResult<QStringList> views(Connection &c) const override;
     DbResult<QStringList> columns(Connection &c, const QString &table) const override;
     DbResult<QString> keyColumn(Connection &c, const QString &table) const override;
+    DbResult<QHash<QString, int>> textLengths(Connection &c, const QString &table) const override;
+    DbError lockForWrite(Connection &c, const QString &table) const override;
     DbResult<qint64> insertReturningId(Connection &c, const QString &table, const QStringList &columns,
                                        const QVariantList &values, const QString &idColumn) const override;
+    DbError lockSchema(Connection &c) const override;
 
 protected:
     QString typeSql(const ColumnDef &column) const override;

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -125,6 +126,31 @@ DbResult<QStringList> SqliteDialect::columns(Connection &c, const QString &table
     return r;
 }
 
+DbResult<QHash<QString, int>> SqliteDialect::textLengths(Connection &c, const QString &table) const
+{
+    // SQLite keeps the declared type as written ("varchar(50)") and enforces none of it.
+    static const QRegularExpression sized(
+        QStringLiteral("char\\s*\\(\\s*(\\d+)\\s*\\)"), QRegularExpression::CaseInsensitiveOption);
+    DbResult<QHash<QString, int>> r;
+    QSqlQuery q;
+    r.error = c.query(q, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
+    while (r.ok() && q.next()) {
+        const QRegularExpressionMatch m = sized.match(q.value(1).toString());
+        if (m.hasMatch())
+            r.value.insert(q.value(0).toString().toLower(), m.captured(1).toInt());
+    }
+    return r;
+}
+
+DbError SqliteDialect::lockForWrite(Connection &c, const QString &table) const
+{
+    if (DbError e = checkName(table); e.isError())
+        return e;
+    // A write that changes nothing takes the file's write lock (waiting busy_timeout for
+    // another writer) and starts the transaction's snapshot after that writer's commit.
+    return c.exec(QStringLiteral("DELETE FROM %1 WHERE 0").arg(ident(table)));
+}
+
 DbResult<QString> SqliteDialect::keyColumn(Connection &c, const QString &table) const
 {
     DbResult<QString> r;
@@ -182,6 +208,15 @@ DbResult<qint64> SqliteDialect::insertReturningId(Connection &c, const QString &
     else
         r.value = q.lastInsertId().toLongLong();
     return r;
+}
+
+DbError SqliteDialect::lockSchema(Connection &c) const
+{
+    // The file's write lock, as BEGIN IMMEDIATE would take it: a write statement that
+    // changes nothing on a file without auto-vacuum. As the transaction's first
+    // statement it waits busy_timeout for another writer, and the transaction then
+    // reads what that writer committed.
+    return c.exec(QStringLiteral("PRAGMA incremental_vacuum"));
 }
 
 DbResult<SqliteDialect::TableShape> SqliteDialect::shape(Connection &c, const QString &table) const

@@ -27,8 +27,11 @@ public:
     DbResult<QStringList> views(Connection &c) const override;
     DbResult<QStringList> columns(Connection &c, const QString &table) const override;
     DbResult<QString> keyColumn(Connection &c, const QString &table) const override;
+    DbResult<QHash<QString, int>> textLengths(Connection &c, const QString &table) const override;
+    DbError lockForWrite(Connection &c, const QString &table) const override;
     DbResult<qint64> insertReturningId(Connection &c, const QString &table, const QStringList &columns,
                                        const QVariantList &values, const QString &idColumn) const override;
+    DbError lockSchema(Connection &c) const override;
 
     // One column of a table rebuilt: its definition after the name, and the
     // expression that fills it from the old table (empty: left to its default).

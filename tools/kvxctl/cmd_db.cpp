@@ -7,18 +7,28 @@ using namespace kvx::db;
 
 namespace {
 
-// kvxctl db tables|views|columns|query FILE [TABLE|SQL]: a look into a database
-// file without the program; a missing file is not created.
+QString usage()
+{
+    return QStringLiteral("usage: kvxctl db tables|views|columns|query FILE [TABLE|SELECT]");
+}
+
+// kvxctl db tables|views|columns|query FILE [TABLE|SELECT]: a look into a
+// database file without the program. Looking must never change the file: it is
+// opened read-only (not created when missing, its journal mode left alone) and
+// query runs one SELECT, judged by the engine before it runs.
 int runDb(const QStringList &arguments)
 {
     QStringList args = arguments;
-    if (args.size() < 2) {
-        kvxctl::err(QStringLiteral("usage: kvxctl db tables|views|columns|query FILE [TABLE|SQL]"));
+    const QString what = args.value(0);
+    const bool oneName = what == u"columns" || what == u"query";
+    if (!(what == u"tables" || what == u"views" || oneName) || args.size() != (oneName ? 3 : 2)) {
+        kvxctl::err(usage());
         return 2;
     }
-    const QString what = args.takeFirst();
+    args.removeFirst();
     ConnectionSettings settings;
     settings.file = args.takeFirst();
+    settings.readOnly = true;
     Connection c;
     if (DbError e = c.open(settings); e.isError()) {
         kvxctl::err(e.text());
@@ -29,11 +39,21 @@ int runDb(const QStringList &arguments)
         names = c.tables();
     } else if (what == u"views") {
         names = c.dialect().views(c);
-    } else if (what == u"columns" && args.size() == 1) {
+    } else if (what == u"columns") {
         names = c.columns(args.first());
-    } else if (what == u"query" && args.size() == 1) {
+    } else {
+        const DbResult<Connection::SingleSelect> select = c.singleSelect(args.first());
+        if (!select.ok()) {
+            kvxctl::err(select.error.text());
+            return 1;
+        }
+        if (!select.value.refusal.isEmpty()) {
+            kvxctl::err(QStringLiteral("db query takes exactly one SELECT statement; refused: %1")
+                            .arg(select.value.refusal));
+            return 2;
+        }
         Dataset ds(c);
-        if (DbError e = ds.open(args.first()); e.isError()) {
+        if (DbError e = ds.open(select.value.statement); e.isError()) {
             kvxctl::err(e.text());
             return 1;
         }
@@ -45,9 +65,6 @@ int runDb(const QStringList &arguments)
             kvxctl::out(row.join(u'\t'));
         }
         return 0;
-    } else {
-        kvxctl::err(QStringLiteral("usage: kvxctl db tables|views|columns|query FILE [TABLE|SQL]"));
-        return 2;
     }
     if (!names.ok()) {
         kvxctl::err(names.error.text());
@@ -60,4 +77,7 @@ int runDb(const QStringList &arguments)
 
 } // namespace
 
-KVXCTL_COMMAND("db", "db tables|views|columns|query FILE [TABLE|SQL]: list or read an SQLite database", runDb);
+KVXCTL_COMMAND("db",
+    "db tables|views|columns|query FILE [TABLE|SELECT]: list or read an SQLite "
+    "database, opened read-only; query takes exactly one SELECT statement",
+    runDb);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kvx;
@@ -212,6 +213,21 @@ private slots:
         QCOMPARE(e.kind(), kind);
         QVERIFY(!e.text().isEmpty());
         QVERIFY(!e.status().ok());
+    }
+
+    // The driver refuses a second statement before SQLite sees it; the reason must be
+    // the driver's, not SQLite's "not an error".
+    void refusedByTheDriverSaysWhy()
+    {
+        Connection c;
+        ConnectionSettings s;
+        QTemporaryDir dir;
+        s.file = dir.filePath(q("d.db"));
+        QVERIFY(!c.open(s, true).isError());
+        const DbError e = c.exec(q("SELECT 1; SELECT 2"));
+        QVERIFY(e.isError());
+        QVERIFY2(!e.text().contains(q("not an error")), qPrintable(e.text()));
+        QVERIFY(!e.text().isEmpty());
     }
 
     void unsafeNamesNeverReachTheEngine_data()
