@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev
-  qt6-l10n-tools libgl-dev
+  qt6-l10n-tools qt6-translations-l10n libgl-dev
   libzint-dev libfreexl-dev libsodium-dev libbenchmark-dev
   libsqlite3-dev
   postgresql

@@ -5,9 +5,10 @@
 #include "app/singleinstance.h"
 #include "app/tfrmlogin.h"
 #include "app/tfrmmain.h"
+#include "app/translations.h"
 #include "common/ui/filedialogs.h"
-#include "resources/shippedresources.h"
 #include "common/ui/qtmessages.h"
+#include "resources/shippedresources.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,8 @@ QString homeOption(const QStringList &args)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // before the first window: every standard button and calendar speaks Chinese
+    kvx::InstallChineseTranslations(app);
     kvx::QtMessages messages;
     kvx::QtFileDialogs dialogs;
 
@@ -66,7 +69,8 @@ int main(int argc, char *argv[])
             kvx::ProductDatabase::showFailure(messages, o);
             return 1;
         }
-        if (o.state == kvx::ProductDatabase::State::Created && messages.question(kvx::SampleOfferText())) {
+        if (o.state == kvx::ProductDatabase::State::Created
+            && messages.question(kvx::SampleOfferText())) {
             const kvx::Result<QStringList> samples
                 = kvx::LoadSamples(session, kvx::DefaultAccountSet(session));
             if (!samples.ok())
