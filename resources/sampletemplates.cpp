@@ -7,7 +7,6 @@
 #include "templates/elements/tmydatepicker.h"
 #include "templates/elements/tmyedit.h"
 #include "templates/elements/tmymoneycell.h"
-#include "templates/elements/tmynumcode.h"
 
 #include <QBuffer>
 
@@ -24,8 +23,7 @@ QByteArray jpeg(const QImage &image)
     return bytes;
 }
 
-template <typename T>
-T *place(SurfaceModel &s, const QString &caption, const QRect &bounds)
+template <typename T> T *place(SurfaceModel &s, const QString &caption, const QRect &bounds)
 {
     auto *e = static_cast<T *>(s.createElement(T::Kind, bounds.topLeft()));
     s.renameCaption(e, caption);
@@ -33,7 +31,8 @@ T *place(SurfaceModel &s, const QString &caption, const QRect &bounds)
     return e;
 }
 
-TMyEdit *edit(SurfaceModel &s, const QString &caption, const QRect &bounds, const QString &text = QString())
+TMyEdit *edit(
+    SurfaceModel &s, const QString &caption, const QRect &bounds, const QString &text = QString())
 {
     auto *e = place<TMyEdit>(s, caption, bounds);
     e->setText(text);
@@ -41,7 +40,8 @@ TMyEdit *edit(SurfaceModel &s, const QString &caption, const QRect &bounds, cons
 }
 
 // An amount edit that turns into words on leaving; `cell` receives its digits.
-TMyEdit *amount(SurfaceModel &s, const QString &caption, const QRect &bounds, bool english, const QString &cell)
+TMyEdit *amount(
+    SurfaceModel &s, const QString &caption, const QRect &bounds, bool english, const QString &cell)
 {
     TMyEdit *e = edit(s, caption, bounds);
     e->setIsBigWrite(true);
@@ -54,7 +54,29 @@ TMyEdit *amount(SurfaceModel &s, const QString &caption, const QRect &bounds, bo
     return e;
 }
 
-TMyMoneyCell *cells(SurfaceModel &s, const QString &caption, const QRect &bounds, const QString &source)
+// A drop-down on a 客户资料 column. The payee name is the main one: choosing a
+// customer fills the account and bank drop-downs from the same row, and a payee typed
+// with its account and bank becomes one customer row when the bill is saved.
+TMyComboBox *customer(
+    SurfaceModel &s, const QString &caption, const QRect &bounds, const QString &field)
+{
+    auto *box = place<TMyComboBox>(s, caption, bounds);
+    box->setTableName(QStringLiteral("客户资料"));
+    box->setFieldName(field);
+    box->setIsMainIdx(field == QStringLiteral("客户名称"));
+    return box;
+}
+
+// The bill-number drop-down: it offers the template's registered numbers not yet used.
+TMyComboBox *billNumber(SurfaceModel &s, const QRect &bounds)
+{
+    auto *box = place<TMyComboBox>(s, QStringLiteral("票据号码"), bounds);
+    box->setIsTicketNo(true);
+    return box;
+}
+
+TMyMoneyCell *cells(
+    SurfaceModel &s, const QString &caption, const QRect &bounds, const QString &source)
 {
     auto *c = place<TMyMoneyCell>(s, caption, bounds);
     c->setHiMoney(QStringLiteral("亿"));
@@ -84,17 +106,13 @@ std::unique_ptr<SurfaceModel> BuildTransferVoucher()
     auto *date = place<TMyDatePicker>(*s, QStringLiteral("日期"), QRect(70, 62, 220, 24));
     date->setFormat(QString::fromUtf16(dateformat::CapitalZeroPadded));
     date->setDate(QDate(2009, 1, 5));
-    auto *no = place<TMyNumCode>(*s, QStringLiteral("票据号码"), QRect(560, 60, 176, 26));
-    no->setNumBits(8);
-    no->setBounds(QRect(560, 60, 176, 26));
+    billNumber(*s, QRect(560, 60, 176, 26));
     edit(*s, QStringLiteral("付款人"), QRect(96, 100, 276, 22), QStringLiteral("本公司"));
     edit(*s, QStringLiteral("付款账号"), QRect(96, 130, 276, 22));
     edit(*s, QStringLiteral("付款银行"), QRect(96, 160, 276, 22));
-    auto *payee = place<TMyComboBox>(*s, QStringLiteral("收款人"), QRect(456, 100, 276, 22));
-    payee->setTableName(QStringLiteral("客户资料"));
-    payee->setFieldName(QStringLiteral("客户名称"));
-    edit(*s, QStringLiteral("收款账号"), QRect(456, 130, 276, 22));
-    edit(*s, QStringLiteral("收款银行"), QRect(456, 160, 276, 22));
+    customer(*s, QStringLiteral("收款人"), QRect(456, 100, 276, 22), QStringLiteral("客户名称"));
+    customer(*s, QStringLiteral("收款账号"), QRect(456, 130, 276, 22), QStringLiteral("账号"));
+    customer(*s, QStringLiteral("收款银行"), QRect(456, 160, 276, 22), QStringLiteral("开户银行"));
     amount(*s, QStringLiteral("金额"), QRect(110, 212, 326, 22), false, QStringLiteral("金额栏"));
     cells(*s, QStringLiteral("金额栏"), QRect(460, 206, 280, 34), QString());
     amount(*s, QStringLiteral("英文金额"), QRect(90, 244, 646, 22), true, QString());
@@ -108,12 +126,8 @@ std::unique_ptr<SurfaceModel> BuildCheque()
     auto *date = place<TMyDatePicker>(*s, QStringLiteral("出票日期"), QRect(100, 62, 300, 24));
     date->setFormat(QString::fromUtf16(dateformat::Bank));
     date->setDate(QDate(2009, 1, 5));
-    auto *no = place<TMyNumCode>(*s, QStringLiteral("票据号码"), QRect(576, 60, 126, 26));
-    no->setNumBits(8);
-    no->setBounds(QRect(576, 60, 126, 26));
-    auto *payee = place<TMyComboBox>(*s, QStringLiteral("收款人"), QRect(90, 93, 606, 22));
-    payee->setTableName(QStringLiteral("客户资料"));
-    payee->setFieldName(QStringLiteral("客户名称"));
+    billNumber(*s, QRect(576, 60, 126, 26));
+    customer(*s, QStringLiteral("收款人"), QRect(90, 93, 606, 22), QStringLiteral("客户名称"));
     amount(*s, QStringLiteral("金额"), QRect(130, 142, 270, 22), false, QStringLiteral("金额栏"));
     cells(*s, QStringLiteral("金额栏"), QRect(420, 136, 280, 34), QString());
     amount(*s, QStringLiteral("英文金额"), QRect(100, 180, 596, 22), true, QString());
@@ -124,8 +138,10 @@ std::unique_ptr<SurfaceModel> BuildCheque()
 const QList<SampleTemplate> &sampleTemplates()
 {
     static const QList<SampleTemplate> list {
-        { QStringLiteral("银行转账凭证"), QStringLiteral("银行转账凭证.mf"), &BuildTransferVoucher },
-        { QStringLiteral("转账支票"), QStringLiteral("转账支票.mf"), &BuildCheque },
+        { QStringLiteral("银行转账凭证"), QStringLiteral("银行转账凭证.mf"), &BuildTransferVoucher,
+            QStringLiteral("00012345") },
+        { QStringLiteral("转账支票"), QStringLiteral("转账支票.mf"), &BuildCheque,
+            QStringLiteral("10203040") },
     };
     return list;
 }

@@ -2,13 +2,14 @@
 
 #include "app/paths.h"
 #include "app/session.h"
+#include "common/codec/gbk.h"
 #include "resources/artwork.h"
 #include "resources/sampletemplates.h"
-#include "common/codec/gbk.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/file/templatefile.h"
 #include "workspace/billtable.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -22,7 +23,8 @@ Status writeImage(const QString &path, const QImage &image)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || !image.convertToFormat(QImage::Format_RGB888).save(&f, "BMP") || !f.commit())
+    if (!f.open(QIODevice::WriteOnly)
+        || !image.convertToFormat(QImage::Format_RGB888).save(&f, "BMP") || !f.commit())
         return Status::failure(QStringLiteral("cannot write %1").arg(path));
     return Status::success();
 }
@@ -50,9 +52,11 @@ QString ShippedSkin()
         "QWidget#RzPanelLeft { background: #d6e6f3; }\n"
         "QWidget#RzPanelBottom { border-image: url(\"%HOME%/image/main/bottom.bmp\"); }\n"
         "QWidget#RzPanelBottom QLabel { color: white; }\n"
-        "QToolButton#rbmpbtnprint, QToolButton#rzbmppjgl, QToolButton#RzBmpButton1, QToolButton#RzBmpButton4"
+        "QToolButton#rbmpbtnprint, QToolButton#rzbmppjgl, QToolButton#RzBmpButton1, "
+        "QToolButton#RzBmpButton4"
         " { border: none; }\n"
-        "QToolButton#rbmpbtnprint:hover, QToolButton#rzbmppjgl:hover, QToolButton#RzBmpButton1:hover,"
+        "QToolButton#rbmpbtnprint:hover, QToolButton#rzbmppjgl:hover, "
+        "QToolButton#RzBmpButton1:hover,"
         " QToolButton#RzBmpButton4:hover { background: #c3daee; }\n"
         "QToolButton#RzBmpButton5 { border: none; }\n");
 }
@@ -84,8 +88,10 @@ Result<QStringList> WriteResources(const QString &folder)
     if (Status s = writeBytes(dir.filePath(skin), gbk::encode(ShippedSkin())); !s)
         return s;
     written << skin;
-    const QString category = QStringLiteral("image/pjlb/") + kSampleCategory + QStringLiteral(".bmp");
-    if (Status s = writeImage(dir.filePath(category), artwork::categoryPicture(kSampleCategory)); !s)
+    const QString category
+        = QStringLiteral("image/pjlb/") + kSampleCategory + QStringLiteral(".bmp");
+    if (Status s = writeImage(dir.filePath(category), artwork::categoryPicture(kSampleCategory));
+        !s)
         return s;
     written << category;
     for (const SampleTemplate &t : sampleTemplates()) {
@@ -100,7 +106,8 @@ Result<QStringList> WriteResources(const QString &folder)
 
 namespace {
 
-db::DbError insertRow(db::Connection &c, const QString &table, const QStringList &columns, const QVariantList &values)
+db::DbError insertRow(
+    db::Connection &c, const QString &table, const QStringList &columns, const QVariantList &values)
 {
     const db::Dialect &d = c.dialect();
     QStringList cols;
@@ -109,10 +116,32 @@ db::DbError insertRow(db::Connection &c, const QString &table, const QStringList
         cols << d.ident(col);
         marks << QStringLiteral("?");
     }
-    return c.exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                      .arg(d.ident(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+    return c.exec(
+        QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(d.ident(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
         values);
 }
+
+// Registers a run of bill numbers for a template, as an office does for a pad of forms
+// just bought: the first number counted up, zero-padded to its length.
+db::DbError registerBillNumbers(
+    db::Connection &c, const QString &table, const QString &first, int count)
+{
+    const QVariant today = c.dialect().toEngineValue(QDate::currentDate());
+    const qint64 start = first.toLongLong();
+    for (int i = 0; i < count; ++i) {
+        const QString number = QString::number(start + i).rightJustified(first.size(), u'0');
+        if (db::DbError x = insertRow(c, QStringLiteral("tb_ticketno"),
+                { QStringLiteral("票据序号"), QStringLiteral("票据标志"),
+                    QStringLiteral("登记日期"), QStringLiteral("票据模板名") },
+                { number, 0, today, table });
+            x.isError())
+            return x;
+    }
+    return db::DbError();
+}
+
+const int kSampleBillNumbers = 10;
 
 } // namespace
 
@@ -133,36 +162,45 @@ Result<QStringList> LoadSamples(Session &session, int accountSet)
     const db::DbError e = db::inTransaction(c, [&]() -> db::DbError {
         failedStep = QStringLiteral("category");
         const db::DbResult<QVariant> top = c.scalar(
-            QStringLiteral("select max(%1) from %2").arg(d.ident(QStringLiteral("显示顺序")), d.ident(QStringLiteral("tb_pjzl"))));
+            QStringLiteral("select max(%1) from %2")
+                .arg(d.ident(QStringLiteral("显示顺序")), d.ident(QStringLiteral("tb_pjzl"))));
         if (!top.ok())
             return top.error;
         const db::DbResult<qint64> category = d.insertReturningId(c, QStringLiteral("tb_pjzl"),
-            { QStringLiteral("种类名称"), QStringLiteral("缩略图"), QStringLiteral("显示顺序"), QStringLiteral("打印方案") },
-            { kSampleCategory, picture, top.value.isNull() ? 1 : top.value.toInt() + 1, -1 }, QStringLiteral("种类编码"));
+            { QStringLiteral("种类名称"), QStringLiteral("缩略图"), QStringLiteral("显示顺序"),
+                QStringLiteral("打印方案") },
+            { kSampleCategory, picture, top.value.isNull() ? 1 : top.value.toInt() + 1, -1 },
+            QStringLiteral("种类编码"));
         if (!category.ok())
             return category.error;
 
         failedStep = QStringLiteral("master data");
         const QList<QStringList> customers {
-            { QStringLiteral("华东机电设备有限公司"), QStringLiteral("6222020200112233445"), QStringLiteral("中国工商银行上海分行") },
-            { QStringLiteral("北京远航物流有限公司"), QStringLiteral("110060149018800012345"), QStringLiteral("交通银行北京分行") },
-            { QStringLiteral("广州南方纸业有限公司"), QStringLiteral("3602000109200123456"), QStringLiteral("中国银行广州分行") },
+            { QStringLiteral("华东机电设备有限公司"), QStringLiteral("6222020200112233445"),
+                QStringLiteral("中国工商银行上海分行") },
+            { QStringLiteral("北京远航物流有限公司"), QStringLiteral("110060149018800012345"),
+                QStringLiteral("交通银行北京分行") },
+            { QStringLiteral("广州南方纸业有限公司"), QStringLiteral("3602000109200123456"),
+                QStringLiteral("中国银行广州分行") },
         };
         for (const QStringList &r : customers) {
             if (db::DbError x = insertRow(c, QStringLiteral("客户资料"),
-                    { QStringLiteral("帐套编号"), QStringLiteral("客户名称"), QStringLiteral("账号"), QStringLiteral("开户银行") },
+                    { QStringLiteral("帐套编号"), QStringLiteral("客户名称"),
+                        QStringLiteral("账号"), QStringLiteral("开户银行") },
                     { accountSet, r[0], r[1], r[2] });
                 x.isError())
                 return x;
         }
-        for (const QString &p : { QStringLiteral("货款"), QStringLiteral("运输费"), QStringLiteral("服务费") }) {
-            if (db::DbError x = insertRow(
-                    c, QStringLiteral("用途"), { QStringLiteral("帐套编号"), QStringLiteral("用途") }, { accountSet, p });
+        for (const QString &p :
+            { QStringLiteral("货款"), QStringLiteral("运输费"), QStringLiteral("服务费") }) {
+            if (db::DbError x = insertRow(c, QStringLiteral("用途"),
+                    { QStringLiteral("帐套编号"), QStringLiteral("用途") }, { accountSet, p });
                 x.isError())
                 return x;
         }
         if (db::DbError x = insertRow(c, QStringLiteral("公司资料"),
-                { QStringLiteral("帐套编号"), QStringLiteral("公司名称"), QStringLiteral("账号"), QStringLiteral("开户银行") },
+                { QStringLiteral("帐套编号"), QStringLiteral("公司名称"), QStringLiteral("账号"),
+                    QStringLiteral("开户银行") },
                 { accountSet, QStringLiteral("本公司"), QStringLiteral("6228480010012345678"),
                     QStringLiteral("中国农业银行杭州分行") });
             x.isError())
@@ -177,28 +215,36 @@ Result<QStringList> LoadSamples(Session &session, int accountSet)
             if (!table.ok())
                 return table.error;
             tables << table.value;
+            if (db::DbError x
+                = registerBillNumbers(c, table.value, t.firstBillNumber, kSampleBillNumbers);
+                x.isError())
+                return x;
             // The registered template's file, as an operator would export it.
             TemplateFile::write(*s, paths.modelDir() + QLatin1Char('/') + t.file);
             const db::DbResult<QVariant> id = c.scalar(
                 QStringLiteral("select %1 from %2 where %3 = ?")
-                    .arg(d.ident(QStringLiteral("ID")), d.ident(QStringLiteral("T_Models")), d.ident(QStringLiteral("FileName"))),
+                    .arg(d.ident(QStringLiteral("ID")), d.ident(QStringLiteral("T_Models")),
+                        d.ident(QStringLiteral("FileName"))),
                 { table.value });
             if (!id.ok())
                 return id.error;
             if (db::DbError x = insertRow(c, QStringLiteral("tb_bomlink"),
-                    { QStringLiteral("linkbm"), QStringLiteral("linkmc"), QStringLiteral("isticket"), QStringLiteral("ModelSpace"),
+                    { QStringLiteral("linkbm"), QStringLiteral("linkmc"),
+                        QStringLiteral("isticket"), QStringLiteral("ModelSpace"),
                         QStringLiteral("orderIdx") },
                     { id.value.toString(), t.modelName, QStringLiteral("1"), accountSet, ++order });
                 x.isError())
                 return x;
         }
         return insertRow(c, QStringLiteral("tb_bomlink"),
-            { QStringLiteral("linkbm"), QStringLiteral("linkmc"), QStringLiteral("isticket"), QStringLiteral("ModelSpace"),
-                QStringLiteral("orderIdx") },
-            { QStringLiteral("PJ45"), QStringLiteral("系统设置[设置]"), QStringLiteral("0"), accountSet, ++order });
+            { QStringLiteral("linkbm"), QStringLiteral("linkmc"), QStringLiteral("isticket"),
+                QStringLiteral("ModelSpace"), QStringLiteral("orderIdx") },
+            { QStringLiteral("PJ45"), QStringLiteral("系统设置[设置]"), QStringLiteral("0"),
+                accountSet, ++order });
     });
     if (e.isError())
-        return Status::failure(QStringLiteral("cannot load the sample %1: %2").arg(failedStep, e.text()));
+        return Status::failure(
+            QStringLiteral("cannot load the sample %1: %2").arg(failedStep, e.text()));
     return tables;
 }
 
@@ -208,8 +254,9 @@ int DefaultAccountSet(Session &session)
     const db::Dialect &d = c.dialect();
     QSqlQuery q(c.database());
     if (c.query(q,
-            QStringLiteral("select %1, %2 from %3 order by %1")
-                .arg(d.ident(QStringLiteral("帐套编号")), d.ident(QStringLiteral("缺省")), d.ident(QStringLiteral("tb_zt"))))
+             QStringLiteral("select %1, %2 from %3 order by %1")
+                 .arg(d.ident(QStringLiteral("帐套编号")), d.ident(QStringLiteral("缺省")),
+                     d.ident(QStringLiteral("tb_zt"))))
             .isError())
         return 0;
     int first = 0;
@@ -227,7 +274,8 @@ int DefaultAccountSet(Session &session)
 
 QString SampleOfferText()
 {
-    return QStringLiteral("这是一个新的程序目录。是否载入示例票据模板（银行转账凭证、转账支票）和示例资料？");
+    return QStringLiteral(
+        "这是一个新的程序目录。是否载入示例票据模板（银行转账凭证、转账支票）和示例资料？");
 }
 
 } // namespace kvx

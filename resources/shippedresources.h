@@ -24,8 +24,9 @@ Result<QStringList> WriteResources(const QString &folder);
 
 // The sample content of a new program folder for the account set: a bill category,
 // a little master data (customers, purposes, company data), the two sample templates
-// (registered with their bill data tables, their files kept in Model/) and shortcuts
-// to them. One transaction. The new templates' table names.
+// (registered with their bill data tables, their files kept in Model/, each with a
+// run of ten unused bill numbers) and shortcuts to them. One transaction. The new
+// templates' table names.
 Result<QStringList> LoadSamples(Session &session, int accountSet);
 
 // The account set a new folder's samples join: the last one marked 缺省, else the
