@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QUuid>
 
 namespace kvx {
 
@@ -28,16 +30,44 @@ void removeSqliteFiles(const QString &file)
         QFile::remove(file + suffix);
 }
 
-Outcome createSchema(Session &s, bool removeOnFailure)
+// A new database file is made complete under a name of its own and then put in place
+// unless another seat sharing the program folder was quicker (false then). Nobody
+// opens a half-made file, and seats starting at once never set up one file together.
+Result<bool> makeSqliteFile(Session &s, const db::ConnectionSettings &cs)
 {
+    const QString staged
+        = QStringLiteral("%1.%2.new").arg(cs.file, QUuid::createUuid().toString(QUuid::Id128));
+    db::ConnectionSettings st = cs;
+    st.file = staged;
     db::Connection &c = s.connection();
-    const db::DbError e = schema::create(c, PasswordHash::hash(s.installSettings().password));
+    db::DbError e = c.open(st, true);
     if (!e.isError())
-        return outcome(State::Created);
+        e = schema::create(c, PasswordHash::hash(s.installSettings().password)).error;
     c.close();
-    if (removeOnFailure)
-        removeSqliteFiles(s.paths().databaseFile());
-    return outcome(State::Failed, e.text());
+    // A closed database keeps nothing in its write-ahead log; one left over would not
+    // travel with the file.
+    if (!e.isError() && QFile::exists(staged + QStringLiteral("-wal")))
+        e = db::DbError(db::DbErrorKind::Other, QStringLiteral("%1-wal is still open").arg(staged));
+    if (e.isError()) {
+        removeSqliteFiles(staged);
+        return Result<bool>::failure(e.text());
+    }
+    // Seats take turns putting their file in place and the first one's stays: a rename
+    // onto a file that appeared meanwhile would copy over it while others read it.
+    QLockFile turn(cs.file + QStringLiteral(".lock"));
+    if (!turn.lock()) {
+        removeSqliteFiles(staged);
+        return Result<bool>::failure(QStringLiteral("cannot lock %1").arg(turn.fileName()));
+    }
+    if (QFileInfo::exists(cs.file)) {
+        removeSqliteFiles(staged);
+        return false;
+    }
+    if (!QFile::rename(staged, cs.file)) {
+        removeSqliteFiles(staged);
+        return Result<bool>::failure(QStringLiteral("cannot rename %1 to %2").arg(staged, cs.file));
+    }
+    return true;
 }
 
 } // namespace
@@ -48,34 +78,38 @@ Outcome ProductDatabase::open(Session &s, bool createIfMissing)
     c.close();
     const db::ConnectionSettings cs = s.installSettings().connectionSettings(s.paths());
 
-    if (cs.engine == db::Engine::SQLite) {
-        if (!QFileInfo::exists(cs.file)) {
-            if (!createIfMissing)
-                return outcome(State::Missing, cs.file);
-            const Status layout = s.paths().ensureLayout();
-            if (!layout)
-                return outcome(State::Failed, layout.error());
-            const db::DbError e = c.open(cs, true);
-            if (e.isError()) {
-                removeSqliteFiles(cs.file);
-                return outcome(State::Failed, e.text());
-            }
-            return createSchema(s, true);
+    bool created = false;
+    if (cs.engine == db::Engine::SQLite && !QFileInfo::exists(cs.file)) {
+        if (!createIfMissing)
+            return outcome(State::Missing, cs.file);
+        const Status layout = s.paths().ensureLayout();
+        if (!layout)
+            return outcome(State::Failed, layout.error());
+        const Result<bool> made = makeSqliteFile(s, cs);
+        if (!made.ok())
+            return outcome(State::Failed, made.error());
+        created = made.value();
+    }
+    if (const db::DbError e = c.open(cs, false); e.isError())
+        return outcome(State::Failed, e.text());
+    if (created)
+        return outcome(State::Created);
+
+    // A server database is made by the first seat that finds it empty; the others wait
+    // for it and then find its tables.
+    if (cs.engine == db::Engine::PostgreSQL && !schema::exists(c)) {
+        if (!createIfMissing) {
+            c.close();
+            return outcome(State::Missing, cs.database);
         }
-        const db::DbError e = c.open(cs, false);
-        if (e.isError())
-            return outcome(State::Failed, e.text());
-    } else {
-        const db::DbError e = c.open(cs, false);
-        if (e.isError())
-            return outcome(State::Failed, e.text());
-        if (!c.hasTable(QStringLiteral("tb_user"))) {
-            if (!createIfMissing) {
-                c.close();
-                return outcome(State::Missing, cs.database);
-            }
-            return createSchema(s, false);
+        const db::DbResult<bool> made
+            = schema::create(c, PasswordHash::hash(s.installSettings().password));
+        if (!made.ok()) {
+            c.close();
+            return outcome(State::Failed, made.error.text());
         }
+        if (made.value)
+            return outcome(State::Created);
     }
 
     // The password check is an access check of this program, not an encryption.

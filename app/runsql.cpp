@@ -1,6 +1,8 @@
 #include "app/runsql.h"
 
 #include "app/session.h"
+#include "common/db/connection.h"
+#include "common/db/textlimits.h"
 
 namespace kvx {
 
@@ -16,6 +18,25 @@ void ShowSqlError(Messages &messages, const db::DbError &error)
     messages.error(
         isDuplicate(error) ? QStringLiteral("主键重复！") : QStringLiteral("数据表操作失败！"),
         QStringLiteral("错误"));
+}
+
+Status CheckTextLengths(Messages &messages, db::Connection &c, const QString &table,
+    const QStringList &columns, const QVariantList &values)
+{
+    const db::DbResult<QHash<QString, int>> lengths = c.dialect().textLengths(c, table);
+    if (!lengths.ok()) {
+        ShowSqlError(messages, lengths.error);
+        return Status::failure(lengths.error.text());
+    }
+    const std::optional<db::TooLongValue> tooLong = db::FindTooLong(lengths.value, columns, values);
+    if (!tooLong)
+        return Status::success();
+    const QString text = QStringLiteral("《%1》最多 %2 个字符，现有 %3 个")
+                             .arg(tooLong->column)
+                             .arg(tooLong->limit)
+                             .arg(tooLong->length);
+    messages.error(text, QStringLiteral("错误"));
+    return Status::failure(text);
 }
 
 bool RunSql(Messages &messages, db::Dataset &query, const QString &sql, const QVariantList &params,

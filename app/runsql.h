@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/core/result.h"
 #include "common/db/dataset.h"
 #include "common/db/dberror.h"
 #include "common/ui/messages.h"
@@ -28,6 +29,12 @@ bool RunSql(Session &session, const QString &sql, const QVariantList &params = {
 
 // The message RunSql shows for a failed statement.
 void ShowSqlError(Messages &messages, const db::DbError &error);
+
+// Refuses values longer than their columns' declared lengths before the engine sees
+// them (SQLite would keep them, PostgreSQL refuse them): shows "《field》最多 N 个字符，
+// 现有 M 个" and fails. Also fails, with the SQL message, when the lengths cannot be read.
+Status CheckTextLengths(Messages &messages, db::Connection &c, const QString &table,
+    const QStringList &columns, const QVariantList &values);
 
 // Explains a failed record post: "不能加入空行!" for a missing value, the
 // duplicate-code message listing the key columns, or "《field》提交错误" for the

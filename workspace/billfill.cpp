@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "common/ini/inifile.h"
+#include "templates/elements/amountinput.h"
 #include "templates/elements/elementlookup.h"
 #include "templates/elements/formula.h"
 #include "templates/elements/surfacemodel.h"
@@ -12,7 +13,6 @@
 #include "templates/elements/tmymoneycell.h"
 #include "templates/elements/tmynumcode.h"
 #include "templates/file/templateregistry.h"
-#include "text/amountchinese.h"
 #include "workspace/billmasterdata.h"
 #include "workspace/billnumbers.h"
 
@@ -49,8 +49,7 @@ Result<TemplateRow> OpenBillTemplate(
     surface.setDesigning(false);
     TemplateReadOptions options;
     options.forFilling = true;
-    const Result<TemplateReadReport> read = registry.load(
-        table, surface, session.paths().home() + QStringLiteral("/tmp.mf"), options);
+    const Result<TemplateReadReport> read = registry.load(table, surface, options);
     if (!read.ok())
         return Result<TemplateRow>::failure(read.error());
     // The registry names the bill; the bill-number lists follow that name.
@@ -109,18 +108,28 @@ void initElements(SurfaceModel &surface, const BillSettings &settings, bool exis
         ApplyCompanyDefault(surface, settings.company);
 }
 
-bool isAmountText(const QString &t)
+// Why an amount is refused, in the words of the command line.
+QString amountRefusal(AmountProblem problem, const QString &value)
 {
-    if (t.isEmpty())
-        return false;
-    int dots = 0;
-    for (const QChar ch : t) {
-        if (ch == u'.')
-            ++dots;
-        else if (!(ch >= u'0' && ch <= u'9'))
-            return false;
+    switch (problem) {
+    case AmountProblem::None:
+        return QString();
+    case AmountProblem::NotANumber:
+        return QStringLiteral("\"%1\" is no amount (digits, thousands grouped by three, at "
+                              "most one \".\")")
+            .arg(value);
+    case AmountProblem::Negative:
+        return QStringLiteral("the amount %1 is negative").arg(value);
+    case AmountProblem::TooManyDecimals:
+        return QStringLiteral("the amount %1 has more than two decimals").arg(value);
+    case AmountProblem::TooLargeForWords:
+        return QStringLiteral("the amount %1 is too large to be written in words").arg(value);
+    case AmountProblem::TooLargeForCells:
+        return QStringLiteral("the amount %1 has more places than the amount cells").arg(value);
+    case AmountProblem::TooLarge:
+        return QStringLiteral("the amount %1 is too large").arg(value);
     }
-    return dots <= 1 && t != QStringLiteral(".");
+    return QString();
 }
 
 std::optional<bool> parseBool(const QString &value)
@@ -149,19 +158,10 @@ QString check(TMyElement &e, const QString &value, db::Connection *connection, c
             if (!edit.acceptsKey(ch))
                 return refused(caption,
                     QStringLiteral("only digits can be typed here, not \"%1\"").arg(value));
-        if ((edit.isBigWrite() || edit.moneyFormt()) && !value.trimmed().isEmpty()) {
-            const QString amount = value.trimmed();
-            if (!isAmountText(amount))
-                return refused(caption,
-                    QStringLiteral("\"%1\" is no amount (digits with at most one \".\")")
-                        .arg(value));
-            if (edit.isBigWrite() && !edit.showLetterMoney()
-                && AmountToChineseCapital(FormatAmountPlain(amount.toDouble()))
-                    == QLatin1String("-1"))
-                return refused(caption,
-                    QStringLiteral("the amount %1 is too large to be written in words")
-                        .arg(amount));
-        }
+        // The box reads the value as it would read the operator's typing.
+        if (IsAmountEdit(edit))
+            if (const AmountReading read = ReadEditAmount(edit, value); !read.ok())
+                return refused(caption, amountRefusal(read.problem, value.trimmed()));
         return QString();
     }
     case ElementKind::ComboBox: {
@@ -199,18 +199,18 @@ QString check(TMyElement &e, const QString &value, db::Connection *connection, c
     }
     case ElementKind::MoneyCell: {
         auto &cell = static_cast<TMyMoneyCell &>(e);
-        const QString t = value.trimmed();
-        if (t.isEmpty())
+        const AmountReading read = ReadCellAmount(cell, value);
+        if (read.isEmpty())
             return QString();
-        if (!isAmountText(t))
-            return refused(caption,
-                QStringLiteral("\"%1\" is no amount (digits with at most one \".\")").arg(value));
+        if (!read.ok())
+            return refused(caption, amountRefusal(read.problem, value.trimmed()));
         if (cell.writeread())
             return refused(caption, QStringLiteral("the cells are read-only"));
-        const double x = t.toDouble();
+        const double x = read.typed.value();
         if (cell.maxMoney() != 0 && x > cell.maxMoney())
             return refused(caption,
-                QStringLiteral("%1 is over the limit %2").arg(t, ShortestDecimal(cell.maxMoney())));
+                QStringLiteral("%1 is over the limit %2")
+                    .arg(read.typed.digits, ShortestDecimal(cell.maxMoney())));
         return QString();
     }
     default:
@@ -221,10 +221,11 @@ QString check(TMyElement &e, const QString &value, db::Connection *connection, c
 // Types the amount into the cells from the first one on, as an operator would.
 QString typeIntoCells(TMyMoneyCell &cell, const QString &value)
 {
-    const QString t = value.trimmed();
+    const TypedAmount typed = ReadTypedAmount(value);
+    const QString t = typed.digits;
     const int n = cell.columnCount();
     cell.spreadAmount(QString());
-    if (t.isEmpty()) {
+    if (typed.isEmpty()) {
         // Emptying every cell by hand: backspace in each.
         for (int c = 0; c < n; ++c) {
             cell.setCurrentColumn(c);
@@ -232,7 +233,7 @@ QString typeIntoCells(TMyMoneyCell &cell, const QString &value)
         }
         return QString();
     }
-    const double x = t.toDouble();
+    const double x = typed.value();
     // The cells the amount fills, taken from the model's own spreading.
     cell.spreadAmount(FormatAmountPlain(x));
     const QStringList digits = cell.digits();

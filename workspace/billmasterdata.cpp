@@ -1,11 +1,11 @@
 #include "workspace/billmasterdata.h"
 
 #include "app/runsql.h"
-#include "text/comboitems.h"
 #include "app/session.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmycombobox.h"
 #include "templates/elements/tmynumcode.h"
+#include "text/comboitems.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -16,7 +16,6 @@ namespace {
 
 const QString AccountColumn = QStringLiteral("帐套编号");
 
-
 // The texts a customer row gets from the drop-downs, besides name and account.
 QStringList detailFields()
 {
@@ -25,9 +24,9 @@ QStringList detailFields()
         QStringLiteral("国家"), QStringLiteral("国家代码"), QStringLiteral("开户行地址") };
 }
 
-Status failed(Session &session, const db::DbError &e)
+Status failed(Messages &messages, const db::DbError &e)
 {
-    ShowSqlError(session.messages(), e);
+    ShowSqlError(messages, e);
     return Status::failure(e.text());
 }
 
@@ -60,6 +59,12 @@ bool IsCustomerTable(const QString &table)
 Status SaveCustomerFromBill(
     Session &session, const SurfaceModel &surface, const QString &accountSet)
 {
+    return SaveCustomerFromBill(session.connection(), session.messages(), surface, accountSet);
+}
+
+Status SaveCustomerFromBill(
+    db::Connection &c, Messages &messages, const SurfaceModel &surface, const QString &accountSet)
+{
     QString table;
     QString name;
     QString account;
@@ -88,18 +93,17 @@ Status SaveCustomerFromBill(
     if (table.isEmpty() || name.isEmpty())
         return Status::success();
 
-    db::Connection &c = session.connection();
     const db::DbResult<QStringList> names
         = columnValues(c, table, QStringLiteral("客户名称"), accountSet);
     if (!names.ok())
-        return failed(session, names.error);
+        return failed(messages, names.error);
     const bool nameFound = names.value.contains(name);
     bool accountFound = false;
     if (!account.isEmpty()) {
         const db::DbResult<QStringList> accounts
             = columnValues(c, table, QStringLiteral("账号"), accountSet);
         if (!accounts.ok())
-            return failed(session, accounts.error);
+            return failed(messages, accounts.error);
         for (const QString &stored : accounts.value)
             accountFound = accountFound || stored.startsWith(account);
     }
@@ -123,17 +127,24 @@ Status SaveCustomerFromBill(
             values << numValue;
         }
     }
+    if (const Status s = CheckTextLengths(messages, c, table, columns, values); !s)
+        return s;
     const db::DbResult<qint64> r
         = c.dialect().insertReturningId(c, table, columns, values, QString());
     if (!r.ok())
-        return failed(session, r.error);
+        return failed(messages, r.error);
     return Status::success();
 }
 
 Status SavePurposeFromBill(Session &session, const SurfaceModel &surface, const QString &accountSet)
 {
+    return SavePurposeFromBill(session.connection(), session.messages(), surface, accountSet);
+}
+
+Status SavePurposeFromBill(
+    db::Connection &c, Messages &messages, const SurfaceModel &surface, const QString &accountSet)
+{
     const QString table = QStringLiteral("用途");
-    db::Connection &c = session.connection();
     const db::Dialect &d = c.dialect();
     for (const TMyElement *e : surface.elements()) {
         const TMyComboBox *box = elementCast<TMyComboBox>(e);
@@ -147,15 +158,17 @@ Status SavePurposeFromBill(Session &session, const SurfaceModel &surface, const 
                            .arg(d.ident(table), d.ident(table), d.ident(AccountColumn)),
                 { text, AccountSetValue(accountSet) });
         if (!n.ok())
-            return failed(session, n.error);
+            return failed(messages, n.error);
         if (n.value.toLongLong() > 0)
             continue;
+        if (const Status s = CheckTextLengths(messages, c, table, { table }, { text }); !s)
+            return s;
         if (db::DbError err
             = c.exec(QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
                          .arg(d.ident(table), d.ident(table), d.ident(AccountColumn)),
                 { text, AccountSetValue(accountSet) });
             err.isError())
-            return failed(session, err);
+            return failed(messages, err);
     }
     return Status::success();
 }

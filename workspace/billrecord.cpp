@@ -3,6 +3,8 @@
 #include "app/runsql.h"
 #include "app/session.h"
 #include "common/db/connection.h"
+#include "common/ui/recordingmessages.h"
+#include "templates/elements/amountinput.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmycheckbox.h"
 #include "templates/elements/tmycombobox.h"
@@ -120,6 +122,10 @@ QList<BillColumnValue> BillRecordValues(const SurfaceModel &surface)
 Result<qint64> SaveBillRecord(Session &session, const QString &table, qint64 recordId,
     SurfaceModel &surface, const BillSaveOptions &options)
 {
+    if (const QString message = InvalidAmountMessage(surface); !message.isEmpty()) {
+        session.messages().error(message, QStringLiteral("错误"));
+        return Result<qint64>::failure(message);
+    }
     db::Connection &c = session.connection();
     const db::Dialect &d = c.dialect();
     auto fail = [&](const DbError &e) {
@@ -157,11 +163,30 @@ Result<qint64> SaveBillRecord(Session &session, const QString &table, qint64 rec
         values << d.toEngineValue(v.value);
     }
 
-    qint64 id = recordId;
+    if (const Status s = CheckTextLengths(session.messages(), c, table, names, values); !s)
+        return Result<qint64>::failure(s.error());
+    const QString ticketColumn = c.resolveColumn(table, QString::fromUtf16(TicketNoCaption));
+    QString number;
+    bool writesNumber = false;
+    for (qsizetype i = 0; !ticketColumn.isEmpty() && i < names.size(); ++i)
+        if (names.at(i) == ticketColumn) {
+            number = values.at(i).toString();
+            writesNumber = true;
+        }
+
     bool anyData = false;
     for (const TMyElement *e : surface.elements())
         anyData = anyData || isDataKind(e->kind());
-    if (anyData) {
+
+    // The row, its number, the customer and the purpose are written together or not
+    // at all. Messages wait until the transaction has ended, so no box is open while
+    // the table is locked.
+    qint64 id = recordId;
+    RecordingMessages held;
+    QString refusal;
+    const DbError e = db::inTransaction(c, [&]() -> DbError {
+        if (DbError e = d.lockForWrite(c, table); e.isError())
+            return e;
         bool exists = false;
         if (id > 0) {
             const db::DbResult<QVariant> n
@@ -169,51 +194,62 @@ Result<qint64> SaveBillRecord(Session &session, const QString &table, qint64 rec
                                .arg(d.ident(table), d.ident(QStringLiteral("ID"))),
                     { id });
             if (!n.ok())
-                return fail(n.error);
+                return n.error;
             exists = n.value.toLongLong() > 0;
         }
-        names << QString::fromUtf16(StateIdxColumn);
-        values << int(BillState::Unprinted);
-        if (exists) {
-            QStringList sets;
-            for (const QString &n : names)
-                sets << d.ident(n) + QStringLiteral("=?");
+        if (anyData && writesNumber && !number.isEmpty()) {
+            const db::DbResult<BillNumberClaim> claim
+                = ClaimBillNumber(c, table, ticketColumn, number, exists ? id : 0);
+            if (!claim.ok())
+                return claim.error;
+            if (claim.value == BillNumberClaim::UsedRegistered)
+                refusal = QStringLiteral("票据号码 %1 已经使用，票据未保存").arg(number);
+            else if (claim.value == BillNumberClaim::CarriedByOther)
+                refusal = QStringLiteral("票据号码 %1 已有其他票据使用，票据未保存").arg(number);
+            if (!refusal.isEmpty())
+                return DbError(DbErrorKind::Other, refusal);
+        }
+        if (anyData) {
+            QStringList columns = names;
             QVariantList params = values;
-            params << id;
-            if (DbError e
-                = c.exec(QStringLiteral("update %1 set %2 where %3=?")
-                             .arg(d.ident(table), sets.join(u','), d.ident(QStringLiteral("ID"))),
-                    params);
-                e.isError())
-                return fail(e);
-        } else {
-            const db::DbResult<qint64> r
-                = d.insertReturningId(c, table, names, values, QStringLiteral("ID"));
-            if (!r.ok())
-                return fail(r.error);
-            id = r.value;
+            columns << QString::fromUtf16(StateIdxColumn);
+            params << int(BillState::Unprinted);
+            if (exists) {
+                QStringList sets;
+                for (const QString &n : std::as_const(columns))
+                    sets << d.ident(n) + QStringLiteral("=?");
+                params << id;
+                if (DbError e = c.exec(
+                        QStringLiteral("update %1 set %2 where %3=?")
+                            .arg(d.ident(table), sets.join(u','), d.ident(QStringLiteral("ID"))),
+                        params);
+                    e.isError())
+                    return e;
+            } else {
+                const db::DbResult<qint64> r
+                    = d.insertReturningId(c, table, columns, params, QStringLiteral("ID"));
+                if (!r.ok())
+                    return r.error;
+                id = r.value;
+            }
         }
-    }
-
-    const QString accountSet = session.login().accountSetNumber;
-    if (options.saveCustomer)
-        SaveCustomerFromBill(session, surface, accountSet);
-    if (options.savePurpose)
-        SavePurposeFromBill(session, surface, accountSet);
-
-    if (id > 0) {
-        const QString ticketColumn = c.resolveColumn(table, QString::fromUtf16(TicketNoCaption));
-        if (!ticketColumn.isEmpty()) {
-            const db::DbResult<QVariant> number = c.scalar(
-                QStringLiteral("select %1 from %2 where %3=?")
-                    .arg(d.ident(ticketColumn), d.ident(table), d.ident(QStringLiteral("ID"))),
-                { id });
-            if (!number.ok())
-                ShowSqlError(session.messages(), number.error);
-            else if (!number.value.isNull() && !number.value.toString().isEmpty())
-                if (DbError e = ConsumeBillNumber(c, table, number.value.toString()); e.isError())
-                    ShowSqlError(session.messages(), e);
-        }
+        const QString accountSet = session.login().accountSetNumber;
+        if (options.saveCustomer)
+            if (const Status s = SaveCustomerFromBill(c, held, surface, accountSet); !s)
+                return DbError(DbErrorKind::Other, s.error());
+        if (options.savePurpose)
+            if (const Status s = SavePurposeFromBill(c, held, surface, accountSet); !s)
+                return DbError(DbErrorKind::Other, s.error());
+        return DbError();
+    });
+    for (const RecordingMessages::Shown &m : std::as_const(held.shown))
+        session.messages().show(m.caption, m.text, m.icon);
+    if (e.isError()) {
+        if (!refusal.isEmpty())
+            session.messages().error(refusal, QStringLiteral("错误"));
+        else if (held.shown.isEmpty())
+            ShowSqlError(session.messages(), e);
+        return Result<qint64>::failure(e.text());
     }
 
     if (options.report)

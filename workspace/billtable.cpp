@@ -1,8 +1,10 @@
 #include "workspace/billtable.h"
 
+#include "app/schema.h"
 #include "common/ui/messages.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/file/templatefile.h"
+#include "templates/file/templateregistry.h"
 
 namespace kvx {
 
@@ -22,6 +24,13 @@ bool IsBillFixedColumn(const QString &column)
     return BillFixedColumns().contains(column, Qt::CaseInsensitive);
 }
 
+bool IsReservedColumnName(const QString &column)
+{
+    static const QStringList rowIds { QStringLiteral("rowid"), QStringLiteral("oid"),
+        QStringLiteral("_rowid_") };
+    return IsBillFixedColumn(column) || rowIds.contains(column, Qt::CaseInsensitive);
+}
+
 namespace {
 
 ColumnDef elementColumn(const TMyElement &e)
@@ -33,10 +42,16 @@ ColumnDef elementColumn(const TMyElement &e)
 
 DbError checkCaptions(const SurfaceModel &surface)
 {
-    for (const TMyElement *e : surface.elements())
-        if (e->saveToTable())
-            if (DbError err = db::Dialect::checkName(e->compCaption()); err.isError())
-                return err;
+    for (const TMyElement *e : surface.elements()) {
+        if (!e->saveToTable())
+            continue;
+        if (DbError err = db::Dialect::checkName(e->compCaption()); err.isError())
+            return err;
+        // A fixed column taken twice, or the row id under an element's name.
+        if (IsReservedColumnName(e->compCaption()))
+            return DbError(DbErrorKind::InvalidName,
+                QStringLiteral("reserved column name: %1").arg(e->compCaption()));
+    }
     return DbError();
 }
 
@@ -134,9 +149,23 @@ DbError CopyBillTableStructure(db::Connection &c, const QString &source, const Q
     });
 }
 
+int TemplateNameLimit()
+{
+    for (const ColumnDef &col : schema::tableColumns(QStringLiteral("T_Models")))
+        if (col.name == QLatin1String("ModelName"))
+            return col.size;
+    return 0;
+}
+
 db::DbResult<QString> RegisterNewTemplate(db::Connection &c, SurfaceModel &surface, int accountSet)
 {
     db::DbResult<QString> out;
+    // Before the engine: SQLite would store any length, PostgreSQL fail in its words.
+    if (const QString refusal = TemplateNameRefusal(surface.modelName(), TemplateNameLimit());
+        !refusal.isEmpty()) {
+        out.error = TemplateRefusal(refusal);
+        return out;
+    }
     const db::Dialect &d = c.dialect();
     const QString models = QStringLiteral("T_Models");
     out.error = db::inTransaction(c, [&]() -> DbError {
@@ -170,6 +199,8 @@ db::DbResult<QString> RegisterNewTemplate(db::Connection &c, SurfaceModel &surfa
 
 QString TemplateSaveErrorText(const DbError &error)
 {
+    if (IsTemplateRefusal(error))
+        return error.text();
     switch (error.kind()) {
     case DbErrorKind::DuplicateKey:
     case DbErrorKind::DuplicateValue:

@@ -14,14 +14,18 @@ class SurfaceModel;
 // The five columns every bill data table starts with, in table order.
 QStringList BillFixedColumns();
 bool IsBillFixedColumn(const QString &column); // case-insensitive
+// Names no element column may take: the fixed columns, and the engines' own names
+// for a row's identity (rowid, oid, _rowid_: SQLite reads them as its row id,
+// PostgreSQL reserves oid). Case-insensitive.
+bool IsReservedColumnName(const QString &column);
 
 // Column layout of a new bill data table for the surface: the fixed columns, then one
 // column per element with SaveToTable in element-list order (text of 50, or a
 // yes/no column defaulting to false for a check box).
 QList<db::ColumnDef> BillTableColumns(const SurfaceModel &surface);
 
-// Creates the bill data table. A caption that is no valid column name fails with an
-// InvalidName error before anything is created.
+// Creates the bill data table. A caption that is no valid column name or a reserved
+// one fails with an InvalidName error before anything is created.
 db::DbError CreateBillTable(db::Connection &c, const QString &table, const SurfaceModel &surface);
 
 // Brings the table's columns in line with the elements after a template save and moves
@@ -34,11 +38,15 @@ db::DbError SyncBillTable(db::Connection &c, const QString &tableBefore, const Q
 // An empty table with the source's columns (save-as), StateIdx keeping its default 0.
 db::DbError CopyBillTableStructure(db::Connection &c, const QString &source, const QString &table);
 
+// The length of the registry's ModelName as the schema declares it.
+int TemplateNameLimit();
+
 // First save of a new template: registers it in T_Models (ModelName, ModelSpace,
 // ModelIdx, MTop, MLeft, BackPic, the template file in Obj) under FileName "t" + its
 // new ID, which comes from the insert itself, and creates its bill data table. One
-// transaction: a failure leaves neither row nor table. Sets the surface's MFileName
-// and gives it back.
+// transaction: a failure leaves neither row nor table. A name the registry cannot
+// hold (TemplateNameRefusal) is refused before. Sets the surface's MFileName and
+// gives it back.
 db::DbResult<QString> RegisterNewTemplate(db::Connection &c, SurfaceModel &surface, int accountSet);
 
 // The message box text for a failed template save, chosen by the kind of failure.

@@ -28,8 +28,14 @@ bool onlyDigitsAndDots(const QString &s)
 QString CurrencyCode(const QString &moneyStyle)
 {
     static const std::pair<const char16_t *, const char16_t *> codes[] = {
-        {u"人民币", u"RMB "}, {u"美元", u"USD "},     {u"日元", u"JPY "}, {u"港币", u"HKD "},
-        {u"欧元", u"EUR "},   {u"加拿大元", u"CAD "}, {u"英镑", u"GBP "}, {u"瑞士法郎", u"CHF "},
+        { u"人民币", u"RMB " },
+        { u"美元", u"USD " },
+        { u"日元", u"JPY " },
+        { u"港币", u"HKD " },
+        { u"欧元", u"EUR " },
+        { u"加拿大元", u"CAD " },
+        { u"英镑", u"GBP " },
+        { u"瑞士法郎", u"CHF " },
     };
     for (const auto &[name, code] : codes)
         if (moneyStyle == QStringView(name))
@@ -91,29 +97,39 @@ const PropertyTable &TMyEdit::propertyTable() const
         b.setOrigin(PropOrigin::Own);
         addLock(t);
         addPrintEnabled(t);
-        b.enumeration(QStringLiteral("Layout"), layoutNames(), &TMyEdit::layout, &TMyEdit::setLayout);
+        b.enumeration(
+            QStringLiteral("Layout"), layoutNames(), &TMyEdit::layout, &TMyEdit::setLayout);
         b.string(QStringLiteral("Text"), &TMyEdit::text, &TMyEdit::setText);
         b.boolean(QStringLiteral("OnlyNum"), &TMyEdit::onlyNum, &TMyEdit::setOnlyNum);
-        b.string(QStringLiteral("CommitCtl"), &TMyEdit::commitCtl, &TMyEdit::setCommitCtl).link = LinkTarget::Edit;
+        b.string(QStringLiteral("CommitCtl"), &TMyEdit::commitCtl, &TMyEdit::setCommitCtl).link
+            = LinkTarget::Edit;
         addCompCaption(t);
         addSaveToTable(t);
         addJustPrint(t);
         b.boolean(QStringLiteral("IsBigWrite"), &TMyEdit::isBigWrite, &TMyEdit::setIsBigWrite);
         b.boolean(QStringLiteral("AutoChangeMoneyCell"), &TMyEdit::autoChangeMoneyCell,
-                  &TMyEdit::setAutoChangeMoneyCell);
+            &TMyEdit::setAutoChangeMoneyCell);
         b.string(QStringLiteral("UMoneyStyle"), &TMyEdit::uMoneyStyle, &TMyEdit::setUMoneyStyle);
-        b.boolean(QStringLiteral("WordWrapType"), &TMyEdit::wordWrapType, &TMyEdit::setWordWrapType);
+        b.boolean(
+            QStringLiteral("WordWrapType"), &TMyEdit::wordWrapType, &TMyEdit::setWordWrapType);
         b.string(QStringLiteral("SaveMoneyNum"), &TMyEdit::saveMoneyNum, &TMyEdit::setSaveMoneyNum);
-        b.boolean(QStringLiteral("ShowLetterMoney"), &TMyEdit::showLetterMoney, &TMyEdit::setShowLetterMoney);
+        b.boolean(QStringLiteral("ShowLetterMoney"), &TMyEdit::showLetterMoney,
+            &TMyEdit::setShowLetterMoney);
         b.boolean(QStringLiteral("MoneyFormt"), &TMyEdit::moneyFormt, &TMyEdit::setMoneyFormt);
-        b.string(QStringLiteral("CommitMoneyCell"), &TMyEdit::commitMoneyCell, &TMyEdit::setCommitMoneyCell).link =
-            LinkTarget::MoneyCell;
-        b.string(QStringLiteral("_CommitMoneyCell"), &TMyEdit::commitMoneyCell2, &TMyEdit::setCommitMoneyCell2)
-            .link = LinkTarget::MoneyCell;
-        b.boolean(QStringLiteral("IsUseFormula"), &TMyEdit::isUseFormula, &TMyEdit::setIsUseFormula);
+        b.string(QStringLiteral("CommitMoneyCell"), &TMyEdit::commitMoneyCell,
+             &TMyEdit::setCommitMoneyCell)
+            .link
+            = LinkTarget::MoneyCell;
+        b.string(QStringLiteral("_CommitMoneyCell"), &TMyEdit::commitMoneyCell2,
+             &TMyEdit::setCommitMoneyCell2)
+            .link
+            = LinkTarget::MoneyCell;
+        b.boolean(
+            QStringLiteral("IsUseFormula"), &TMyEdit::isUseFormula, &TMyEdit::setIsUseFormula);
         b.string(QStringLiteral("StrFormula"), &TMyEdit::strFormula, &TMyEdit::setStrFormula);
         addSaveTabOrder(t);
-        b.boolean(QStringLiteral("IsShowBizhong"), &TMyEdit::isShowBizhong, &TMyEdit::setIsShowBizhong);
+        b.boolean(
+            QStringLiteral("IsShowBizhong"), &TMyEdit::isShowBizhong, &TMyEdit::setIsShowBizhong);
         return t;
     }();
     return table;
@@ -122,6 +138,8 @@ const PropertyTable &TMyEdit::propertyTable() const
 void TMyEdit::setText(const QString &text)
 {
     m_saveMoneyNum.clear();
+    m_typedPending = false;
+    m_amountInvalid = false;
     replaceText(text);
     notifyChanged();
 }
@@ -139,6 +157,8 @@ QStringList TMyEdit::lines() const
 
 void TMyEdit::setLines(const QStringList &lines)
 {
+    m_typedPending = false;
+    m_amountInvalid = false;
     replaceText(lines.join(QLatin1String("\r\n")));
 }
 
@@ -229,7 +249,21 @@ bool TMyEdit::acceptsKey(QChar key) const
 
 void TMyEdit::textEdited(const QString &text)
 {
+    m_typedPending = true;
+    // A box marked invalid turns normal as soon as its text reads as an amount; a
+    // new fault is only marked on leaving, not while the operator is still typing.
+    if (m_amountInvalid && ReadEditAmount(*this, text).ok()) {
+        m_amountInvalid = false;
+        notifyChanged();
+    }
     replaceText(text);
+}
+
+AmountProblem TMyEdit::amountProblem() const
+{
+    if (!IsAmountEdit(*this) || !(m_amountInvalid || m_typedPending))
+        return AmountProblem::None;
+    return ReadEditAmount(*this, m_text).problem;
 }
 
 void TMyEdit::replaceText(const QString &text)
@@ -263,12 +297,20 @@ void TMyEdit::mirrorTo(QString &link, const QString &text)
 
 void TMyEdit::textChanged()
 {
+    const bool typed = m_typedPending;
     mirrorTo(m_commitCtl, m_text);
+    m_typedPending = typed; // a mirror pointing back sets our own text again
     const QString trimmed = m_text.trimmed();
-    if (trimmed.isEmpty())
+    if (typed && IsAmountEdit(*this)) {
+        // What the operator types is the amount from now on, or no amount at all;
+        // the number shown before must not survive an unreadable text.
+        const AmountReading read = ReadEditAmount(*this, m_text);
+        m_saveMoneyNum = read.ok() ? read.typed.digits : QString();
+    } else if (trimmed.isEmpty()) {
         m_saveMoneyNum.clear();
-    else if (onlyDigitsAndDots(trimmed))
+    } else if (onlyDigitsAndDots(trimmed)) {
         m_saveMoneyNum = trimmed;
+    }
     notifyChanged(); // the view re-applies the layout
     if (!m_isUseFormula && surface())
         RecalcFormulas(*surface());
@@ -314,8 +356,10 @@ void TMyEdit::enter()
 
 void TMyEdit::enterAmount()
 {
-    if ((m_isBigWrite || m_moneyFormt) && !m_saveMoneyNum.isEmpty())
+    if (IsAmountEdit(*this) && !m_saveMoneyNum.isEmpty()) {
+        m_typedPending = true;
         replaceText(m_saveMoneyNum);
+    }
 }
 
 void TMyEdit::leave()
@@ -327,38 +371,69 @@ void TMyEdit::leave()
 
 void TMyEdit::reformatAmount()
 {
+    // A computed amount (a product) may have more decimals than 分; it is rounded to
+    // what the figures and the cells show. Only typed amounts are refused for them.
+    if (m_isUseFormula && IsAmountEdit(*this)) {
+        const TypedAmount computed = ReadTypedAmount(m_text);
+        if (computed.isNumber() && computed.decimals() > 2)
+            setText(ShortestDecimal(std::round(computed.value() * 100) / 100));
+    }
     enterAmount();
+    m_typedPending = true; // read like typed input, also a text that is no number
     leaveAmount();
+}
+
+void TMyEdit::clearAmountLinks()
+{
+    mirrorTo(m_commitCtl, QString());
+    if (!m_autoChangeMoneyCell)
+        return;
+    for (QString *link : { &m_commitMoneyCell, &m_commitMoneyCell2 }) {
+        if (link->isEmpty())
+            continue;
+        TMyMoneyCell *cell = surface()->findExact<TMyMoneyCell>(*link);
+        if (!cell) {
+            link->clear();
+            continue;
+        }
+        cell->spreadAmount(QString());
+        if (TMyEdit *e = resolveEdit(cell->commitCtl()); e && e != this)
+            e->setText(QString());
+    }
 }
 
 void TMyEdit::leaveAmount()
 {
     if (!surface() || surface()->designing())
         return;
-    const QString amount = m_text.trimmed();
-    if (!onlyDigitsAndDots(amount))
-        return;
+    QString amount;
+    if (IsAmountEdit(*this)) {
+        // Only typed text is read: words or figures shown, or a text set from outside,
+        // stay as they are (an empty box always counts as no amount).
+        if (!m_typedPending && !m_text.trimmed().isEmpty())
+            return;
+        const AmountReading read = ReadEditAmount(*this, m_text);
+        if (!read.ok()) {
+            // The operator's text stays to be corrected; nothing else may show an
+            // amount that is not there, so no old words or cells are left behind.
+            m_amountInvalid = true;
+            m_saveMoneyNum.clear();
+            clearAmountLinks();
+            notifyChanged();
+            return;
+        }
+        m_amountInvalid = false;
+        m_typedPending = false;
+        amount = read.typed.digits;
+    } else {
+        amount = m_text.trimmed();
+        if (!onlyDigitsAndDots(amount))
+            return;
+    }
     m_saveMoneyNum = amount;
 
-    QString *linkRefs[2] = {&m_commitMoneyCell, &m_commitMoneyCell2};
-
     if (amount.isEmpty()) {
-        mirrorTo(m_commitCtl, QString());
-        if (m_autoChangeMoneyCell) {
-            for (int i = 0; i < 2; ++i) {
-                QString &link = *linkRefs[i];
-                if (link.isEmpty())
-                    continue;
-                TMyMoneyCell *cell = surface()->findExact<TMyMoneyCell>(link);
-                if (!cell) {
-                    link.clear();
-                    continue;
-                }
-                cell->spreadAmount(QString());
-                if (TMyEdit *e = resolveEdit(cell->commitCtl()))
-                    e->setText(QString());
-            }
-        }
+        clearAmountLinks();
         notifyChanged();
         return;
     }
@@ -377,31 +452,23 @@ void TMyEdit::leaveAmount()
     if (m_moneyFormt) {
         replaceText(code + FormatAmountThousands(x));
     } else if (m_isBigWrite) {
-        QString words;
-        if (m_showLetterMoney) {
-            words = QStringLiteral("SAY ") + code + AmountToEnglishWords(x).toUpper();
-        } else {
-            const QString capital = AmountToChineseCapital(plain);
-            // Too large or malformed for the wording: keep the typed number rather
-            // than print "-1" on the bill.
-            if (capital == QLatin1String("-1"))
-                return;
-            words = m_uMoneyStyle + capital;
-        }
+        // ReadEditAmount has made sure the words exist for the amount.
+        const QString words = m_showLetterMoney
+            ? QStringLiteral("SAY ") + code + AmountToEnglishWords(x).toUpper()
+            : m_uMoneyStyle + AmountToChineseCapital(plain);
         replaceText(words);
         mirrorTo(m_commitCtl, code + FormatAmountThousands(x));
         if (m_autoChangeMoneyCell) {
-            for (int i = 0; i < 2; ++i) {
-                QString &link = *linkRefs[i];
-                if (link.isEmpty())
+            for (QString *link : { &m_commitMoneyCell, &m_commitMoneyCell2 }) {
+                if (link->isEmpty())
                     continue;
-                TMyMoneyCell *cell = surface()->findExact<TMyMoneyCell>(link);
+                TMyMoneyCell *cell = surface()->findExact<TMyMoneyCell>(*link);
                 if (!cell) {
-                    link.clear();
+                    link->clear();
                     continue;
                 }
                 cell->spreadAmount(plain);
-                if (TMyEdit *e = resolveEdit(cell->commitCtl()))
+                if (TMyEdit *e = resolveEdit(cell->commitCtl()); e && e != this)
                     e->setText(cell->moneyStyle() + FormatAmountThousands(x));
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "templates/elements/amountinput.h"
 #include "templates/elements/tmylabel.h"
 
 namespace kvx {
@@ -76,6 +77,16 @@ public:
     // the focus side effects (selection, highlight).
     void reformatAmount();
 
+    // An amount box (IsBigWrite, MoneyFormt) left with a text that is no amount it can
+    // show: the text stays for the operator to correct, no words, cells or SaveMoneyNum
+    // stand for it, and the view marks the box. Cleared by a readable amount.
+    bool amountInvalid() const { return m_amountInvalid; }
+    // The text is what the operator typed (or the plain number shown to edit) and has
+    // not been formatted yet.
+    bool typedTextPending() const { return m_typedPending; }
+    // Why the text cannot go onto the bill; None when it shows its amount (or none).
+    AmountProblem amountProblem() const;
+
     // Where the text is drawn in a client area of the given size, for a font whose
     // line height (height of "|") is lineHeight.
     QRect textRect(const QSize &client, int lineHeight) const;
@@ -86,6 +97,8 @@ private:
     void textChanged();
     void enterAmount();
     void leaveAmount();
+    // No amount stands in the box: its mirror and the cells it feeds are emptied.
+    void clearAmountLinks();
     TMyEdit *resolveEdit(const QString &caption) const;
     void mirrorTo(QString &link, const QString &text);
 
@@ -105,6 +118,8 @@ private:
     bool m_isUseFormula = false;
     QString m_strFormula;
     bool m_isShowBizhong = true;
+    bool m_typedPending = false;
+    bool m_amountInvalid = false;
     int m_changeDepth = 0;
 };
 

@@ -13,8 +13,8 @@ namespace kvx {
 namespace moneyplaces {
 
 namespace {
-constexpr const char16_t *Names[Count] = {u"百亿", u"十亿", u"亿", u"千万", u"百万", u"十万", u"万",
-                                          u"千",   u"百",   u"十", u"元",   u"角",   u"分"};
+constexpr const char16_t *Names[Count] = { u"百亿", u"十亿", u"亿", u"千万", u"百万", u"十万",
+    u"万", u"千", u"百", u"十", u"元", u"角", u"分" };
 constexpr char16_t Titles[] = u"百十亿千百十万千百十元角分";
 } // namespace
 
@@ -76,8 +76,10 @@ const PropertyTable &TMyMoneyCell::propertyTable() const
         addPrintEnabled(t);
         addCompCaption(t);
         b.boolean(QStringLiteral("PrintTitle"), &M::printTitle, &M::setPrintTitle);
-        b.string(QStringLiteral("CommitCtl"), &M::commitCtl, &M::setCommitCtl).link = LinkTarget::Edit;
-        b.string(QStringLiteral("_CommitCtl"), &M::commitCtl2, &M::setCommitCtl2).link = LinkTarget::Edit;
+        b.string(QStringLiteral("CommitCtl"), &M::commitCtl, &M::setCommitCtl).link
+            = LinkTarget::Edit;
+        b.string(QStringLiteral("_CommitCtl"), &M::commitCtl2, &M::setCommitCtl2).link
+            = LinkTarget::Edit;
         b.string(QStringLiteral("MoneyStyle"), &M::moneyStyle, &M::setMoneyStyle);
         b.floating(QStringLiteral("MaxMoney"), &M::maxMoney, &M::setMaxMoney);
         addSaveToTable(t);
@@ -335,7 +337,7 @@ void TMyMoneyCell::keyReleased()
 
 void TMyMoneyCell::pushToCommitEdits(double amount)
 {
-    for (QString *link : {&m_commitCtl, &m_commitCtl2}) {
+    for (QString *link : { &m_commitCtl, &m_commitCtl2 }) {
         if (link->isEmpty())
             continue;
         TMyEdit *edit = surface() ? surface()->findExact<TMyEdit>(*link) : nullptr;
@@ -344,6 +346,10 @@ void TMyMoneyCell::pushToCommitEdits(double amount)
                 edit->setText(AmountToChineseCapital(ShortestDecimal(amount)));
             else
                 edit->setText(m_moneyStyle + FormatAmountThousands(amount));
+            // The amount box keeps the number behind its words or figures, which the
+            // bill row stores: without it the cells' amount would not be saved.
+            if (IsAmountEdit(*edit))
+                edit->setSaveMoneyNum(ShortestDecimal(amount));
             continue;
         }
         link->clear();

@@ -151,13 +151,18 @@ Result<TemplateReadReport> ImportTemplateForm::importInto(SurfaceModel &surface)
     return TemplateFile::read(surface, path, o);
 }
 
+bool ImportTemplateForm::confirmRead(const TemplateReadReport &report, Messages &messages)
+{
+    if (report.clean())
+        return true;
+    return messages.question(report.message() + QStringLiteral("\n\n仍要导入这个不完整的模板吗？"));
+}
+
 // --- save as -------------------------------------------------------------------
 
-SaveAsTemplateForm::SaveAsTemplateForm(TemplateRegistry &registry, QString sourceFileName,
-                                       QString stagingFile)
+SaveAsTemplateForm::SaveAsTemplateForm(TemplateRegistry &registry, QString sourceFileName)
     : m_registry(registry)
     , m_source(std::move(sourceFileName))
-    , m_staging(std::move(stagingFile))
 {
 }
 
@@ -168,9 +173,11 @@ bool SaveAsTemplateForm::accept(const QString &text, Messages &messages)
         messages.information(QStringLiteral("模板名称不能为空"));
         return false;
     }
-    const auto r = m_registry.saveAs(m_source, name, m_staging);
+    const auto r = m_registry.saveAs(m_source, name);
     if (r.error.isError()) {
-        if (r.error.kind() == db::DbErrorKind::DuplicateValue
+        if (IsTemplateRefusal(r.error))
+            messages.information(r.error.text());
+        else if (r.error.kind() == db::DbErrorKind::DuplicateValue
             || r.error.kind() == db::DbErrorKind::DuplicateKey)
             messages.information(QStringLiteral("模板名称已存在，请更换一个名称再尝试保存"));
         else
@@ -219,8 +226,7 @@ TFrm_NewModel::TFrm_NewModel(NewTemplateForm &form, FileDialogs &dialogs, QWidge
     layout->addRow(group);
     layout->addRow(okCancel(this, QStringLiteral("取消")));
     connect(browse, &QPushButton::clicked, this, [this, &dialogs] {
-        const QString p = dialogs.openFile(QStringLiteral("设置"), QString(),
-                                           QStringLiteral("JPG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
+        const QString p = dialogs.openFile(QStringLiteral("设置"), QString(), ImageFileFilter());
         if (p.isEmpty())
             return;
         const QImage img(p);

@@ -66,6 +66,10 @@ public:
     bool accept(SurfaceModel &surface, Messages &messages) const;
     // Reads the chosen file into the surface keeping the identity just set.
     Result<TemplateReadReport> importInto(SurfaceModel &surface) const;
+    // After the read: a file with skipped or damaged parts would become a template
+    // without them, so the operator is shown what is missing and asked (No
+    // preselected). True to go on with the template as read.
+    static bool confirmRead(const TemplateReadReport &report, Messages &messages);
 
     static QString nameFromPath(const QString &path);
 
@@ -79,7 +83,7 @@ private:
 class SaveAsTemplateForm
 {
 public:
-    SaveAsTemplateForm(TemplateRegistry &registry, QString sourceFileName, QString stagingFile);
+    SaveAsTemplateForm(TemplateRegistry &registry, QString sourceFileName);
     // "确定": false when refused (empty name, database error), with its message.
     bool accept(const QString &text, Messages &messages);
     const TemplateRow &created() const { return m_created; }
@@ -87,7 +91,6 @@ public:
 private:
     TemplateRegistry &m_registry;
     QString m_source;
-    QString m_staging;
     TemplateRow m_created;
 };
 

@@ -8,6 +8,8 @@
 #include "templates/file/elementstream.h"
 #include "templates/file/propertystream.h"
 
+#include <QFile>
+
 namespace kvx {
 
 namespace {
@@ -36,6 +38,52 @@ QStringList firstOf(const QStringList &all)
     QStringList out = all.mid(0, kShown);
     out << QStringLiteral("……另有%1处").arg(all.size() - kShown);
     return out;
+}
+
+// An element section without its CompObj is an element without name, caption or
+// properties. The writer puts Name, Left and Top before CompObj, and CompObj ends the
+// section, so a section that has any of them, or that ends the file, lost it (most
+// often the file was cut there). A bare ClassName section inside the file is read
+// with the defaults.
+bool lostItsStream(const TemplateSections &file, const QString &section)
+{
+    if (!file.raw(section, QStringLiteral("CompObj")).isEmpty())
+        return false;
+    if (file.sections().last().name.compare(section, Qt::CaseInsensitive) == 0)
+        return true;
+    for (const QString &key :
+        { QStringLiteral("Name"), QStringLiteral("Left"), QStringLiteral("Top") })
+        if (file.hasKey(section, key))
+            return true;
+    return false;
+}
+
+// The element section numbered lowest above `gap`; empty when there is none.
+QString nextElementSection(const TemplateSections &file, int gap)
+{
+    QString name;
+    int next = -1;
+    for (const TemplateSections::Section &s : file.sections()) {
+        if (!s.name.startsWith(QLatin1String("Comp"), Qt::CaseInsensitive))
+            continue;
+        bool ok = false;
+        const int n = QStringView(s.name).mid(4).toInt(&ok);
+        if (ok && n > gap && (next < 0 || n < next)) {
+            next = n;
+            name = s.name;
+        }
+    }
+    return name;
+}
+
+// A file that was cut inside a line reads as a smaller template with nothing wrong
+// in it (every key is optional, and a cut hex value may still be even and decode).
+// The writer ends every line, so a last line without its end gives it away.
+QString cutShortNote(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.endsWith('\n'))
+        return QString();
+    return QStringLiteral("the file is cut short: its last line has no line end");
 }
 
 } // namespace
@@ -83,10 +131,16 @@ Status TemplateFile::write(const SurfaceModel &surface, const QString &path)
 Result<TemplateReadReport> TemplateFile::read(SurfaceModel &surface, const QString &path,
                                               const TemplateReadOptions &options)
 {
-    const auto file = TemplateSections::load(path);
-    if (!file.ok())
-        return file.status();
-    return read(surface, file.value(), options);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return Result<TemplateReadReport>::failure(
+            QStringLiteral("cannot open %1: %2").arg(path, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    const TemplateSections file = TemplateSections::parse(bytes);
+    Result<TemplateReadReport> r = read(surface, file, options);
+    if (const QString note = cutShortNote(bytes); r.ok() && !note.isEmpty())
+        r.value().problems.prepend(note);
+    return r;
 }
 
 Result<TemplateReadReport> TemplateFile::read(SurfaceModel &surface, const TemplateSections &file,
@@ -121,8 +175,14 @@ Result<TemplateReadReport> TemplateFile::read(SurfaceModel &surface, const Templ
 
     for (int n = 0;; ++n) {
         const QString sec = compSection(n);
-        if (!file.hasSection(sec))
-            break; // the list ends at the first gap
+        if (!file.hasSection(sec)) {
+            // The list ends at the first gap; elements behind it are lost.
+            if (const QString next = nextElementSection(file, n); !next.isEmpty())
+                report.problems << QStringLiteral("%1: not read, the element list ends at the "
+                                                  "missing %2")
+                                       .arg(next, sec);
+            break;
+        }
         if (n >= kMaxElements) {
             report.problems << QStringLiteral("%1: more than %2 elements, the rest is not read")
                                    .arg(sec)
@@ -147,6 +207,8 @@ Result<TemplateReadReport> TemplateFile::read(SurfaceModel &surface, const Templ
             e->setName(stream.component.name);
             for (const QString &note : applyElementStream(*e, stream.component))
                 report.problems << QStringLiteral("%1 %2").arg(sec, note);
+        } else if (lostItsStream(file, sec)) {
+            report.problems << QStringLiteral("%1 CompObj: missing").arg(sec);
         }
         const auto pic = file.binary(sec, QStringLiteral("PicData"));
         if (!pic.ok())

@@ -1,6 +1,8 @@
 #include "templates/file/templateregistry.h"
 
+#include "common/core/controlchars.h"
 #include "common/db/dataset.h"
+#include "common/db/textlimits.h"
 #include "templates/file/templatesections.h"
 
 #include <QFile>
@@ -13,6 +15,8 @@ namespace kvx {
 namespace {
 
 const QString kTable = QStringLiteral("T_Models");
+// Marks a refusal of ours among the engine's error codes.
+const QString kRefusalCode = QStringLiteral("kvx-refused");
 
 TemplateRow rowFrom(const db::Dataset &ds)
 {
@@ -31,16 +35,26 @@ TemplateRow rowFrom(const db::Dataset &ds)
     return r;
 }
 
-Status writeFile(const QString &path, const QByteArray &bytes)
+} // namespace
+
+QString TemplateNameRefusal(const QString &name, int limit)
 {
-    QFile::remove(path);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return Status::failure(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
-    return Status::success();
+    if (HasControlCharacter(name))
+        return QStringLiteral("模板名称不能包含控制字符");
+    if (limit > 0 && db::CharacterCount(name) > limit)
+        return QStringLiteral("模板名称不能超过%1个字符").arg(limit);
+    return QString();
 }
 
-} // namespace
+db::DbError TemplateRefusal(const QString &message)
+{
+    return db::DbError(db::DbErrorKind::Other, message, kRefusalCode);
+}
+
+bool IsTemplateRefusal(const db::DbError &error)
+{
+    return error.isError() && error.nativeCode() == kRefusalCode;
+}
 
 TemplateRegistry::TemplateRegistry(db::Connection &connection)
     : m_c(connection)
@@ -77,9 +91,17 @@ db::DbResult<QList<TemplateCategory>> TemplateRegistry::categories()
     return out;
 }
 
-Result<TemplateReadReport> TemplateRegistry::load(const QString &fileName, SurfaceModel &surface,
-                                                  const QString &stagingFile,
-                                                  const TemplateReadOptions &options)
+db::DbResult<int> TemplateRegistry::modelNameLimit()
+{
+    db::DbResult<int> out;
+    const db::DbResult<QHash<QString, int>> lengths = m_c.dialect().textLengths(m_c, kTable);
+    out.error = lengths.error;
+    out.value = lengths.value.value(QStringLiteral("modelname"), 0);
+    return out;
+}
+
+Result<TemplateReadReport> TemplateRegistry::load(
+    const QString &fileName, SurfaceModel &surface, const TemplateReadOptions &options)
 {
     const auto row = findByFileName(fileName);
     if (row.error.isError())
@@ -88,19 +110,26 @@ Result<TemplateReadReport> TemplateRegistry::load(const QString &fileName, Surfa
         return Result<TemplateReadReport>::failure(QStringLiteral("模板不存在"));
     const QByteArray staged = TemplateFile::withRegistryPanel(row.value->obj, row.value->mTop,
                                                               row.value->mLeft, row.value->modelIdx);
-    const Status st = writeFile(stagingFile, staged);
-    if (!st.ok())
-        return st;
-    return TemplateFile::read(surface, stagingFile, options);
+    return TemplateFile::read(surface, TemplateSections::parse(staged), options);
 }
 
-db::DbResult<TemplateRow> TemplateRegistry::saveAs(const QString &sourceFileName,
-                                                   const QString &newName,
-                                                   const QString &stagingFile)
+db::DbResult<TemplateRow> TemplateRegistry::saveAs(
+    const QString &sourceFileName, const QString &newName)
 {
     db::DbResult<TemplateRow> out;
     const QString name = newName.trimmed();
     const auto &d = m_c.dialect();
+
+    // SQLite would store any length and PostgreSQL fail with its own words.
+    const db::DbResult<int> limit = modelNameLimit();
+    if (!limit.ok()) {
+        out.error = limit.error;
+        return out;
+    }
+    if (const QString refusal = TemplateNameRefusal(name, limit.value); !refusal.isEmpty()) {
+        out.error = TemplateRefusal(refusal);
+        return out;
+    }
 
     db::Dataset src(m_c);
     out.error = src.open(QStringLiteral("select * from %1 where %2 = ?")
@@ -116,12 +145,6 @@ db::DbResult<TemplateRow> TemplateRegistry::saveAs(const QString &sourceFileName
     // The copy's file carries its own name.
     TemplateSections file = TemplateSections::parse(src.asBytes(QStringLiteral("Obj")));
     file.setText(QStringLiteral("Panel"), QStringLiteral("ModelName"), name);
-    const Status staged = file.save(stagingFile);
-    QFile::remove(stagingFile);
-    if (!staged.ok()) {
-        out.error = db::DbError(db::DbErrorKind::Other, staged.error());
-        return out;
-    }
     const QByteArray obj = file.serialize();
 
     QStringList columns;

@@ -34,6 +34,16 @@ struct TemplateCategory {
     QString name;   // 种类名称
 };
 
+// Why `name` cannot be a template's ModelName, or empty when it can: a control
+// character (see common/core/controlchars.h), or more than `limit` characters as the
+// column counts them (no limit when `limit` is 0). The text is the operator's message.
+QString TemplateNameRefusal(const QString &name, int limit);
+
+// A registry write refused by the product's own rules before the engine saw it; its
+// text is the operator's message, shown as it is.
+db::DbError TemplateRefusal(const QString &message);
+bool IsTemplateRefusal(const db::DbError &error);
+
 // Access to T_Models as the template dialogs and the workspace use it.
 class TemplateRegistry
 {
@@ -42,20 +52,20 @@ public:
 
     db::DbResult<std::optional<TemplateRow>> findByFileName(const QString &fileName);
     db::DbResult<QList<TemplateCategory>> categories();
+    // The declared length of ModelName in this database; 0 when it declares none.
+    db::DbResult<int> modelNameLimit();
 
-    // Loads the row's template into the surface: Obj is staged in `stagingFile`
-    // (replaced), the row's MTop, MLeft and ModelIdx are written into its Panel, and
-    // the file is read. Fails with "模板不存在" when no row has the FileName.
+    // Loads the row's template into the surface: the row's MTop, MLeft and ModelIdx
+    // are written into the Panel of its Obj, which is read from memory. Fails with
+    // "模板不存在" when no row has the FileName.
     Result<TemplateReadReport> load(const QString &fileName, SurfaceModel &surface,
-                                    const QString &stagingFile,
                                     const TemplateReadOptions &options = {});
 
     // Copies the template under a new name (trimmed): a new row with every column of
     // the source but ID, ModelName = the new name (also in the copied file's Panel),
     // FileName = "t" + the new ID, and an empty copy of the source's bill data table.
-    // `stagingFile` is the scratch file (deleted before and after). The new row.
-    db::DbResult<TemplateRow> saveAs(const QString &sourceFileName, const QString &newName,
-                                     const QString &stagingFile);
+    // A name the column cannot hold is refused first (TemplateRefusal). The new row.
+    db::DbResult<TemplateRow> saveAs(const QString &sourceFileName, const QString &newName);
 
 private:
     db::Connection &m_c;

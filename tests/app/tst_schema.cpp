@@ -3,7 +3,14 @@
 #include "app/upgrades.h"
 #include "tests/app/appfixture.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <thread>
+#include <vector>
 
 using namespace kvx;
 using kvx::db::Engine;
@@ -31,6 +38,27 @@ private:
         if (q.open(QStringLiteral("select * from %1").arg(f.id(table))).isError())
             return {};
         return q.fieldNames();
+    }
+
+    // An older registry without ModelName, with its view, holding t1 and t7.
+    bool makeOlderRegistry()
+    {
+        if (!f.exec(QStringLiteral("drop view %1").arg(f.id(QStringLiteral("v_Models"))))
+            || !f.exec(QStringLiteral("drop view %1").arg(f.id(QStringLiteral("V_ModuleTicket"))))
+            || !f.exec(QStringLiteral("drop table %1").arg(f.id(QStringLiteral("T_Models")))))
+            return false;
+        QList<db::ColumnDef> old = schema::tableColumns(QStringLiteral("T_Models"));
+        old.removeLast();
+        if (!f.exec(f.conn().dialect().createTableSql(QStringLiteral("T_Models"), old))
+            || !f.exec(schema::modelsViewSql(f.conn().dialect())))
+            return false;
+        for (const char *name : { "t1", "t7" })
+            if (!f.exec(QStringLiteral("insert into %1 (%2, %3) values (?, 1)")
+                            .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName")),
+                                f.id(QStringLiteral("ModelSpace"))),
+                    { QString::fromLatin1(name) }))
+                return false;
+        return true;
     }
 
 private slots:
@@ -204,20 +232,7 @@ private slots:
     void upgradesAreHarmlessWhenRepeated()
     {
         KVX_APP_FIXTURE(f);
-        // An older registry without ModelName, with its view.
-        QVERIFY(f.exec(QStringLiteral("drop view %1").arg(f.id(QStringLiteral("v_Models")))));
-        QVERIFY(f.exec(QStringLiteral("drop view %1").arg(f.id(QStringLiteral("V_ModuleTicket")))));
-        QVERIFY(f.exec(QStringLiteral("drop table %1").arg(f.id(QStringLiteral("T_Models")))));
-        QList<db::ColumnDef> old = schema::tableColumns(QStringLiteral("T_Models"));
-        old.removeLast();
-        QVERIFY(f.exec(f.conn().dialect().createTableSql(QStringLiteral("T_Models"), old)));
-        QVERIFY(f.exec(schema::modelsViewSql(f.conn().dialect())));
-        for (const char *name : { "t1", "t7" })
-            QVERIFY(
-                f.exec(QStringLiteral("insert into %1 (%2, %3) values (?, 1)")
-                           .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName")),
-                               f.id(QStringLiteral("ModelSpace"))),
-                    { QString::fromLatin1(name) }));
+        QVERIFY(makeOlderRegistry());
 
         const QString names = QStringLiteral("select %1 from %2 order by %3")
                                   .arg(f.id(QStringLiteral("ModelName")),
@@ -248,6 +263,41 @@ private slots:
         // The table itself stays.
         QVERIFY(f.conn().hasTable(QStringLiteral("外币客户表")));
         QCOMPARE(f.messages.shown.size(), 0);
+    }
+
+    // Seats starting at once on an older registry: one of them adds the column, the
+    // others find it added.
+    void upgradeBySeatsAtOnceIsMadeOnce_data() { tablesAndColumnOrder_data(); }
+    void upgradeBySeatsAtOnceIsMadeOnce()
+    {
+        KVX_APP_FIXTURE(f);
+        QVERIFY(makeOlderRegistry());
+        const db::ConnectionSettings settings = f.conn().settings();
+        constexpr int seats = 4;
+        std::vector<QString> errors(seats);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < seats; ++i)
+            threads.emplace_back([&, i] {
+                // A connection belongs to the thread that opens it.
+                db::Connection c;
+                db::DbError e = c.open(settings);
+                if (!e.isError())
+                    e = schema::addModelName(c);
+                errors[i] = e.isError() ? e.text() : QString();
+            });
+        for (std::thread &t : threads)
+            t.join();
+        for (const QString &e : errors)
+            QVERIFY2(e.isEmpty(), qPrintable(e));
+        // Qt's SQLite driver does not survive a column added behind a connection's back
+        // between the prepare and the first row: look with a new one.
+        QVERIFY(!f.conn().open(settings).isError());
+        QCOMPARE(columnsOf(QStringLiteral("T_Models")).count(QStringLiteral("ModelName")), 1);
+        QCOMPARE(column(QStringLiteral("select %1 from %2 order by %3")
+                            .arg(f.id(QStringLiteral("ModelName")),
+                                f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("ID")))),
+            (QStringList { QStringLiteral("t1"), QStringLiteral("t7") }));
+        QVERIFY(columnsOf(QStringLiteral("v_Models")).contains(QStringLiteral("ModelName")));
     }
 
     void databasePasswordIsChecked_data()
@@ -303,6 +353,86 @@ private slots:
         QVERIFY(ProductDatabase::open(*f.session, false).ok());
         QVERIFY(f.exec(QStringLiteral("delete from %1").arg(f.id(QStringLiteral("kvx_meta")))));
         QVERIFY(ProductDatabase::open(*f.session, false).state == ProductDatabase::State::Failed);
+    }
+
+    // Seats starting at once on a database nobody has made yet: each runs `kvxctl init`.
+    // On PostgreSQL every seat has its own program folder on the one server database;
+    // on SQLite the seats share one program folder and so one new file.
+    void seatsStartingAtOnceMakeTheSchemaOnce_data() { tablesAndColumnOrder_data(); }
+    void seatsStartingAtOnceMakeTheSchemaOnce()
+    {
+#ifndef KVXCTL_BINARY
+        QSKIP("kvxctl is not part of this build");
+#else
+        QFETCH(Engine, engine);
+        constexpr int seats = 4;
+        QTemporaryDir dir;
+        test::EngineFixture databases;
+        QStringList homes;
+        if (engine == Engine::PostgreSQL) {
+            if (!test::pgServer().available())
+                QSKIP("no PostgreSQL server configured (KVX_PG_HOST)");
+            QString why;
+            const std::unique_ptr<db::Connection> empty = databases.open(engine, &why);
+            QVERIFY2(empty, qPrintable(why));
+            const db::ConnectionSettings s = empty->settings();
+            empty->close();
+            InstallSettings settings;
+            settings.engine = engine;
+            settings.host = s.host;
+            settings.port = s.port;
+            settings.user = s.user;
+            settings.name = s.database;
+            for (int i = 0; i < seats; ++i) {
+                homes << dir.filePath(QStringLiteral("seat%1").arg(i));
+                QVERIFY(settings.save(Paths(homes.last())).ok());
+            }
+        } else {
+            for (int i = 0; i < seats; ++i)
+                homes << dir.filePath(QStringLiteral("kvx"));
+        }
+
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const QString &home : homes) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->start(QStringLiteral(KVXCTL_BINARY),
+                { QStringLiteral("init"), QStringLiteral("--home"), home });
+        }
+        for (const auto &p : runs)
+            QVERIFY(p->waitForFinished(60000));
+        for (const auto &p : runs) {
+            const QString err = QString::fromUtf8(p->readAllStandardError());
+            QVERIFY2(
+                p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, qPrintable(err));
+        }
+
+        // Nothing a seat set its file up with stays beside the database.
+        const QString data = Paths(homes.first()).dataDir();
+        for (const QString &name : QDir(data).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(name == QStringLiteral("kvx2008.mdb")
+                    || name == QStringLiteral("kvx2008.mdb-wal")
+                    || name == QStringLiteral("kvx2008.mdb-shm"),
+                qPrintable(name));
+
+        // Every seat opens the same database, with its initial content made once.
+        for (const QString &home : homes) {
+            RecordingMessages messages;
+            Paths paths(home);
+            Session session(paths, messages);
+            const ProductDatabase::Outcome o = ProductDatabase::open(session, false);
+            QVERIFY2(o.state == ProductDatabase::State::Opened, qPrintable(o.reason));
+            db::Connection &c = session.connection();
+            const auto count = [&](const QString &table) {
+                return c
+                    .scalar(QStringLiteral("select count(*) from %1").arg(c.dialect().ident(table)))
+                    .value.toInt();
+            };
+            QCOMPARE(count(QStringLiteral("tb_user")), 1);
+            QCOMPARE(count(QStringLiteral("tb_moudle")), schema::modules().size());
+            QCOMPARE(count(QStringLiteral("T_Link")), schema::masterDataTables().size());
+            QCOMPARE(count(QStringLiteral("kvx_meta")), 1);
+        }
+#endif
     }
 
     void missingDatabaseFile()

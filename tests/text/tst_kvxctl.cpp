@@ -60,12 +60,16 @@ void TestKvxctlText::command()
     // A plain C locale must not change how UTF-8 arguments are read.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    // Nor does a server without a runtime folder: success leaves stderr empty.
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KVXCTL_BINARY), args);
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), exitCode);
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), stdOut);
+    if (exitCode == 0)
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
 #endif
 }
 

@@ -215,6 +215,12 @@ private slots:
         QTest::newRow("amount too large for words")
             << QStringList { QStringLiteral("金额大写=123456789012345") } << 1
             << QStringLiteral("金额大写:");
+        QTest::newRow("amount that is no number")
+            << QStringList { QStringLiteral("金额大写=abc") } << 1 << QStringLiteral("金额大写:");
+        QTest::newRow("negative amount in words")
+            << QStringList { QStringLiteral("金额大写=-50") } << 1 << QStringLiteral("negative");
+        QTest::newRow("thousands not grouped by three")
+            << QStringList { QStringLiteral("金额大写=1,00") } << 1 << QStringLiteral("金额大写:");
         QTest::newRow("tick neither yes nor no")
             << QStringList { QStringLiteral("加急=maybe") } << 1 << QStringLiteral("加急:");
         QTest::newRow("letters in a number box")
@@ -286,6 +292,26 @@ private slots:
             << QStringLiteral("￥56.70");
         QTest::newRow("over the cells' limit") << QStringLiteral("金额栏") << QStringLiteral("5000")
                                                << false << QString() << QString();
+        QTest::newRow("cells take a grouped amount")
+            << QStringLiteral("金额栏") << QStringLiteral("1,000") << true << QStringLiteral("1000")
+            << QStringLiteral("￥1,000.00");
+        QTest::newRow("cells take full-width digits")
+            << QStringLiteral("金额栏") << QStringLiteral("５６．７") << true
+            << QStringLiteral("56.7") << QStringLiteral("￥56.70");
+        QTest::newRow("no negative amount in the cells")
+            << QStringLiteral("金额栏") << QStringLiteral("-5") << false << QString() << QString();
+        QTest::newRow("no decimals beyond the cells")
+            << QStringLiteral("金额栏") << QStringLiteral("5.678") << false << QString()
+            << QString();
+        QTest::newRow("words take a grouped amount")
+            << QStringLiteral("金额大写") << QStringLiteral("1,000") << true
+            << QStringLiteral("1000") << QStringLiteral("￥1,000.00");
+        QTest::newRow("words take full-width digits and blanks")
+            << QStringLiteral("金额大写") << QStringLiteral("\u3000１２３ ") << true
+            << QStringLiteral("123") << QStringLiteral("￥123.00");
+        QTest::newRow("words refuse what is no number")
+            << QStringLiteral("金额大写") << QStringLiteral("abc") << false << QString()
+            << QString();
         QTest::newRow("digits box")
             << QStringLiteral("数量") << QStringLiteral("12") << true << QString() << QString();
         QTest::newRow("letter in a digits box")
@@ -305,6 +331,11 @@ private slots:
         cells->setCommitCtl(QStringLiteral("小写"));
         auto *count = addElement<TMyEdit>(s, QStringLiteral("数量"));
         count->setOnlyNum(true);
+        // The amount in words feeds the same cells.
+        auto *words = addElement<TMyEdit>(s, QStringLiteral("金额大写"));
+        words->setIsBigWrite(true);
+        words->setAutoChangeMoneyCell(true);
+        words->setCommitMoneyCell(QStringLiteral("金额栏"));
         const Status st = FillBill(s, { { caption, value } });
         QVERIFY2(st.ok() == accepted, qPrintable(st.error()));
         QTEST(cells->saveMoneyNum(), "cells");
@@ -322,6 +353,7 @@ private slots:
         const QStringList render { QStringLiteral("bill"), QStringLiteral("render"),
             QStringLiteral("--table"), t, QStringLiteral("--record"), saved.out };
 
+        QVERIFY(f.removePrinterSchemes()); // without the new folder's default scheme
         const Run none = kvxctl(withHome(render + QStringList { QStringLiteral("--objects") }));
         QCOMPARE(none.exit, 1);
         QVERIFY2(none.err.contains(QStringLiteral("请您先到系统管理中设置一台打印机!")),

@@ -108,7 +108,7 @@ private slots:
         SurfaceModel back;
         TemplateReadOptions fill;
         fill.forFilling = true;
-        QVERIFY(registry.load(t, back, f.home->path() + QStringLiteral("/tmp.mf"), fill).ok());
+        QVERIFY(registry.load(t, back, fill).ok());
         back.setDesigning(false);
         const Result<bool> loaded = LoadBillRecord(f.conn(), t, id.value(), back);
         QVERIFY(loaded.ok() && loaded.value());

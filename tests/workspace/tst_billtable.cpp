@@ -64,8 +64,7 @@ private slots:
         QCOMPARE(row.value->modelIdx, 3);
         QCOMPARE(row.value->modelSpace, 1);
         SurfaceModel loaded;
-        QVERIFY(
-            registry.load(table.value, loaded, f.home->path() + QStringLiteral("/tmp.mf")).ok());
+        QVERIFY(registry.load(table.value, loaded).ok());
         QCOMPARE(loaded.elements().size(), s.elements().size());
         QCOMPARE(loaded.elements().at(3)->compCaption(), QStringLiteral("金额栏"));
 
@@ -212,6 +211,15 @@ private slots:
                 << e << QStringLiteral("x;drop") << false << badName;
             QTest::addRow("%s/template name taken", eng)
                 << e << QStringLiteral("金额") << true << taken;
+            // SQLite reads these as the row id, PostgreSQL reserves oid.
+            QTest::addRow("%s/rowid as caption", eng)
+                << e << QStringLiteral("rowid") << false << badName;
+            QTest::addRow("%s/OID as caption", eng)
+                << e << QStringLiteral("OID") << false << badName;
+            QTest::addRow("%s/_RowId_ as caption", eng)
+                << e << QStringLiteral("_RowId_") << false << badName;
+            QTest::addRow("%s/a fixed column as caption", eng)
+                << e << QStringLiteral("stateidx") << false << badName;
         }
     }
     void refusedSavesAreExplainedAndLeaveNothing()
@@ -234,6 +242,49 @@ private slots:
         e->setCompCaption(caption);
         e->setSaveToTable(true);
         const db::DbResult<QString> r = RegisterNewTemplate(f.conn(), s, 1);
+        QVERIFY(!r.ok());
+        QCOMPARE(TemplateSaveErrorText(r.error), message);
+        QCOMPARE(rowCount(f, QStringLiteral("T_Models")), models);
+        QCOMPARE(f.conn().tables().value, tables);
+    }
+
+    void namesTheRegistryCannotHoldAreRefused_data()
+    {
+        QTest::addColumn<db::Engine>("engine");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message"); // empty: registered
+        for (const db::Engine e : { db::Engine::SQLite, db::Engine::PostgreSQL }) {
+            const char *eng = e == db::Engine::SQLite ? "sqlite" : "postgresql";
+            // ModelName is text(100): characters, whatever their bytes.
+            QTest::addRow("%s/100 characters", eng) << e << QString(100, u'票') << QString();
+            QTest::addRow("%s/101 characters", eng)
+                << e << QString(101, u'票') << QStringLiteral("模板名称不能超过100个字符");
+            QTest::addRow("%s/an escape sequence", eng)
+                << e << QStringLiteral("支票\x1b[2J") << QStringLiteral("模板名称不能包含控制字符");
+        }
+    }
+    void namesTheRegistryCannotHoldAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        AppFixture f;
+        KVX_APP_FIXTURE(f);
+        const qint64 models = rowCount(f, QStringLiteral("T_Models"));
+        const QStringList tables = f.conn().tables().value;
+        SurfaceModel s;
+        s.setModelName(name);
+        const db::DbResult<QString> r = RegisterNewTemplate(f.conn(), s, 1);
+        if (message.isEmpty()) {
+            QVERIFY2(r.ok(), qPrintable(r.error.text()));
+            QCOMPARE(f.scalar(QStringLiteral("select %1 from %2 where %3=?")
+                                  .arg(f.id(QStringLiteral("ModelName")),
+                                      f.id(QStringLiteral("T_Models")),
+                                      f.id(QStringLiteral("FileName"))),
+                          { r.value })
+                         .toString(),
+                name);
+            return;
+        }
         QVERIFY(!r.ok());
         QCOMPARE(TemplateSaveErrorText(r.error), message);
         QCOMPARE(rowCount(f, QStringLiteral("T_Models")), models);

@@ -27,7 +27,7 @@ namespace {
 // system flags read, the template's account set as the current one.
 struct BillContext
 {
-    kvx::RecordingMessages messages;
+    kvxctl::StderrMessages messages;
     std::unique_ptr<kvx::Session> session;
     std::unique_ptr<kvx::DbElementLookup> lookup;
     kvx::SurfaceModel surface;
@@ -35,7 +35,6 @@ struct BillContext
 
     bool open(const QString &home, const QString &table)
     {
-        messages.echo = true;
         session = std::make_unique<kvx::Session>(kvx::Paths::resolve(home, QString()), messages);
         const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(*session, false);
         if (!o.ok()) {

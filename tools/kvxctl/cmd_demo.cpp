@@ -128,8 +128,7 @@ int runDemo(const QStringList &argsIn)
         kvxctl::err(s.error());
         return 1;
     }
-    kvx::RecordingMessages messages;
-    messages.echo = true;
+    kvxctl::StderrMessages messages;
     kvx::Session session(paths, messages);
     if (const kvx::Status s = session.installSettings().save(paths); !s) {
         kvxctl::err(s.error());

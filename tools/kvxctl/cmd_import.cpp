@@ -3,7 +3,6 @@
 #include "app/productdatabase.h"
 #include "app/session.h"
 #include "app/systemparameters.h"
-#include "common/ui/recordingmessages.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/file/templatedialogs.h"
 #include "templates/file/templateregistry.h"
@@ -27,8 +26,19 @@ std::optional<int> defaultAccountSet(kvx::db::Connection &c)
     return r.value.toInt();
 }
 
+kvx::db::DbResult<bool> accountSetExists(kvx::db::Connection &c, int number)
+{
+    const kvx::db::Dialect &d = c.dialect();
+    const kvx::db::DbResult<QVariant> r
+        = c.scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
+                       .arg(d.ident(QStringLiteral("tb_zt")), d.ident(QStringLiteral("帐套编号"))),
+            { number });
+    return { r.ok() && r.value.toInt() > 0, r.error };
+}
+
 // Registers a template file as the import dialog and the first template save do,
-// and creates its bill data table.
+// and creates its bill data table. A file the reader could not read whole is refused
+// as "template dump" refuses it: the operator of the dialog is asked, here nobody is.
 int runImport(const QStringList &argsIn)
 {
     QStringList args = argsIn;
@@ -43,9 +53,18 @@ int runImport(const QStringList &argsIn)
         return 2;
     }
     const QString file = args.first();
+    int accountSet = 0;
+    if (!account.isEmpty()) {
+        bool ok = false;
+        accountSet = account.toInt(&ok);
+        if (!ok) {
+            kvxctl::err(QStringLiteral("the account set must be a number, not %1")
+                            .arg(kvxctl::shown(account)));
+            return 2;
+        }
+    }
 
-    kvx::RecordingMessages messages;
-    messages.echo = true;
+    kvxctl::StderrMessages messages;
     kvx::Session session(kvx::Paths::resolve(home, QString()), messages);
     const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(session, false);
     if (!o.ok()) {
@@ -73,39 +92,46 @@ int runImport(const QStringList &argsIn)
             if (categories.value.at(i).code == code)
                 form.category = i;
         if (form.category < 0) {
-            kvxctl::err(QStringLiteral("no bill category with the code %1").arg(category));
+            kvxctl::err(
+                QStringLiteral("no bill category with the code %1").arg(kvxctl::shown(category)));
             return 1;
         }
     }
-    int accountSet = 0;
+    // A template of an account set that does not exist is shown to nobody.
     if (!account.isEmpty()) {
-        bool ok = false;
-        accountSet = account.toInt(&ok);
-        if (!ok) {
-            kvxctl::err(QStringLiteral("the account set must be a number, not %1").arg(account));
-            return 2;
+        const kvx::db::DbResult<bool> exists = accountSetExists(c, accountSet);
+        if (!exists.ok()) {
+            kvxctl::err(exists.error.text());
+            return 1;
+        }
+        if (!exists.value) {
+            kvxctl::err(QStringLiteral("no account set with the number %1").arg(accountSet));
+            return 1;
         }
     } else if (const std::optional<int> a = defaultAccountSet(c)) {
         accountSet = *a;
+    } else {
+        kvxctl::err(QStringLiteral("the database has no account set to import into"));
+        return 1;
     }
 
     kvx::SurfaceModel surface;
     surface.setMessages(&messages);
     if (!form.accept(surface, messages))
         return 1; // the dialog's own message went to stderr
-    const kvx::Result<kvx::TemplateReadReport> read = form.importInto(surface);
-    if (!read.ok()) {
-        kvxctl::err(QStringLiteral("%1: %2").arg(file, read.error()));
+    if (!kvxctl::templateReadUsable(file, form.importInto(surface)))
         return 1;
-    }
-    if (!read->clean())
-        kvxctl::err(QStringLiteral("%1: %2").arg(file, read->message()));
     if (!name.trimmed().isEmpty())
         surface.setModelName(name.trimmed());
 
     const kvx::db::DbResult<QString> table = kvx::RegisterNewTemplate(c, surface, accountSet);
     if (!table.ok()) {
-        kvxctl::err(kvx::TemplateSaveErrorText(table.error));
+        const QString text = kvx::TemplateSaveErrorText(table.error);
+        // A name refused by the registry's rules: say which one.
+        if (kvx::IsTemplateRefusal(table.error))
+            kvxctl::err(QStringLiteral("%1: %2").arg(text, kvxctl::shown(surface.modelName())));
+        else
+            kvxctl::err(text);
         return 1;
     }
     kvxctl::out(table.value);
@@ -116,6 +142,5 @@ int runImport(const QStringList &argsIn)
 
 KVXCTL_COMMAND("template import",
     "template import --home DIR FILE.mf [--category CODE] [--name NAME] [--account N]   (register "
-    "a "
-    "template and create its data table; prints the table name)",
+    "a template and create its data table; prints the table name; a damaged file is refused)",
     runImport);

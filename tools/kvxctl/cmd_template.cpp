@@ -8,21 +8,10 @@
 
 namespace {
 
-// Reads the file into a fresh surface; damage goes to stderr.
-bool load(kvx::SurfaceModel &surface, const QString &path, bool strict)
+// Reads the file into a fresh surface; a damaged file is refused (stderr says why).
+bool load(kvx::SurfaceModel &surface, const QString &path)
 {
-    const auto r = kvx::TemplateFile::read(surface, path);
-    if (!r.ok()) {
-        kvxctl::err(QStringLiteral("%1: %2").arg(path, r.error()));
-        return false;
-    }
-    const QString message = r->message();
-    if (!message.isEmpty()) {
-        kvxctl::err(QStringLiteral("%1: %2").arg(path, message));
-        if (strict)
-            return false;
-    }
-    return true;
+    return kvxctl::templateReadUsable(path, kvx::TemplateFile::read(surface, path));
 }
 
 int dump(const QStringList &args)
@@ -32,7 +21,7 @@ int dump(const QStringList &args)
         return 2;
     }
     kvx::SurfaceModel surface;
-    if (!load(surface, args.first(), true))
+    if (!load(surface, args.first()))
         return 1;
     const QByteArray json = kvx::templateDumpJson(surface);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
@@ -47,7 +36,7 @@ int roundtrip(const QStringList &args)
         return 2;
     }
     kvx::SurfaceModel surface;
-    if (!load(surface, args.at(0), true))
+    if (!load(surface, args.at(0)))
         return 1;
     const kvx::Status st = kvx::TemplateFile::write(surface, args.at(1));
     if (!st.ok()) {
@@ -60,4 +49,5 @@ int roundtrip(const QStringList &args)
 } // namespace
 
 KVXCTL_COMMAND("template dump", "template dump FILE.mf   (the template as JSON)", dump);
-KVXCTL_COMMAND("template roundtrip", "template roundtrip IN.mf OUT.mf   (read and write again)", roundtrip);
+KVXCTL_COMMAND(
+    "template roundtrip", "template roundtrip IN.mf OUT.mf   (read and write again)", roundtrip);

@@ -1,6 +1,11 @@
 #include "tools/kvxctl/command.h"
 
+#include "common/core/controlchars.h"
+
+#include <QStringDecoder>
+
 #include <cstdio>
+#include <cstring>
 
 namespace kvxctl {
 
@@ -12,7 +17,7 @@ static QList<Command> &registry()
 
 CommandRegistrar::CommandRegistrar(const QString &name, const QString &usage, CommandFn fn)
 {
-    registry().push_back({name, usage, std::move(fn)});
+    registry().push_back({ name, usage, std::move(fn) });
 }
 
 const QList<Command> &commands()
@@ -30,9 +35,63 @@ void out(const QString &line)
 
 void err(const QString &line)
 {
-    const QByteArray b = line.toUtf8();
+    const QByteArray b = kvx::EscapeControlCharacters(line, true).toUtf8();
     std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
     std::fputc('\n', stderr);
+}
+
+QString shown(const QString &value)
+{
+    return kvx::EscapeControlCharacters(value);
+}
+
+QString argumentEncodingRefusal(int argc, const char *const *argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i], qsizetype(std::strlen(argv[i])));
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8(raw);
+        Q_UNUSED(decoded);
+        if (!utf8.hasError())
+            continue;
+        // The bytes as they came, those above ASCII as \xNN: the decoded text would
+        // hide the bad ones behind U+FFFD.
+        QString bytes;
+        for (const char c : raw) {
+            const auto b = quint8(c);
+            if (b >= 0x20 && b < 0x7F)
+                bytes.append(QLatin1Char(char(b)));
+            else
+                bytes.append(QStringLiteral("\\x")
+                    + QString::number(b, 16).toUpper().rightJustified(2, u'0'));
+        }
+        const QString after = i > 1 ? QString::fromUtf8(argv[i - 1]) : QString();
+        const QString which = after.startsWith(QLatin1String("--"))
+            ? QStringLiteral("argument %1 (the value of %2)").arg(i).arg(shown(after))
+            : QStringLiteral("argument %1").arg(i);
+        return QStringLiteral("%1 is not valid UTF-8: %2").arg(which, bytes);
+    }
+    return QString();
+}
+
+bool templateReadUsable(const QString &path, const kvx::Result<kvx::TemplateReadReport> &read)
+{
+    if (!read.ok()) {
+        err(QStringLiteral("%1: %2").arg(path, read.error()));
+        return false;
+    }
+    if (!read->clean()) {
+        err(QStringLiteral("%1: %2").arg(path, read->message()));
+        return false;
+    }
+    return true;
+}
+
+kvx::Answer StderrMessages::ask(const QString &caption, const QString &text, kvx::MessageIcon icon,
+    kvx::AnswerButtons buttons, kvx::Answer defaultAnswer)
+{
+    err(QStringLiteral("%1: %2").arg(caption, text));
+    return RecordingMessages::ask(caption, text, icon, buttons, defaultAnswer);
 }
 
 QString option(QStringList &args, const QString &name, const QString &fallback)

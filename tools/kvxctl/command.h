@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/ui/recordingmessages.h"
+#include "templates/file/templatefile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,22 +13,45 @@ namespace kvxctl {
 // A command gets its arguments after the command name and returns the exit code.
 using CommandFn = std::function<int(const QStringList &args)>;
 
-struct Command {
-    QString name;   // "amount-cn", "template render", ...
-    QString usage;  // one line shown by "kvxctl help"
+struct Command
+{
+    QString name; // "amount-cn", "template render", ...
+    QString usage; // one line shown by "kvxctl help"
     CommandFn run;
 };
 
 // Registers a command at static initialisation; use KVXCTL_COMMAND.
-struct CommandRegistrar {
+struct CommandRegistrar
+{
     CommandRegistrar(const QString &name, const QString &usage, CommandFn fn);
 };
 
 const QList<Command> &commands();
 
-// Output helpers: UTF-8 lines on stdout / stderr.
+// Output helpers: UTF-8 lines on stdout / stderr. Everything written to stderr has
+// its control characters escaped (line feeds kept): messages echo what came in.
 void out(const QString &line);
 void err(const QString &line);
+// A value for a message, its line feeds escaped too, so it stays on its line.
+QString shown(const QString &value);
+
+// The first argument that is not UTF-8, as a refusal naming it; empty when all are.
+// Looked at before anything decodes them, which would turn bad bytes into U+FFFD.
+QString argumentEncodingRefusal(int argc, const char *const *argv);
+
+// The one judgement of a template file read, for every command that takes a file:
+// a read that failed or that left something out (skipped or damaged parts) refuses
+// the file, with "path: reason" on stderr. True when the file can be used.
+bool templateReadUsable(const QString &path, const kvx::Result<kvx::TemplateReadReport> &read);
+
+// The product's message boxes of a headless command, each written to stderr as
+// "caption: text" when shown; questions take their default answer.
+class StderrMessages : public kvx::RecordingMessages
+{
+public:
+    kvx::Answer ask(const QString &caption, const QString &text, kvx::MessageIcon icon,
+        kvx::AnswerButtons buttons, kvx::Answer defaultAnswer) override;
+};
 
 // "--name value" from args; empty when missing. Removes both from args when take.
 QString option(QStringList &args, const QString &name, const QString &fallback = QString());
@@ -35,6 +61,6 @@ bool flag(QStringList &args, const QString &name);
 
 #define KVXCTL_CONCAT2(a, b) a##b
 #define KVXCTL_CONCAT(a, b) KVXCTL_CONCAT2(a, b)
-#define KVXCTL_COMMAND(name, usage, fn)                                                          \
-    static const ::kvxctl::CommandRegistrar KVXCTL_CONCAT(kvxctlCommand, __LINE__)(              \
+#define KVXCTL_COMMAND(name, usage, fn)                                                            \
+    static const ::kvxctl::CommandRegistrar KVXCTL_CONCAT(kvxctlCommand, __LINE__)(                \
         QStringLiteral(name), QStringLiteral(usage), fn)

@@ -3,6 +3,28 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <cstdio>
+
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// Qt's notes about the environment (no XDG_RUNTIME_DIR on a server, say) are no
+// concern of a command-line user: stderr carries the command's own words. Everything
+// else Qt says still gets through.
+void withoutEnvironmentNotes(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: ")))
+        return;
+    if (qtHandler) {
+        qtHandler(type, context, text);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+} // namespace
+
 // Command-line tool over the kvxdesk libraries. Commands are looked up by their
 // longest matching name ("template render" before "template").
 int main(int argc, char *argv[])
@@ -11,12 +33,19 @@ int main(int argc, char *argv[])
     // without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Arguments are UTF-8; one that is not would reach the command (and the database)
+    // with its bad bytes turned into U+FFFD.
+    if (const QString refusal = kvxctl::argumentEncodingRefusal(argc, argv); !refusal.isEmpty()) {
+        kvxctl::err(refusal);
+        return 2;
+    }
     // Taken before the application object strips the options it knows ("-reverse",
     // "-platform" ...): every argument belongs to the command ("kvxctl amount-cn -5").
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << QString::fromUtf8(argv[i]);
 
+    qtHandler = qInstallMessageHandler(withoutEnvironmentNotes);
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kvxctl"));
 

@@ -35,12 +35,18 @@ void TestEdit::formats_data()
     QTest::addColumn<double>("x");
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("thousands");
-    QTest::newRow("half") << 0.5 << ".50" << "0.50";
-    QTest::newRow("zero") << 0.0 << ".00" << "0.00";
-    QTest::newRow("thousands") << 1234.5 << "1234.50" << "1,234.50";
-    QTest::newRow("millions") << 1234567.891 << "1234567.89" << "1,234,567.89";
-    QTest::newRow("exact hundred thousand") << 100000.0 << "100000.00" << "100,000.00";
-    QTest::newRow("negative") << -0.25 << "-.25" << "-0.25";
+    QTest::newRow("half") << 0.5 << ".50"
+                          << "0.50";
+    QTest::newRow("zero") << 0.0 << ".00"
+                          << "0.00";
+    QTest::newRow("thousands") << 1234.5 << "1234.50"
+                               << "1,234.50";
+    QTest::newRow("millions") << 1234567.891 << "1234567.89"
+                              << "1,234,567.89";
+    QTest::newRow("exact hundred thousand") << 100000.0 << "100000.00"
+                                            << "100,000.00";
+    QTest::newRow("negative") << -0.25 << "-.25"
+                              << "-0.25";
 }
 
 void TestEdit::formats()
@@ -67,25 +73,33 @@ void TestEdit::amountLeave_data()
     QTest::newRow("thousands with code") << true << false << false << true << u"美元"_qs << "1234.5"
                                          << "USD 1,234.50" << u"美元"_qs << "1234.5";
     QTest::newRow("thousands without code clears the style")
-        << true << false << false << false << u"美元"_qs << "1234.5" << "1,234.50" << QString() << "1234.5";
-    QTest::newRow("unknown currency is its own code") << true << false << false << true << u"卢布"_qs << "2"
-                                                      << u"卢布2.00"_qs << u"卢布"_qs << "2";
-    QTest::newRow("chinese words of .50") << false << true << false << true << u"人民币"_qs << "0.5"
-                                          << u"人民币"_qs + AmountToChineseCapital(u".50"_qs) << u"人民币"_qs << "0.5";
-    QTest::newRow("english words") << false << true << true << true << "USD" << "12.3"
-                                   << u"SAY USD"_qs + AmountToEnglishWords(12.3).toUpper() << "USD" << "12.3";
-    QTest::newRow("english words, known currency") << false << true << true << true << u"港币"_qs << "7"
-                                                   << u"SAY HKD "_qs + AmountToEnglishWords(7).toUpper() << u"港币"_qs
-                                                   << "7";
-    QTest::newRow("neither keeps the text") << false << false << false << true << u"人民币"_qs << "12.5" << "12.5"
-                                            << u"人民币"_qs << "12.5";
-    QTest::newRow("not a number stops") << true << false << false << true << u"人民币"_qs << "1.2.3" << "1.2.3"
-                                        << u"人民币"_qs << "1.2.3";
-    QTest::newRow("letters stop before anything") << true << false << false << false << u"人民币"_qs << "12a"
-                                                   << "12a" << u"人民币"_qs << "";
-    QTest::newRow("too large for the words keeps the number")
-        << false << true << false << true << u"人民币"_qs << "123456789012" << "123456789012" << u"人民币"_qs
-        << "123456789012";
+        << true << false << false << false << u"美元"_qs << "1234.5"
+        << "1,234.50" << QString() << "1234.5";
+    QTest::newRow("unknown currency is its own code")
+        << true << false << false << true << u"卢布"_qs << "2" << u"卢布2.00"_qs << u"卢布"_qs
+        << "2";
+    QTest::newRow("chinese words of .50")
+        << false << true << false << true << u"人民币"_qs << "0.5"
+        << u"人民币"_qs + AmountToChineseCapital(u".50"_qs) << u"人民币"_qs << "0.5";
+    QTest::newRow("english words")
+        << false << true << true << true << "USD"
+        << "12.3" << u"SAY USD"_qs + AmountToEnglishWords(12.3).toUpper() << "USD"
+        << "12.3";
+    QTest::newRow("english words, known currency")
+        << false << true << true << true << u"港币"_qs << "7"
+        << u"SAY HKD "_qs + AmountToEnglishWords(7).toUpper() << u"港币"_qs << "7";
+    QTest::newRow("neither keeps the text")
+        << false << false << false << true << u"人民币"_qs << "12.5"
+        << "12.5" << u"人民币"_qs << "12.5";
+    QTest::newRow("not a number stays as typed, without an amount")
+        << true << false << false << true << u"人民币"_qs << "1.2.3"
+        << "1.2.3" << u"人民币"_qs << "";
+    QTest::newRow("letters stop before anything")
+        << true << false << false << false << u"人民币"_qs << "12a"
+        << "12a" << u"人民币"_qs << "";
+    QTest::newRow("too large for the words stays as typed, without an amount")
+        << false << true << false << true << u"人民币"_qs << "123456789012"
+        << "123456789012" << u"人民币"_qs << "";
 }
 
 void TestEdit::amountLeave()
@@ -218,9 +232,9 @@ void TestEdit::textChangeKeepsPlainNumber()
     e->setSaveMoneyNum(u"3"_qs);
     e->setText(u"abc"_qs); // the published setter forgets the number
     QCOMPARE(e->saveMoneyNum(), QString());
-    e->setLines({u"7"_qs, u"8"_qs});
+    e->setLines({ u"7"_qs, u"8"_qs });
     QCOMPARE(e->text(), u"7\r\n8"_qs);
-    QCOMPARE(e->lines(), (QStringList {u"7"_qs, u"8"_qs}));
+    QCOMPARE(e->lines(), (QStringList { u"7"_qs, u"8"_qs }));
 }
 
 void TestEdit::mirrorCycleSettles()
@@ -268,13 +282,22 @@ void TestEdit::layout_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QSize>("client");
     QTest::addColumn<QRect>("rect");
-    QTest::newRow("top") << "tlTop" << "a" << QSize(100, 60) << QRect(0, 0, 100, 22);
-    QTest::newRow("centre") << "tlCenter" << "a" << QSize(100, 60) << QRect(0, 24, 100, 22);
-    QTest::newRow("bottom overflows: whole client") << "tlBottom" << "a" << QSize(100, 60) << QRect(0, 0, 100, 60);
-    QTest::newRow("centre two lines") << "tlCenter" << "a\r\nb" << QSize(100, 60) << QRect(0, 18, 100, 34);
-    QTest::newRow("trailing break counts a line") << "tlCenter" << "a\r\n" << QSize(100, 60) << QRect(0, 18, 100, 34);
-    QTest::newRow("empty is one line") << "tlCenter" << "" << QSize(100, 60) << QRect(0, 24, 100, 22);
-    QTest::newRow("too tall") << "tlTop" << "a\nb\nc\nd\ne" << QSize(100, 60) << QRect(0, 0, 100, 60);
+    QTest::newRow("top") << "tlTop"
+                         << "a" << QSize(100, 60) << QRect(0, 0, 100, 22);
+    QTest::newRow("centre") << "tlCenter"
+                            << "a" << QSize(100, 60) << QRect(0, 24, 100, 22);
+    QTest::newRow("bottom overflows: whole client")
+        << "tlBottom"
+        << "a" << QSize(100, 60) << QRect(0, 0, 100, 60);
+    QTest::newRow("centre two lines") << "tlCenter"
+                                      << "a\r\nb" << QSize(100, 60) << QRect(0, 18, 100, 34);
+    QTest::newRow("trailing break counts a line") << "tlCenter"
+                                                  << "a\r\n"
+                                                  << QSize(100, 60) << QRect(0, 18, 100, 34);
+    QTest::newRow("empty is one line") << "tlCenter"
+                                       << "" << QSize(100, 60) << QRect(0, 24, 100, 22);
+    QTest::newRow("too tall") << "tlTop"
+                              << "a\nb\nc\nd\ne" << QSize(100, 60) << QRect(0, 0, 100, 60);
 }
 
 void TestEdit::layout()

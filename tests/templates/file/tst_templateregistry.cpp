@@ -105,24 +105,23 @@ void TstTemplateRegistry::loadUsesRegistryValues()
 {
     TemplateRegistry reg(*m_c);
     SurfaceModel s;
-    const QString staging = m_dir->filePath(u"tmp.mf"_qs);
-    QFile::remove(staging);
-    { QFile f(staging); QVERIFY(f.open(QIODevice::WriteOnly)); f.write("old"); }
-    const auto r = reg.load(u"t1"_qs, s, staging);
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+    const auto r = reg.load(u"t1"_qs, s);
     QVERIFY2(r.ok(), qPrintable(r.error()));
     QCOMPARE(s.modelName(), u"转账支票"_qs);
     QCOMPARE(s.mLeft(), 5);
     QCOMPARE(s.mTop(), -6);
     QCOMPARE(s.modelIdx(), 2);
     QCOMPARE(s.elements().size(), 8);
-    QCOMPARE(TemplateSections::parse(fileBytes(staging)).integer(u"Panel"_qs, u"MTop"_qs, 0), -6);
+    // Read from the row itself: no scratch file beside the database.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
 }
 
 void TstTemplateRegistry::loadOfMissingRow()
 {
     TemplateRegistry reg(*m_c);
     SurfaceModel s;
-    const auto r = reg.load(u"t99"_qs, s, m_dir->filePath(u"tmp.mf"_qs));
+    const auto r = reg.load(u"t99"_qs, s);
     QVERIFY(!r.ok());
     QCOMPARE(r.error(), u"模板不存在"_qs);
 }
@@ -131,8 +130,8 @@ void TstTemplateRegistry::saveAsCopiesRowFileAndTable()
 {
     TemplateRegistry reg(*m_c);
     RecordingMessages m;
-    const QString staging = m_dir->filePath(u"tmp1.mf"_qs);
-    SaveAsTemplateForm form(reg, u"t1"_qs, staging);
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+    SaveAsTemplateForm form(reg, u"t1"_qs);
     QVERIFY(form.accept(u"  转账支票2 "_qs, m));
     QCOMPARE(m.shown.last(), (RecordingMessages::Shown {u"提示"_qs, u"模板另存成功!"_qs, MessageIcon::Information}));
     const TemplateRow row = form.created();
@@ -146,7 +145,7 @@ void TstTemplateRegistry::saveAsCopiesRowFileAndTable()
     QCOMPARE(row.ext1, u"显示"_qs);
     QCOMPARE(row.ext2, u"e2"_qs);
     QCOMPARE(m_c->scalar(u"select Ext3 from T_Models where ID = ?"_qs, {row.id}).value.toString(), u"e3"_qs);
-    QVERIFY(!QFile::exists(staging));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
     // The copied file carries the new name and everything else of the source.
     SurfaceModel s;
     QVERIFY(TemplateFile::read(s, TemplateSections::parse(row.obj)).ok());
@@ -168,6 +167,9 @@ void TstTemplateRegistry::saveAsRefusals_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("empty") << u"   "_qs << u"模板名称不能为空"_qs;
     QTest::newRow("duplicate") << u"转账支票"_qs << u"模板名称已存在，请更换一个名称再尝试保存"_qs;
+    // ModelName is text(100) in this database; SQLite alone would store any length.
+    QTest::newRow("101 characters") << QString(101, u'票') << u"模板名称不能超过100个字符"_qs;
+    QTest::newRow("a control character") << u"转账\u202e支票"_qs << u"模板名称不能包含控制字符"_qs;
 }
 
 void TstTemplateRegistry::saveAsRefusals()
@@ -176,7 +178,7 @@ void TstTemplateRegistry::saveAsRefusals()
     QFETCH(QString, message);
     TemplateRegistry reg(*m_c);
     RecordingMessages m;
-    SaveAsTemplateForm form(reg, u"t1"_qs, m_dir->filePath(u"tmp1.mf"_qs));
+    SaveAsTemplateForm form(reg, u"t1"_qs);
     QVERIFY(!form.accept(name, m));
     QCOMPARE(m.texts(), QStringList {message});
     QCOMPARE(m_c->scalar(u"select count(*) from T_Models"_qs).value.toInt(), 1);
