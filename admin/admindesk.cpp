@@ -1,5 +1,6 @@
 #include "admin/admindesk.h"
 
+#include "admin/templatemanager.h"
 #include "admin/tfrm_pjlb.h"
 #include "admin/tfrm_pjpz.h"
 #include "admin/tfrm_syspara.h"
@@ -36,6 +37,12 @@ int AdminDeskFunctions::openCategories(QWidget *parent)
 {
     Tfrm_pjlb window(session(), parent);
     return window.exec();
+}
+
+bool AdminDeskFunctions::deleteTemplate(qint64 id, QWidget *)
+{
+    TemplateManager manager(session());
+    return manager.reload() && manager.remove(manager.rowOf(id));
 }
 
 } // namespace kvx

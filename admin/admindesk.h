@@ -13,6 +13,7 @@ public:
     int openFunction(const QString &module, const QString &caption, QWidget *parent) override;
     int openWorkspace(const WorkspaceRequest &request, QWidget *parent) override;
     int openCategories(QWidget *parent) override;
+    bool deleteTemplate(qint64 id, QWidget *parent) override;
 };
 
 } // namespace kvx

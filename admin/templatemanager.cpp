@@ -28,6 +28,14 @@ bool TemplateManager::reload()
     return true;
 }
 
+int TemplateManager::rowOf(qint64 id) const
+{
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].id == id)
+            return i;
+    return -1;
+}
+
 QString TemplateManager::toggleCaption(const QString &ext1)
 {
     return ext1 == QStringLiteral("显示") ? QStringLiteral("隐藏") : QStringLiteral("显示");
@@ -62,9 +70,10 @@ bool TemplateManager::remove(int row)
     // The table name comes from the registry; a name that is no plain table name is
     // never handed to DROP, and a table already gone does not keep the row alive.
     const db::DbError e = db::inTransaction(c, [&]() -> db::DbError {
-        db::DbError del = c.exec(QStringLiteral("delete from %1 where %2 = ?")
-                                     .arg(d.ident(QStringLiteral("T_Models")), d.ident(QStringLiteral("ID"))),
-            { t.id });
+        db::DbError del
+            = c.exec(QStringLiteral("delete from %1 where %2 = ?")
+                         .arg(d.ident(QStringLiteral("T_Models")), d.ident(QStringLiteral("ID"))),
+                { t.id });
         if (del.isError())
             return del;
         if (t.fileName.isEmpty() || !c.hasTable(t.fileName))

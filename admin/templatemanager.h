@@ -25,6 +25,8 @@ public:
 
     bool reload();
     const QList<ManagedTemplate> &rows() const { return m_rows; }
+    // The row of the template with this ID; -1 when the account set has none.
+    int rowOf(qint64 id) const;
 
     // The toggle's caption for a row: "隐藏" for a shown template, else "显示".
     static QString toggleCaption(const QString &ext1);

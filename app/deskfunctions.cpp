@@ -14,7 +14,8 @@ DeskFunctions::~DeskFunctions() = default;
 
 void DeskFunctions::notAvailable(const QString &caption)
 {
-    m_session.messages().information(QStringLiteral("“%1”功能尚未提供，请等待以后的版本。").arg(caption));
+    m_session.messages().information(
+        QStringLiteral("“%1”功能尚未提供，请等待以后的版本。").arg(caption));
 }
 
 int DeskFunctions::openFunction(const QString &module, const QString &caption, QWidget *parent)
@@ -43,6 +44,12 @@ int DeskFunctions::openCategories(QWidget *)
 {
     notAvailable(QStringLiteral("票据类别"));
     return 0;
+}
+
+bool DeskFunctions::deleteTemplate(qint64, QWidget *)
+{
+    notAvailable(QStringLiteral("删除票据"));
+    return false;
 }
 
 } // namespace kvx

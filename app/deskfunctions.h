@@ -31,6 +31,9 @@ public:
     virtual int openBillList(bool printed, int category, const QString &table, QWidget *parent);
     // "票据类别": category management.
     virtual int openCategories(QWidget *parent);
+    // "删除票据" on a template tile: the template and its bills, after the question of
+    // template management. True when it was deleted.
+    virtual bool deleteTemplate(qint64 id, QWidget *parent);
 
     // Tells the operator plainly that a function has no window in this build.
     void notAvailable(const QString &caption);

@@ -30,6 +30,8 @@ public:
     QString categoryPictureDir() const { return sub(QStringLiteral("image/pjlb")); }
     QString shortcutPictureDir() const { return sub(QStringLiteral("image/bom")); }
     QString skinsDir() const { return sub(QStringLiteral("skins")); }
+    // Bills printed on the PDF printer; made when the first one is written.
+    QString pdfDir() const { return sub(QStringLiteral("pdf")); }
 
     QString databaseFile() const { return sub(QStringLiteral("data/kvx2008.mdb")); }
     QString skinFile() const { return sub(QStringLiteral("skins/mxskin22.skn")); }

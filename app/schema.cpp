@@ -1,5 +1,8 @@
 #include "app/schema.h"
 
+#include "common/report/printerpapers.h"
+#include "common/report/report.h"
+
 #include <QDateTime>
 
 namespace kvx::schema {
@@ -66,6 +69,9 @@ const QList<ModuleInfo> &modules()
         { QStringLiteral("PJ25"), QStringLiteral("票据管理"), QStringLiteral("票据配置") },
         { QStringLiteral("PJ23"), QStringLiteral("票据管理"), QStringLiteral("已打印查询") },
         { QStringLiteral("PJ24"), QStringLiteral("票据管理"), QStringLiteral("预开票查询") },
+        // A right without a window of its own: it offers template design on the tiles
+        // and in the fill window.
+        { QStringLiteral("PJ31"), QStringLiteral("票据设计"), QStringLiteral("票据设计") },
         { QStringLiteral("PJ41"), QStringLiteral("系统管理"), QStringLiteral("用户管理") },
         { QStringLiteral("PJ42"), QStringLiteral("系统管理"), QStringLiteral("修改密码") },
         { QStringLiteral("PJ43"), QStringLiteral("系统管理"), QStringLiteral("权限管理") },
@@ -210,6 +216,20 @@ QString insertSql(const db::Dialect &d, const QString &table, const QStringList 
         .arg(d.ident(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
+// A new folder prints at once: a default scheme on the system's default printer, or
+// on the PDF printer when the machine has none, A4 portrait without shifts.
+db::DbError insertDefaultPrinterScheme(db::Connection &c)
+{
+    const db::Dialect &d = c.dialect();
+    return c.exec(
+        insertSql(d, QStringLiteral("tb_setprinter"),
+            { QStringLiteral("打印机名称"), QStringLiteral("左右调整"), QStringLiteral("上下调整"),
+                QStringLiteral("打印方向"), QStringLiteral("纸张类型"), QStringLiteral("纸张宽度"),
+                QStringLiteral("纸张长度"), QStringLiteral("对齐方式"), QStringLiteral("缺省") }),
+        { report::PrinterPapers::defaultOrPdfPrinter(), 0, 0, 1, report::paper::A4, 0, 0, 2,
+            d.toEngineValue(true) });
+}
+
 db::DbError createAll(db::Connection &c, const QString &passwordHash)
 {
     const db::Dialect &d = c.dialect();
@@ -262,20 +282,43 @@ db::DbError createAll(db::Connection &c, const QString &passwordHash)
         if (e.isError())
             return e;
     }
-    return db::DbError::none();
+    return insertDefaultPrinterScheme(c);
 }
 
 } // namespace
 
-db::DbError create(db::Connection &c, const QString &databasePasswordHash)
+bool exists(db::Connection &c)
 {
-    return db::inTransaction(c, [&] { return createAll(c, databasePasswordHash); });
+    return c.hasTable(QStringLiteral("tb_user"));
+}
+
+db::DbResult<bool> create(db::Connection &c, const QString &databasePasswordHash)
+{
+    db::DbResult<bool> r;
+    r.error = db::inTransaction(c, [&] {
+        if (const db::DbError e = c.dialect().lockSchema(c); e.isError())
+            return e;
+        // A seat that started at the same time may have made them while this one waited.
+        if (exists(c))
+            return db::DbError::none();
+        r.value = true;
+        return createAll(c, databasePasswordHash);
+    });
+    if (!r.ok())
+        r.value = false;
+    return r;
 }
 
 db::DbResult<QVariant> storedDatabasePassword(db::Connection &c)
 {
     db::DbResult<QVariant> r;
-    if (!c.hasTable(kMeta))
+    // A failed look at the tables is no database without a password.
+    const db::DbResult<QStringList> tables = c.tables();
+    if (!tables.ok()) {
+        r.error = tables.error;
+        return r;
+    }
+    if (!tables.value.contains(kMeta, Qt::CaseInsensitive))
         return r;
     const db::Dialect &d = c.dialect();
     r = c.scalar(
@@ -294,17 +337,29 @@ db::DbError removeForeignCurrencyCustomers(db::Connection &c)
         { QStringLiteral("外币客户表") });
 }
 
-db::DbError addModelName(db::Connection &c)
+namespace {
+
+db::DbResult<bool> hasModelName(db::Connection &c, const QString &table)
 {
-    const QString table = QStringLiteral("T_Models");
-    db::DbResult<QStringList> cols = c.columns(table);
-    if (!cols.ok())
-        return cols.error;
+    db::DbResult<bool> r;
+    const db::DbResult<QStringList> cols = c.columns(table);
+    r.error = cols.error;
     for (const QString &name : cols.value) {
         if (name.compare(QLatin1String("ModelName"), Qt::CaseInsensitive) == 0)
-            return db::DbError::none();
+            r.value = true;
     }
+    return r;
+}
+
+db::DbError addModelNameLocked(db::Connection &c, const QString &table)
+{
     const db::Dialect &d = c.dialect();
+    if (const db::DbError e = d.lockSchema(c); e.isError())
+        return e;
+    // Another seat may have upgraded the registry while this one waited.
+    const db::DbResult<bool> present = hasModelName(c, table);
+    if (!present.ok() || present.value)
+        return present.error;
     db::DbError e = d.addColumn(c, table, text(QStringLiteral("ModelName"), 100));
     if (e.isError())
         return e;
@@ -323,6 +378,17 @@ db::DbError addModelName(db::Connection &c)
         e = c.exec(modelsViewSql(d));
     }
     return e;
+}
+
+} // namespace
+
+db::DbError addModelName(db::Connection &c)
+{
+    const QString table = QStringLiteral("T_Models");
+    db::DbResult<bool> present = hasModelName(c, table);
+    if (!present.ok() || present.value)
+        return present.error;
+    return db::inTransaction(c, [&] { return addModelNameLocked(c, table); });
 }
 
 } // namespace kvx::schema

@@ -34,15 +34,22 @@ QStringList masterDataTables();
 QString modelsViewSql(const db::Dialect &d);
 QString moduleTicketViewSql(const db::Dialect &d);
 
+// Whether the database has the product's tables (they are made in one transaction,
+// so one of them tells).
+bool exists(db::Connection &c);
+
 // Creates every fixed table, view and the initial content in one transaction, and
 // keeps a salted hash of the database password (databasePasswordHash from
-// PasswordHash::hash, or empty when the password is empty).
-db::DbError create(db::Connection &c, const QString &databasePasswordHash);
+// PasswordHash::hash, or empty when the password is empty). Seats that start at once
+// take turns: true for the one that created them, false for those that found them
+// made meanwhile.
+db::DbResult<bool> create(db::Connection &c, const QString &databasePasswordHash);
 
 // The stored hash of the database password; a null value when the database keeps none.
 db::DbResult<QVariant> storedDatabasePassword(db::Connection &c);
 
-// Start-up upgrades; both do nothing when already applied.
+// Start-up upgrades; both do nothing when already applied. A change of the tables
+// holds the schema lock, so that seats starting at once make it once.
 // The foreign-currency customer table leaves the master-data registry (the table stays).
 db::DbError removeForeignCurrencyCustomers(db::Connection &c);
 // An older registry without ModelName gets it, filled from FileName.

@@ -46,6 +46,15 @@ struct LoginContext
     bool loggedIn = false;
 
     bool hasModule(const QString &module) const { return modules.contains(module); }
+    // Any right of a group of the rights tree: "PJ" + the group digit (3 票据设计).
+    bool hasModuleGroup(int group) const
+    {
+        const QString prefix = QStringLiteral("PJ") + QString::number(group);
+        for (const QString &m : modules)
+            if (m.startsWith(prefix))
+                return true;
+        return false;
+    }
 };
 
 // One per process (and one per test): the login context, the database connection,
@@ -73,6 +82,14 @@ public:
     const SystemFlags &flags() const { return m_flags; }
     PrintSettings &print() { return m_print; }
     const PrintSettings &print() const { return m_print; }
+
+    // Templates are designed from the tiles and from the fill window only when
+    // 在开票界面显示票据设计按钮 is ticked and the operator has a right of 票据设计.
+    bool templateDesignOffered() const
+    {
+        return m_flags.PShowPjsj && m_login.hasModuleGroup(DesignModuleGroup);
+    }
+    static constexpr int DesignModuleGroup = 3;
 
     // The screen's logical resolution that millimetre values convert with.
     int pixelsPerInch() const { return m_ppi; }

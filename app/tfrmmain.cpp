@@ -3,8 +3,8 @@
 #include "app/categorystore.h"
 #include "app/deskfunctions.h"
 #include "app/runsql.h"
-#include "app/scratchfolder.h"
 #include "app/schema.h"
+#include "app/scratchfolder.h"
 #include "app/session.h"
 #include "app/tfrm_about.h"
 #include "app/thumbnail.h"
@@ -17,7 +17,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QResizeEvent>
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
@@ -27,6 +26,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -49,7 +50,8 @@ const QString kDefaultSkin = QStringLiteral(
     "QToolButton#rbmpbtnprint, QToolButton#rzbmppjgl, QToolButton#RzBmpButton1,"
     " QToolButton#RzBmpButton4 { border: none; color: #0c5a8a; font-size: 14pt; }");
 
-QToolButton *groupButton(QWidget *parent, const QString &name, const QString &caption, const QString &picture)
+QToolButton *groupButton(
+    QWidget *parent, const QString &name, const QString &caption, const QString &picture)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(name);
@@ -90,7 +92,8 @@ Tfrmmain::Tfrmmain(Session &session, DisplayModeService &displayMode, QWidget *p
 {
 }
 
-Tfrmmain::Tfrmmain(Session &session, DisplayModeService &displayMode, DeskFunctions *functions, QWidget *parent)
+Tfrmmain::Tfrmmain(
+    Session &session, DisplayModeService &displayMode, DeskFunctions *functions, QWidget *parent)
     : QMainWindow(parent)
     , m_session(session)
     , m_displayMode(displayMode)
@@ -134,13 +137,14 @@ Tfrmmain::Tfrmmain(Session &session, DisplayModeService &displayMode, DeskFuncti
         QString caption;
         int view;
     };
-    const QList<Group> groups { { QStringLiteral("rbmpbtnprint"), QStringLiteral("票据打印"), TemplateView },
+    const QList<Group> groups { { QStringLiteral("rbmpbtnprint"), QStringLiteral("票据打印"),
+                                    TemplateView },
         { QStringLiteral("rzbmppjgl"), QStringLiteral("票据管理"), BillManagement },
         { QStringLiteral("RzBmpButton1"), QStringLiteral("系统管理"), SystemManagement },
         { QStringLiteral("RzBmpButton4"), QStringLiteral("帐套管理"), AccountSets } };
     for (const Group &g : groups) {
-        QToolButton *b = groupButton(
-            left, g.name, g.caption, paths.file(QStringLiteral("image/main/") + g.name + QStringLiteral(".bmp")));
+        QToolButton *b = groupButton(left, g.name, g.caption,
+            paths.file(QStringLiteral("image/main/") + g.name + QStringLiteral(".bmp")));
         leftLayout->addWidget(b);
         const int view = g.view;
         connect(b, &QToolButton::clicked, this, [this, view] {
@@ -152,13 +156,24 @@ Tfrmmain::Tfrmmain(Session &session, DisplayModeService &displayMode, DeskFuncti
     }
     leftLayout->addStretch(1);
     middle->addWidget(left);
-    m_panel = new TilePanel(central);
+    // Many tiles on a small screen: the panel scrolls instead of cutting them off.
+    m_panelScroll = new QScrollArea(central);
+    m_panelScroll->setObjectName(QStringLiteral("TileScroll"));
+    m_panelScroll->setFrameShape(QFrame::NoFrame);
+    m_panelScroll->setWidgetResizable(true);
+    m_panel = new TilePanel(m_panelScroll);
     m_panel->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_panel, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        if (m_panelPopup)
-            m_panelPopup->popup(m_panel->mapToGlobal(pos));
+        if (!m_panelPopup)
+            return;
+        // Beside the tiles there is no template to design or delete.
+        m_popupTemplate = PopupTemplate();
+        m_design->setEnabled(false);
+        m_deleteTemplate->setEnabled(false);
+        m_panelPopup->popup(m_panel->mapToGlobal(pos));
     });
-    middle->addWidget(m_panel, 1);
+    m_panelScroll->setWidget(m_panel);
+    middle->addWidget(m_panelScroll, 1);
     layout->addLayout(middle, 1);
 
     auto *bottom = new BottomBar(central);
@@ -168,7 +183,9 @@ Tfrmmain::Tfrmmain(Session &session, DisplayModeService &displayMode, DeskFuncti
     m_bottom->setAttribute(Qt::WA_StyledBackground, true);
     const QString bottomPicture = paths.file(QStringLiteral("image/main/bottom.bmp"));
     if (QFileInfo(bottomPicture).isFile()) {
-        m_bottom->setStyleSheet(QStringLiteral("QWidget#RzPanelBottom { border-image: url(\"%1\"); }").arg(bottomPicture));
+        m_bottom->setStyleSheet(
+            QStringLiteral("QWidget#RzPanelBottom { border-image: url(\"%1\"); }")
+                .arg(bottomPicture));
     }
     m_date = new QLabel(m_bottom);
     m_date->setObjectName(QStringLiteral("RzLabel1"));
@@ -186,7 +203,8 @@ Tfrmmain::Tfrmmain(Session &session, DisplayModeService &displayMode, DeskFuncti
     m_exit->setObjectName(QStringLiteral("RzBmpButton5"));
     m_exit->setToolTip(QStringLiteral("退出系统"));
     m_exit->setText(QStringLiteral("退出"));
-    const QPixmap exitPicture = LoadPicture({ paths.file(QStringLiteral("image/main/RzBmpButton5.bmp")) });
+    const QPixmap exitPicture
+        = LoadPicture({ paths.file(QStringLiteral("image/main/RzBmpButton5.bmp")) });
     if (!exitPicture.isNull()) {
         m_exit->setIcon(exitPicture);
         m_exit->setIconSize(exitPicture.size());
@@ -239,7 +257,8 @@ QAction *Tfrmmain::action(const QString &module) const
 void Tfrmmain::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    m_ticketMenu = bar->addMenu(kTicketCategory);
+    // Titles carry Alt mnemonics after the caption, as Chinese programs write them.
+    m_ticketMenu = bar->addMenu(kTicketCategory + QStringLiteral("(&P)"));
     m_ticketMenu->setObjectName(QStringLiteral("N1"));
     struct MenuDef
     {
@@ -247,14 +266,15 @@ void Tfrmmain::buildMenus()
         QStringList items; // module numbers, "-" for a separator
     };
     const QList<MenuDef> menus {
-        { QStringLiteral("票据管理"),
-            { QStringLiteral("PJ21"), QStringLiteral("PJ25"), QStringLiteral("-"), QStringLiteral("PJ23"),
-                QStringLiteral("PJ24") } },
-        { QStringLiteral("系统管理"),
-            { QStringLiteral("PJ41"), QStringLiteral("PJ42"), QStringLiteral("PJ43"), QStringLiteral("-"),
-                QStringLiteral("PJ44"), QStringLiteral("PJ45"), QStringLiteral("PJ46"), QStringLiteral("-"),
-                QStringLiteral("PJ47"), QStringLiteral("PJ48") } },
-        { QStringLiteral("帐套管理"), { QStringLiteral("PJ63") } },
+        { QStringLiteral("票据管理(&B)"),
+            { QStringLiteral("PJ21"), QStringLiteral("PJ25"), QStringLiteral("-"),
+                QStringLiteral("PJ23"), QStringLiteral("PJ24") } },
+        { QStringLiteral("系统管理(&S)"),
+            { QStringLiteral("PJ41"), QStringLiteral("PJ42"), QStringLiteral("PJ43"),
+                QStringLiteral("-"), QStringLiteral("PJ44"), QStringLiteral("PJ45"),
+                QStringLiteral("PJ46"), QStringLiteral("-"), QStringLiteral("PJ47"),
+                QStringLiteral("PJ48") } },
+        { QStringLiteral("帐套管理(&A)"), { QStringLiteral("PJ63") } },
     };
     for (const MenuDef &d : menus) {
         QMenu *menu = bar->addMenu(d.caption);
@@ -265,22 +285,39 @@ void Tfrmmain::buildMenus()
                 menu->addAction(a);
         }
     }
-    QMenu *about = bar->addMenu(QStringLiteral("关于"));
+    QMenu *about = bar->addMenu(QStringLiteral("关于(&H)"));
     about->addAction(QStringLiteral("系统升级"));
-    connect(about->addAction(QStringLiteral("使用帮助")), &QAction::triggered, this, &Tfrmmain::openHelp);
-    connect(about->addAction(QStringLiteral("系统关于")), &QAction::triggered, this, &Tfrmmain::showAbout);
+    connect(about->addAction(QStringLiteral("使用帮助")), &QAction::triggered, this,
+        &Tfrmmain::openHelp);
+    connect(about->addAction(QStringLiteral("系统关于")), &QAction::triggered, this,
+        &Tfrmmain::showAbout);
+
+    // F10 opens the first menu as on Windows; Alt alone is the menu bar's own.
+    auto *menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("MenuKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(menuKey, &QAction::triggered, bar,
+        [bar] { bar->setActiveAction(bar->actions().value(0)); });
+    addAction(menuKey);
 
     m_pmenuticket = new QMenu(this);
     m_pmenuticket->setObjectName(QStringLiteral("pmenuticket"));
     m_design = m_pmenuticket->addAction(QStringLiteral("票据设计"));
     m_deleteTemplate = m_pmenuticket->addAction(QStringLiteral("删除票据"));
+    connect(m_design, &QAction::triggered, this,
+        [this] { designTemplate(m_popupTemplate.modelName, m_popupTemplate.fileName); });
+    connect(m_deleteTemplate, &QAction::triggered, this,
+        [this] { deleteTemplate(m_popupTemplate.id); });
     m_pmenuticket->addSeparator();
-    connect(m_pmenuticket->addAction(QStringLiteral("新建票据")), &QAction::triggered, this, &Tfrmmain::newTemplate);
-    connect(m_pmenuticket->addAction(QStringLiteral("票据导入")), &QAction::triggered, this, &Tfrmmain::importTemplate);
+    connect(m_pmenuticket->addAction(QStringLiteral("新建票据")), &QAction::triggered, this,
+        &Tfrmmain::newTemplate);
+    connect(m_pmenuticket->addAction(QStringLiteral("票据导入")), &QAction::triggered, this,
+        &Tfrmmain::importTemplate);
 
     m_pmenupjlb = new QMenu(this);
     m_pmenupjlb->setObjectName(QStringLiteral("Pmenupjlb"));
-    connect(m_pmenupjlb->addAction(QStringLiteral("票据类别")), &QAction::triggered, this, &Tfrmmain::manageCategories);
+    connect(m_pmenupjlb->addAction(QStringLiteral("票据类别")), &QAction::triggered, this,
+        &Tfrmmain::manageCategories);
     connect(m_pmenupjlb->addAction(QStringLiteral("删除类别")), &QAction::triggered, this,
         [this] { deleteCategory(m_popupCategory); });
 }
@@ -298,7 +335,8 @@ void Tfrmmain::applySkin()
     if (skin.open(QIODevice::ReadOnly)) {
         // The skin is a style sheet; %HOME% stands for the program folder so that it
         // can name the folder's pictures.
-        sheet = gbk::decode(skin.readAll()).replace(QStringLiteral("%HOME%"), m_session.paths().home());
+        sheet = gbk::decode(skin.readAll())
+                    .replace(QStringLiteral("%HOME%"), m_session.paths().home());
     }
     setStyleSheet(sheet);
 }
@@ -351,8 +389,9 @@ void Tfrmmain::showTemplateView()
             a->setProperty("tag", models.value(QStringLiteral("ID")));
             const int category = models.asInteger(QStringLiteral("ModelIdx"));
             const QString table = models.asString(QStringLiteral("FileName"));
-            connect(a, &QAction::triggered, this,
-                [this, category, table] { m_functions->openBillList(true, category, table, this); });
+            connect(a, &QAction::triggered, this, [this, category, table] {
+                m_functions->openBillList(true, category, table, this);
+            });
             m_ticketMenu->addAction(a);
             m_templateActions.append(a);
         }
@@ -371,6 +410,11 @@ void Tfrmmain::showTemplateView()
         setPanelPopup(m_pmenuticket);
         return;
     }
+    // With design offered the popup stays: new and import on the panel, design and
+    // delete of a template on its tile.
+    const bool design = m_session.templateDesignOffered();
+    if (design)
+        setPanelPopup(m_pmenuticket);
 
     struct Tile
     {
@@ -386,7 +430,8 @@ void Tfrmmain::showTemplateView()
         Tile t { q.asInteger(QStringLiteral("ID")), q.asString(QStringLiteral("FileName")),
             q.asString(QStringLiteral("ModelName")), q.asInteger(QStringLiteral("ModelIdx")),
             MakeTemplateThumbnail(m_session.paths(), q.asBytes(QStringLiteral("Obj"))) };
-        sizes.append(tiles::templateTileSize(t.picture.pixmap.isNull() ? QSize(120, 80) : t.picture.pixmap.size()));
+        sizes.append(tiles::templateTileSize(
+            t.picture.pixmap.isNull() ? QSize(120, 80) : t.picture.pixmap.size()));
         list.append(t);
     }
     const QList<QRect> rects = tiles::flowTiles(sizes, 3);
@@ -406,8 +451,40 @@ void Tfrmmain::showTemplateView()
         const QString name = t.modelName;
         const QString table = t.fileName;
         const int category = t.category;
-        connect(b, &QToolButton::clicked, this, [this, name, table, category] { openTemplate(name, table, category); });
+        connect(b, &QToolButton::clicked, this,
+            [this, name, table, category] { openTemplate(name, table, category); });
+        if (design) {
+            const PopupTemplate target { t.id, name, table };
+            b->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(b, &QWidget::customContextMenuRequested, this,
+                [this, b, target](const QPoint &pos) {
+                    m_popupTemplate = target;
+                    m_design->setEnabled(true);
+                    m_deleteTemplate->setEnabled(true);
+                    m_pmenuticket->popup(b->mapToGlobal(pos));
+                });
+        }
     }
+}
+
+void Tfrmmain::designTemplate(const QString &modelName, const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    WorkspaceRequest request;
+    request.mode = WorkspaceRequest::Design;
+    request.displayName = modelName;
+    request.tableName = fileName;
+    m_functions->openWorkspace(request, this);
+    // The name and the picture of the tile may have changed.
+    if (m_view == TemplateView)
+        showTemplateView();
+}
+
+void Tfrmmain::deleteTemplate(int id)
+{
+    if (id > 0 && m_functions->deleteTemplate(id, this) && m_view == TemplateView)
+        showTemplateView();
 }
 
 void Tfrmmain::showCategoryView()
@@ -426,7 +503,8 @@ void Tfrmmain::showCategoryView()
         b->setTag(r.code);
         b->setToolTip(r.name);
         b->setStyleSheet(kTileStyle);
-        const QPixmap pix = LoadPicture({ r.picture.isEmpty() ? folder + QStringLiteral("no.bmp") : folder + r.picture });
+        const QPixmap pix = LoadPicture(
+            { r.picture.isEmpty() ? folder + QStringLiteral("no.bmp") : folder + r.picture });
         if (!pix.isNull()) {
             b->setIcon(pix);
             b->setIconSize(rects[i].size() - QSize(6, 6));
@@ -449,7 +527,8 @@ void Tfrmmain::showCategoryView()
 void Tfrmmain::showFunctionView(int view)
 {
     static const QHash<int, QString> groups { { BillManagement, QStringLiteral("票据管理") },
-        { SystemManagement, QStringLiteral("系统管理") }, { AccountSets, QStringLiteral("帐套管理") } };
+        { SystemManagement, QStringLiteral("系统管理") },
+        { AccountSets, QStringLiteral("帐套管理") } };
     m_view = view;
     clearView();
     m_panel->setNamesShown(false);
@@ -459,7 +538,8 @@ void Tfrmmain::showFunctionView(int view)
         if (a->property("category").toString() == group && a->isVisible())
             actions.append(a);
     const QList<QRect> rects = tiles::functionTiles(int(actions.size()));
-    const QString folder = m_session.paths().imageDir() + QLatin1Char('/') + group + QLatin1Char('/');
+    const QString folder
+        = m_session.paths().imageDir() + QLatin1Char('/') + group + QLatin1Char('/');
     for (int i = 0; i < actions.size(); ++i) {
         QAction *a = actions[i];
         const QPixmap pix = LoadPicture({ folder + a->objectName() + QStringLiteral(".bmp") });
@@ -527,9 +607,10 @@ void Tfrmmain::buildShortcutBar()
                 int category = 0;
                 if (RunSql(m_session, t,
                         QStringLiteral("select %1, %2, %3 from %4 where %5 = ?")
-                            .arg(d.ident(QStringLiteral("FileName")), d.ident(QStringLiteral("ModelName")),
-                                d.ident(QStringLiteral("ModelIdx")), d.ident(QStringLiteral("T_Models")),
-                                d.ident(QStringLiteral("ID"))),
+                            .arg(d.ident(QStringLiteral("FileName")),
+                                d.ident(QStringLiteral("ModelName")),
+                                d.ident(QStringLiteral("ModelIdx")),
+                                d.ident(QStringLiteral("T_Models")), d.ident(QStringLiteral("ID"))),
                         { code })
                     && !t.isEmpty()) {
                     table = t.asString(0);

@@ -11,6 +11,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QToolButton;
 
 namespace kvx {
@@ -56,6 +57,10 @@ public:
     // The popup commands.
     void newTemplate(); // "新建票据"
     void importTemplate(); // "票据导入"
+    // "票据设计" on a tile: the workspace in design mode on that template.
+    void designTemplate(const QString &modelName, const QString &fileName);
+    // "删除票据" on a tile: deleted as template management deletes, after its question.
+    void deleteTemplate(int id);
     void manageCategories(); // "票据类别"
     void deleteCategory(int code); // "删除类别"
     // The exit button: asks first.
@@ -68,6 +73,8 @@ public:
     const QList<QAction *> &functionActions() const { return m_right; }
     const QList<QAction *> &templateActions() const { return m_templateActions; }
     TilePanel *panel() const { return m_panel; }
+    // The scroll area around the panel.
+    QScrollArea *panelScroll() const { return m_panelScroll; }
     const QList<QToolButton *> &shortcutButtons() const { return m_shortcuts; }
     QMenu *ticketMenu() const { return m_ticketMenu; }
     QMenu *ticketPopup() const { return m_pmenuticket; }
@@ -94,6 +101,7 @@ private:
     DeskFunctions *m_functions;
 
     TilePanel *m_panel = nullptr;
+    QScrollArea *m_panelScroll = nullptr;
     QWidget *m_bottom = nullptr;
     QLabel *m_date = nullptr;
     QLabel *m_operator = nullptr;
@@ -106,6 +114,14 @@ private:
     QAction *m_design = nullptr; // "票据设计"
     QAction *m_deleteTemplate = nullptr; // "删除票据"
     QPointer<QMenu> m_panelPopup;
+    // The template whose tile opened pmenuticket; none for the panel itself.
+    struct PopupTemplate
+    {
+        int id = 0;
+        QString modelName;
+        QString fileName;
+    };
+    PopupTemplate m_popupTemplate;
     QList<QAction *> m_right;
     QList<QAction *> m_templateActions;
     QList<QToolButton *> m_shortcuts;

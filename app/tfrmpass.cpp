@@ -37,12 +37,12 @@ Tfrmpass::Tfrmpass(Session &session, QWidget *parent)
     form->addRow(QStringLiteral("输入密码："), m_new);
     form->addRow(QStringLiteral("确认密码："), m_confirm);
 
+    // Enter in any of the boxes confirms; on a focused button it presses that one
     auto *ok = new QPushButton(QStringLiteral("确认修改"), this);
     ok->setObjectName(QStringLiteral("BBtnOk"));
-    ok->setAutoDefault(false);
+    ok->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("BBtnCancel"));
-    cancel->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

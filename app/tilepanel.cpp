@@ -41,6 +41,7 @@ void TilePanel::clearTiles()
     m_tiles.clear();
     m_names.clear();
     m_hovered = nullptr;
+    updateExtent();
     update();
 }
 
@@ -57,19 +58,56 @@ TileButton *TilePanel::addTile(const QRect &geometry)
         update();
     });
     m_tiles.append(t);
+    updateExtent();
     return t;
 }
 
 void TilePanel::addName(const QRect &tile, int top, const QString &name)
 {
     m_names.append({ tile, top, name });
+    updateExtent();
     update();
 }
 
 void TilePanel::setNamesShown(bool shown)
 {
     m_namesShown = shown;
+    updateExtent();
     update();
+}
+
+QFont TilePanel::nameFont() const
+{
+    QFont f = font();
+    f.setPointSize(12);
+    return f;
+}
+
+QRect TilePanel::nameRect(const Name &n) const
+{
+    const QFontMetrics fm(nameFont());
+    const int width = std::max(n.tile.width(), fm.horizontalAdvance(n.text));
+    return QRect(n.tile.center().x() - width / 2, n.top, width, fm.height());
+}
+
+QSize TilePanel::contentSize() const
+{
+    // the tiles' own spacing; it also takes the hover frame, 28 + 3 pixels outside
+    constexpr int Margin = 35;
+    QRect covered;
+    for (const TileButton *t : m_tiles)
+        covered |= t->geometry();
+    if (m_namesShown)
+        for (const Name &n : m_names)
+            covered |= nameRect(n);
+    if (covered.isNull())
+        return QSize(0, 0);
+    return QSize(covered.right() + 1 + Margin, covered.bottom() + 1 + Margin);
+}
+
+void TilePanel::updateExtent()
+{
+    setMinimumSize(contentSize());
 }
 
 QRect TilePanel::hoverFrame() const
@@ -82,16 +120,10 @@ void TilePanel::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
     QPainter p(this);
     if (m_namesShown) {
-        QFont f = font();
-        f.setPointSize(12);
-        p.setFont(f);
+        p.setFont(nameFont());
         p.setPen(Qt::black);
-        const int lineHeight = p.fontMetrics().height();
-        for (const Name &n : m_names) {
-            const int width = std::max(n.tile.width(), p.fontMetrics().horizontalAdvance(n.text));
-            const QRect box(n.tile.center().x() - width / 2, n.top, width, lineHeight);
-            p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, n.text);
-        }
+        for (const Name &n : m_names)
+            p.drawText(nameRect(n), Qt::AlignHCenter | Qt::AlignTop, n.text);
     }
     const QRect frame = hoverFrame();
     if (!frame.isEmpty()) {

@@ -28,7 +28,8 @@ private:
 };
 
 // The white centre panel Rzpanpjlb: owns the tiles, draws the names under them and
-// the frame around the tile under the mouse.
+// the frame around the tile under the mouse. Its minimum size covers every tile, name
+// and frame, so that a scroll area around it reaches them all on a small screen.
 class TilePanel : public QWidget
 {
     Q_OBJECT
@@ -52,11 +53,18 @@ public:
     const QList<Name> &names() const { return m_names; }
     // The frame drawn around the hovered tile; empty when none.
     QRect hoverFrame() const;
+    // Where a name is drawn.
+    QRect nameRect(const Name &name) const;
+    // What the tiles, their names and frames cover, from the panel's top-left corner.
+    QSize contentSize() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QFont nameFont() const;
+    void updateExtent();
+
     QList<TileButton *> m_tiles;
     QList<Name> m_names;
     QPointer<TileButton> m_hovered;

@@ -3,6 +3,9 @@
 #include "app/session.h"
 #include "app/systemparameters.h"
 #include "common/db/dataset.h"
+#include "common/report/printerpapers.h"
+
+#include <QPageSize>
 
 namespace kvx {
 
@@ -19,6 +22,48 @@ const QString kAlign = QStringLiteral("对齐方式");
 const QString kDefault = QStringLiteral("缺省");
 } // namespace
 
+QString SchemeDirectionText(int direction)
+{
+    switch (direction) {
+    case 0:
+        return QStringLiteral("横向");
+    case 1:
+        return QStringLiteral("纵向");
+    default:
+        return QString::number(direction);
+    }
+}
+
+QString SchemeAlignmentText(int alignment)
+{
+    switch (alignment) {
+    case 0:
+        return QStringLiteral("居上");
+    case 1:
+        return QStringLiteral("居中");
+    case 2:
+        return QStringLiteral("居下");
+    default:
+        return QString::number(alignment);
+    }
+}
+
+QString SchemePaperText(int paperCode)
+{
+    for (const report::PaperChoice &p : report::PrinterPapers::defaultPapers())
+        if (p.code == paperCode)
+            return p.name;
+    const QPageSize::PageSizeId id = QPageSize::id(paperCode);
+    if (id == QPageSize::Custom)
+        return QString::number(paperCode);
+    return QPageSize::name(id);
+}
+
+QString SchemeDefaultText(bool isDefault)
+{
+    return isDefault ? QStringLiteral("是") : QStringLiteral("否");
+}
+
 PrintRenderOptions SchemeRenderOptions(const PrinterScheme &s, int billHeight, int ppi)
 {
     PrintRenderOptions o;
@@ -27,8 +72,8 @@ PrintRenderOptions SchemeRenderOptions(const PrinterScheme &s, int billHeight, i
     o.paperWidthMm = s.paperWidth;
     o.paperLengthMm = s.paperLength;
     o.orientation = s.direction;
-    const QPoint offsets = SchemeOffsets(s.leftRight, s.upDown, s.direction, s.paperCode,
-                                         s.alignment, billHeight, ppi);
+    const QPoint offsets = SchemeOffsets(
+        s.leftRight, s.upDown, s.direction, s.paperCode, s.alignment, billHeight, ppi);
     o.offsetX = offsets.x();
     o.offsetY = offsets.y();
     return o;
@@ -39,11 +84,14 @@ db::DbResult<PrinterScheme> PrinterSchemeStore::load(int id) const
     db::DbResult<PrinterScheme> out;
     db::Dataset q(m_session.connection());
     const db::Dialect &d = m_session.connection().dialect();
-    out.error = q.open(QStringLiteral("select * from %1 where %2 = ?").arg(d.ident(table()), d.ident(kId)), {id});
+    out.error = q.open(
+        QStringLiteral("select * from %1 where %2 = ?").arg(d.ident(table()), d.ident(kId)),
+        { id });
     if (out.error.isError())
         return out;
     if (q.isEmpty()) {
-        out.error = db::DbError(db::DbErrorKind::Other, QStringLiteral("no printer scheme %1").arg(id));
+        out.error
+            = db::DbError(db::DbErrorKind::Other, QStringLiteral("no printer scheme %1").arg(id));
         return out;
     }
     q.first();
@@ -68,18 +116,18 @@ db::DbError PrinterSchemeStore::save(PrinterScheme &scheme)
     PrinterScheme stored = scheme;
     const db::DbError e = db::inTransaction(c, [&]() -> db::DbError {
         db::Dataset q(c);
-        db::DbError err = q.openTable(table(), d.ident(kId) + QStringLiteral(" = ?"), {scheme.id});
+        db::DbError err
+            = q.openTable(table(), d.ident(kId) + QStringLiteral(" = ?"), { scheme.id });
         if (err.isError())
             return err;
         err = (scheme.id == 0 || q.isEmpty()) ? q.append() : q.edit();
         if (err.isError())
             return err;
-        const QList<QPair<QString, QVariant>> values {
-            {kPrinter, scheme.printerName.trimmed()}, {kLeftRight, scheme.leftRight},
-            {kUpDown, scheme.upDown},                 {kDirection, scheme.direction},
-            {kPaper, scheme.paperCode},               {kWidth, scheme.paperWidth},
-            {kLength, scheme.paperLength},            {kAlign, scheme.alignment},
-            {kDefault, scheme.isDefault}};
+        const QList<QPair<QString, QVariant>> values { { kPrinter, scheme.printerName.trimmed() },
+            { kLeftRight, scheme.leftRight }, { kUpDown, scheme.upDown },
+            { kDirection, scheme.direction }, { kPaper, scheme.paperCode },
+            { kWidth, scheme.paperWidth }, { kLength, scheme.paperLength },
+            { kAlign, scheme.alignment }, { kDefault, scheme.isDefault } };
         for (const auto &v : values) {
             err = q.setValue(v.first, v.second);
             if (err.isError()) {
@@ -95,7 +143,7 @@ db::DbError PrinterSchemeStore::save(PrinterScheme &scheme)
         if (scheme.isDefault)
             err = c.exec(QStringLiteral("update %1 set %2 = ? where %3 <> ?")
                              .arg(d.ident(table()), d.ident(kDefault), d.ident(kId)),
-                         {d.toEngineValue(false), stored.id});
+                { d.toEngineValue(false), stored.id });
         return err;
     });
     if (!e.isError())
@@ -107,7 +155,7 @@ db::DbError PrinterSchemeStore::remove(int id)
 {
     const db::Dialect &d = m_session.connection().dialect();
     return m_session.connection().exec(
-        QStringLiteral("delete from %1 where %2 = ?").arg(d.ident(table()), d.ident(kId)), {id});
+        QStringLiteral("delete from %1 where %2 = ?").arg(d.ident(table()), d.ident(kId)), { id });
 }
 
 } // namespace kvx

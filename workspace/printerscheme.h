@@ -10,23 +10,33 @@ namespace kvx {
 class Session;
 
 // One row of tb_setprinter.
-struct PrinterScheme {
-    int id = 0;              // 0 = not stored yet
-    QString printerName;     // 打印机名称
-    int leftRight = 0;       // 左右调整, mm, positive moves right
-    int upDown = 0;          // 上下调整, mm, positive moves down
-    int direction = 1;       // 打印方向: 0 横向 (landscape), 1 纵向 (portrait)
-    int paperCode = 9;       // 纸张类型; 0 = 自定义
-    double paperWidth = 0;   // 纸张宽度, mm
-    double paperLength = 0;  // 纸张长度, mm
-    int alignment = 2;       // 对齐方式: 0 居上, 1 居中, 2 居下 (landscape only)
-    bool isDefault = true;   // 缺省
+struct PrinterScheme
+{
+    int id = 0; // 0 = not stored yet
+    QString printerName; // 打印机名称
+    int leftRight = 0; // 左右调整, mm, positive moves right
+    int upDown = 0; // 上下调整, mm, positive moves down
+    int direction = 1; // 打印方向: 0 横向 (landscape), 1 纵向 (portrait)
+    int paperCode = 9; // 纸张类型; 0 = 自定义
+    double paperWidth = 0; // 纸张宽度, mm
+    double paperLength = 0; // 纸张长度, mm
+    int alignment = 2; // 对齐方式: 0 居上, 1 居中, 2 居下 (landscape only)
+    bool isDefault = true; // 缺省
     bool operator==(const PrinterScheme &) const = default;
 };
 
+// What the scheme list shows for the stored codes; a code without a meaning shows as
+// the number it is.
+QString SchemeDirectionText(int direction); // 横向, 纵向
+QString SchemeAlignmentText(int alignment); // 居上, 居中, 居下
+// The names the editor offers (A4, A3, B5, 自定义), else Qt's name of the Windows paper.
+QString SchemePaperText(int paperCode);
+QString SchemeDefaultText(bool isDefault); // 是, 否
+
 // The page setup and offsets of one scheme for a bill `billHeight` pixels high, as
 // the category lookup fills them (landscape alignment against the A4 / A3 width).
-PrintRenderOptions SchemeRenderOptions(const PrinterScheme &scheme, int billHeight, int pixelsPerInch = 96);
+PrintRenderOptions SchemeRenderOptions(
+    const PrinterScheme &scheme, int billHeight, int pixelsPerInch = 96);
 
 // Reads and writes schemes with bound values; at most one row keeps 缺省.
 class PrinterSchemeStore

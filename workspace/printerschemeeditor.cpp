@@ -19,7 +19,12 @@ PrinterSchemeEditorModel::PrinterSchemeEditorModel(Session &session, const Print
 void PrinterSchemeEditorModel::startNew()
 {
     m_scheme = PrinterScheme();
-    m_papers = PrinterSource::fixedPapers();
+    // The default printer is chosen already, with its papers: most offices have one.
+    m_scheme.printerName = m_printers.defaultPrinter();
+    if (m_scheme.printerName.trimmed().isEmpty())
+        m_papers = PrinterSource::fixedPapers();
+    else
+        rebuildPapers(m_scheme.printerName);
     selectPaperCode(m_scheme.paperCode);
 }
 
@@ -56,9 +61,10 @@ void PrinterSchemeEditorModel::choosePrinter(const QString &name)
 
 void PrinterSchemeEditorModel::rebuildPapers(const QString &printer)
 {
-    m_papers = printer.trimmed().isEmpty() ? PrinterSource::fixedPapers() : m_printers.papers(printer.trimmed());
+    m_papers = printer.trimmed().isEmpty() ? PrinterSource::fixedPapers()
+                                           : m_printers.papers(printer.trimmed());
     if (m_papers.isEmpty() || m_papers.last().code != report::paper::Custom)
-        m_papers.append({QStringLiteral("自定义"), report::paper::Custom});
+        m_papers.append({ QStringLiteral("自定义"), report::paper::Custom });
 }
 
 void PrinterSchemeEditorModel::selectPaperCode(int code)
@@ -128,14 +134,15 @@ PrinterSchemeEditorModel::SaveResult PrinterSchemeEditorModel::save()
     const db::DbError e = PrinterSchemeStore(m_session).save(s);
     if (e.isError()) {
         ExplainPostError(m, e,
-                         {QStringLiteral("打印机名称"), QStringLiteral("纸张类型"), QStringLiteral("纸张宽度"),
-                          QStringLiteral("纸张长度"), QStringLiteral("打印方向"), QStringLiteral("左右调整"),
-                          QStringLiteral("上下调整"), QStringLiteral("对齐方式"), QStringLiteral("缺省")},
-                         {QStringLiteral("id")});
+            { QStringLiteral("打印机名称"), QStringLiteral("纸张类型"), QStringLiteral("纸张宽度"),
+                QStringLiteral("纸张长度"), QStringLiteral("打印方向"), QStringLiteral("左右调整"),
+                QStringLiteral("上下调整"), QStringLiteral("对齐方式"), QStringLiteral("缺省") },
+            { QStringLiteral("id") });
         return SaveResult::Failed;
     }
     m_scheme = s;
-    m.information(wasNew ? QStringLiteral("打印方案设置成功！") : QStringLiteral("打印方案修改成功！"));
+    m.information(
+        wasNew ? QStringLiteral("打印方案设置成功！") : QStringLiteral("打印方案修改成功！"));
     return SaveResult::Saved;
 }
 

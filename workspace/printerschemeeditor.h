@@ -18,7 +18,8 @@ class PrinterSchemeEditorModel
 public:
     PrinterSchemeEditorModel(Session &session, const PrinterSource &printers);
 
-    // A new scheme: 纵向, 居下, 缺省 ticked, no printer, the fixed paper list.
+    // A new scheme: 纵向, 居下, 缺省 ticked, the source's default printer with its
+    // papers and A4 (without one: no printer, the fixed paper list).
     void startNew();
     // An existing scheme: every value from its row, the papers of its printer with
     // its paper selected by code. False (message shown) when the row cannot be read.

@@ -3,9 +3,16 @@
 #include "app/runsql.h"
 #include "app/session.h"
 #include "app/systemparameters.h"
+#include "common/report/printerpapers.h"
+#include "templates/elements/amountinput.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/print/printrenderer.h"
 #include "templates/print/reportoutput.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace kvx {
 
@@ -35,16 +42,73 @@ Status PrintFlow::checkTable() const
     return e.isError() ? Status::failure(e.text()) : Status::success();
 }
 
+bool PrintFlow::amountsShowable()
+{
+    const QString message = InvalidAmountMessage(m_surface);
+    if (message.isEmpty())
+        return true;
+    m_session.messages().error(message, QStringLiteral("错误"));
+    m_status = QStringLiteral("未打印：") + message;
+    return false;
+}
+
+PrintFlow::Outcome PrintFlow::notPrinted(Outcome outcome, const QString &reason)
+{
+    m_status = QStringLiteral("未打印：") + reason;
+    return outcome;
+}
+
+PrintFlow::Outcome PrintFlow::handedOver(bool preview)
+{
+    if (!m_printed) {
+        m_status = preview ? QStringLiteral("已预览，未打印") : QStringLiteral("未打印");
+        return Outcome::NotPrinted;
+    }
+    QString printer = m_options.printerName;
+    if (printer.isEmpty())
+        printer = report::PrinterPapers::defaultPrinter();
+    m_status = QStringLiteral("已送往打印机 ") + printer;
+    const QString file = m_output.printedFile();
+    if (!file.isEmpty())
+        m_status += QStringLiteral("，文件：") + QDir::toNativeSeparators(file);
+    return Outcome::Printed;
+}
+
+void PrintFlow::placePdfFile(report::Report &report) const
+{
+    if (!report::PrinterPapers::isPdfPrinter(report.printerName()))
+        return;
+    const QString folder = m_session.paths().pdfDir();
+    if (!QDir().mkpath(folder))
+        return; // the printer takes a file of its own in the temporary folder
+    // The template's name, without what a file name cannot hold.
+    QString name = m_surface.modelName().trimmed();
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\s]+"));
+    name.replace(unsafe, QStringLiteral("_"));
+    if (name.isEmpty())
+        name = m_table;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString path = QStringLiteral("%1/%2-%3-%4.pdf").arg(folder, name).arg(m_recordId).arg(stamp);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QStringLiteral("%1/%2-%3-%4-%5.pdf")
+                   .arg(folder, name)
+                   .arg(m_recordId)
+                   .arg(stamp)
+                   .arg(n);
+    report.setOutputFile(path);
+}
+
 bool PrintFlow::lookupScheme(Outcome &stop)
 {
     if (!LookupPrinterScheme(m_session, m_surface.modelIdx(), m_surface.height())) {
-        stop = Outcome::Failed;
+        stop = notPrinted(Outcome::Failed, QStringLiteral("数据表操作失败！"));
         return false;
     }
     const PrintSettings &p = m_session.print();
     if (p.noSchemeFound) {
-        m_session.messages().information(QStringLiteral("请您先到系统管理中设置一台打印机!"));
-        stop = Outcome::NoScheme;
+        const QString text = QStringLiteral("请您先到系统管理中设置一台打印机!");
+        m_session.messages().information(text);
+        stop = notPrinted(Outcome::NoScheme, text);
         return false;
     }
     m_options = PrintRenderOptions();
@@ -78,9 +142,10 @@ void PrintFlow::markPrinted()
     }
     const db::Dialect &d = m_session.connection().dialect();
     RunSql(m_session,
-           QStringLiteral("update %1 set %2 = 1 where %3 = ?")
-               .arg(d.ident(m_table), d.ident(QStringLiteral("StateIdx")), d.ident(QStringLiteral("ID"))),
-           {m_recordId});
+        QStringLiteral("update %1 set %2 = 1 where %3 = ?")
+            .arg(d.ident(m_table), d.ident(QStringLiteral("StateIdx")),
+                d.ident(QStringLiteral("ID"))),
+        { m_recordId });
 }
 
 bool PrintFlow::deleteRow(int id)
@@ -91,16 +156,20 @@ bool PrintFlow::deleteRow(int id)
     }
     const db::Dialect &d = m_session.connection().dialect();
     return RunSql(m_session,
-                  QStringLiteral("delete from %1 where %2 = ?").arg(d.ident(m_table), d.ident(QStringLiteral("ID"))),
-                  {id});
+        QStringLiteral("delete from %1 where %2 = ?")
+            .arg(d.ident(m_table), d.ident(QStringLiteral("ID"))),
+        { id });
 }
 
 PrintFlow::Outcome PrintFlow::print()
 {
+    m_status.clear();
+    if (!amountsShowable())
+        return Outcome::Failed;
     if (m_save) {
         const Result<int> saved = m_save(m_recordId);
         if (!saved.ok())
-            return Outcome::Failed;
+            return notPrinted(Outcome::Failed, saved.error());
         m_recordId = saved.value();
         m_saved = true;
     }
@@ -112,16 +181,21 @@ PrintFlow::Outcome PrintFlow::print()
 
     report::Report report = PrintRenderer::buildReport(m_surface, m_options);
     report.setAfterPrint([this] { markPrinted(); });
+    placePdfFile(report);
     const Status st = m_output.print(report, PrintRenderer::renderOptions(m_surface));
     if (!st.ok()) {
         m_session.messages().error(st.error());
-        return Outcome::Failed;
+        return notPrinted(Outcome::Failed, st.error());
     }
-    return m_printed ? Outcome::Printed : Outcome::NotPrinted;
+    return handedOver(false);
 }
 
 PrintFlow::Outcome PrintFlow::preview()
 {
+    m_status.clear();
+    // A saved bill is previewed without saving again, so the save cannot refuse it.
+    if (!amountsShowable())
+        return Outcome::Failed;
     Outcome stop = Outcome::Failed;
     if (!lookupScheme(stop))
         return stop; // nothing saved
@@ -129,10 +203,10 @@ PrintFlow::Outcome PrintFlow::preview()
     bool createdRow = false;
     if (!m_saved) {
         if (!m_save)
-            return Outcome::Failed;
+            return notPrinted(Outcome::Failed, QStringLiteral("票据未保存"));
         const Result<int> saved = m_save(m_recordId);
         if (!saved.ok())
-            return Outcome::Failed;
+            return notPrinted(Outcome::Failed, saved.error());
         m_recordId = saved.value();
         m_saved = true;
         createdRow = true;
@@ -142,6 +216,7 @@ PrintFlow::Outcome PrintFlow::preview()
     applyShifts();
     report::Report report = PrintRenderer::buildReport(m_surface, m_options);
     report.setAfterPrint([this] { markPrinted(); });
+    placePdfFile(report);
     const Status st = m_output.preview(report, PrintRenderer::renderOptions(m_surface), m_parent);
     if (!st.ok())
         m_session.messages().error(st.error());
@@ -154,8 +229,8 @@ PrintFlow::Outcome PrintFlow::preview()
         }
     }
     if (!st.ok())
-        return Outcome::Failed;
-    return m_printed ? Outcome::Printed : Outcome::NotPrinted;
+        return notPrinted(Outcome::Failed, st.error());
+    return handedOver(true);
 }
 
 } // namespace kvx

@@ -12,6 +12,9 @@ class QWidget;
 namespace kvx {
 
 class ReportOutput;
+namespace report {
+class Report;
+}
 class Session;
 class SurfaceModel;
 
@@ -41,10 +44,11 @@ public:
     void setPreviewParent(QWidget *parent) { m_parent = parent; }
 
     enum class Outcome {
-        Printed,     // the engine reported the page printed
-        NotPrinted,  // shown or handed over but not printed (a closed preview)
-        NoScheme,    // "请您先到系统管理中设置一台打印机!" was shown
-        Failed,      // saving, the lookup or the output failed (already shown)
+        Printed, // the engine reported the page printed
+        NotPrinted, // shown or handed over but not printed (a closed preview)
+        NoScheme, // "请您先到系统管理中设置一台打印机!" was shown
+        Failed, // saving, the lookup or the output failed (already shown)
+        Cancelled, // the operator declined printing (a printed bill again)
     };
     Outcome print();
     Outcome preview();
@@ -52,12 +56,24 @@ public:
     // The render options the last lookup gave (offsets in pixels).
     const PrintRenderOptions &lastOptions() const { return m_options; }
 
+    // What the last print or preview came to, in the words of the fill window's status
+    // line: the printer it went to (and the file, when the printer writes one), or
+    // why nothing was printed.
+    QString statusText() const { return m_status; }
+    static QString cancelledText() { return QStringLiteral("已取消"); }
+
 private:
+    // False, with the message shown, while an amount box holds no amount it can show.
+    bool amountsShowable();
     bool lookupScheme(Outcome &stop);
     void applyShifts();
     void markPrinted();
     bool deleteRow(int id);
     Status checkTable() const;
+    // The PDF printer writes into the program folder's pdf/, one file per job.
+    void placePdfFile(report::Report &report) const;
+    Outcome notPrinted(Outcome outcome, const QString &reason);
+    Outcome handedOver(bool preview);
 
     Session &m_session;
     SurfaceModel &m_surface;
@@ -71,6 +87,7 @@ private:
     double m_shiftTopMm = 0;
     QWidget *m_parent = nullptr;
     PrintRenderOptions m_options;
+    QString m_status;
 };
 
 } // namespace kvx

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace kvx {
 
 TRuler::TRuler(Qt::Orientation orientation, int corner, int origin, QWidget *parent)
@@ -11,6 +13,19 @@ TRuler::TRuler(Qt::Orientation orientation, int corner, int origin, QWidget *par
     , m_origin(origin)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TRuler::setScale(double scale)
+{
+    if (scale <= 0 || scale == m_scale)
+        return;
+    m_scale = scale;
+    update();
+}
+
+int TRuler::pixelOf(int value) const
+{
+    return m_origin + int(std::lround(value * m_scale));
 }
 
 void TRuler::setBar(int start, int length)
@@ -46,14 +61,20 @@ void TRuler::paintEvent(QPaintEvent *)
     QFont f = p.font();
     f.setPixelSize(9);
     p.setFont(f);
-    for (int x = m_origin; x < along; x += 5) {
-        const int value = x - m_origin;
-        const int tick = value % 50 == 0 ? across / 2 : (value % 10 == 0 ? across / 3 : across / 6);
+    // marks stay at least 4 pixels apart and labels 30 apart when zoomed out
+    const int step = 5 * m_scale >= 4 ? 5 : 10;
+    const int labelStep = 50 * m_scale >= 30 ? 50 : 100;
+    for (int value = 0;; value += step) {
+        const int x = pixelOf(value);
+        if (x >= along)
+            break;
+        const int tick
+            = value % labelStep == 0 ? across / 2 : (value % 10 == 0 ? across / 3 : across / 6);
         if (horizontal)
             p.drawLine(x, across - tick, x, across - 1);
         else
             p.drawLine(across - tick, x, across - 1, x);
-        if (value % 50 == 0 && value > 0) {
+        if (value % labelStep == 0 && value > 0) {
             const QString label = QString::number(value);
             if (horizontal)
                 p.drawText(x + 2, 10, label);

@@ -17,6 +17,13 @@ public:
     int corner() const { return m_corner; }
     int origin() const { return m_origin; }
 
+    // Ruler pixels per surface pixel: the designer's zoom. The scale counts surface
+    // pixels whatever the zoom.
+    void setScale(double scale);
+    double scale() const { return m_scale; }
+    // Where a surface pixel's mark lies on the ruler.
+    int pixelOf(int value) const;
+
     // The red bar from `start` (ruler pixels), `length` long; hidden by clearBar().
     void setBar(int start, int length);
     void clearBar();
@@ -31,6 +38,7 @@ private:
     Qt::Orientation m_orientation;
     int m_corner;
     int m_origin;
+    double m_scale = 1.0;
     int m_barStart = 0;
     int m_barLength = 0;
 };

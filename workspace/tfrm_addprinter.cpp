@@ -37,7 +37,8 @@ QSpinBox *spin(QWidget *parent, const char *name, int lo, int hi, QSpinBox *box 
 
 } // namespace
 
-Tfrm_addprinter::Tfrm_addprinter(Session &session, const PrinterSource &printers, int schemeId, QWidget *parent)
+Tfrm_addprinter::Tfrm_addprinter(
+    Session &session, const PrinterSource &printers, int schemeId, QWidget *parent)
     : QDialog(parent)
     , m_model(session, printers)
 {
@@ -77,7 +78,8 @@ Tfrm_addprinter::Tfrm_addprinter(Session &session, const PrinterSource &printers
     m_alignBox->setObjectName(QStringLiteral("RGAlign"));
     m_align = new QButtonGroup(this);
     auto *al = new QHBoxLayout(m_alignBox);
-    const QStringList aligns {QStringLiteral("居上"), QStringLiteral("居中"), QStringLiteral("居下")};
+    const QStringList aligns { QStringLiteral("居上"), QStringLiteral("居中"),
+        QStringLiteral("居下") };
     for (int i = 0; i < aligns.size(); ++i) {
         auto *b = new QRadioButton(aligns.at(i), m_alignBox);
         m_align->addButton(b, i);
@@ -153,6 +155,7 @@ void Tfrm_addprinter::showModel()
 {
     const PrinterScheme &s = m_model.scheme();
     m_filling = true;
+    m_printer->setCurrentIndex(m_printer->findText(s.printerName));
     m_printer->setEditText(s.printerName);
     m_filling = false;
     fillPapers();

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,7 +31,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace kvx {
 
@@ -124,15 +128,27 @@ TFrm_ModelSpace::TFrm_ModelSpace(Session &session, const WorkspaceRequest &reque
 
     m_surface = new TCustomDesignReport(session, m_panel);
     m_model = std::make_unique<WorkspaceModel>(session, m_surface->model(), request);
-    m_model->setTemplateReader([this](const QString &path, const TemplateReadOptions &options) {
-        return m_surface->readTemplate(path, options);
-    });
+    m_model->setTemplateReader(
+        [this](const TemplateSections &file, const TemplateReadOptions &options) {
+            return m_surface->readTemplate(file, options);
+        });
     if (DbElementLookup *lookup = m_model->lookup())
         InstallRowChooser(*lookup, session, this);
+    // The model leaves the focused element before saving and printing. Focus in
+    // another window (a message box, the preview) keeps it: the element is not left.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || now->window() != this)
+            return;
+        auto *view = qobject_cast<TMyElementView *>(now);
+        for (QWidget *w = now; !view && w && w != m_surface; w = w->parentWidget())
+            view = qobject_cast<TMyElementView *>(w);
+        m_model->setFocusedElement(view ? view->element() : nullptr);
+    });
     connect(m_surface, &TCustomDesignReport::templateModified, this,
         [this] { m_model->templateChanged(); });
     connect(
         &m_surface->model(), &SurfaceModel::backgroundChanged, this, &TFrm_ModelSpace::layoutPanel);
+    connect(m_surface, &TCustomDesignReport::zoomChanged, this, &TFrm_ModelSpace::zoomChanged);
 
     buildDesignBars();
     buildFillBar();
@@ -163,6 +179,8 @@ TFrm_ModelSpace::TFrm_ModelSpace(Session &session, const WorkspaceRequest &reque
 
 TFrm_ModelSpace::~TFrm_ModelSpace()
 {
+    // Freeing the views moves the focus; the model is gone by then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     releaseKeys();
     m_rulerTimer->stop();
     m_paletteTimer->stop();
@@ -193,6 +211,7 @@ void TFrm_ModelSpace::buildDesignBars()
     addButton(m_designBar, QStringLiteral("保存"), &TFrm_ModelSpace::saveTemplate);
     addButton(m_designBar, QStringLiteral("另存"), &TFrm_ModelSpace::saveTemplateAs);
     addButton(m_designBar, QStringLiteral("导出"), &TFrm_ModelSpace::exportTemplate);
+    buildUndoAndZoom();
 
     m_toolsBar = new QToolBar(this);
     m_toolsBar->setObjectName(QStringLiteral("ToolsBar"));
@@ -218,6 +237,69 @@ void TFrm_ModelSpace::buildDesignBars()
     m_tools->button(0)->setChecked(true);
 }
 
+void TFrm_ModelSpace::buildUndoAndZoom()
+{
+    QUndoStack *stack = m_surface->undoStack();
+    m_designBar->addSeparator();
+    const QList<std::pair<QString, QKeySequence>> steps {
+        { QStringLiteral("撤销"), QKeySequence(QKeySequence::Undo) },
+        { QStringLiteral("重做"), QKeySequence(QKeySequence::Redo) },
+    };
+    for (const auto &[caption, keys] : steps) {
+        auto *b = new QToolButton(m_designBar);
+        b->setText(caption);
+        b->setObjectName(caption);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setToolTip(caption + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText)
+            + QLatin1Char(')'));
+        m_designBar->addWidget(b);
+        m_buttons << b;
+        const bool undo = caption == steps.first().first;
+        b->setEnabled(undo ? stack->canUndo() : stack->canRedo());
+        connect(stack, undo ? &QUndoStack::canUndoChanged : &QUndoStack::canRedoChanged, b,
+            &QWidget::setEnabled);
+        connect(b, &QToolButton::clicked, stack, undo ? &QUndoStack::undo : &QUndoStack::redo);
+    }
+
+    m_designBar->addSeparator();
+    m_designBar->addWidget(new QLabel(QStringLiteral("缩放"), m_designBar));
+    m_zoomBox = new QComboBox(m_designBar);
+    m_zoomBox->setObjectName(QStringLiteral("ZoomBox"));
+    m_zoomBox->setEditable(true);
+    m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
+    m_zoomBox->setToolTip(QStringLiteral("缩放 (Ctrl++ / Ctrl+-)"));
+    for (int percent : TCustomDesignReport::zoomSteps())
+        m_zoomBox->addItem(QString::number(percent) + QLatin1Char('%'), percent);
+    m_designBar->addWidget(m_zoomBox);
+    connect(m_zoomBox, &QComboBox::activated, this,
+        [this](int index) { m_surface->setZoom(m_zoomBox->itemData(index).toInt() / 100.0); });
+    // a typed value: its digits, held to the offered range
+    connect(m_zoomBox->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        QString digits = m_zoomBox->currentText();
+        digits.remove(QLatin1Char('%'));
+        bool ok = false;
+        const int percent = digits.trimmed().toInt(&ok);
+        if (ok)
+            m_surface->setZoom(percent / 100.0);
+        zoomChanged(m_surface->zoom());
+    });
+    zoomChanged(m_surface->zoom());
+}
+
+void TFrm_ModelSpace::zoomChanged(double factor)
+{
+    m_hRuler->setScale(factor);
+    m_vRuler->setScale(factor);
+    layoutPanel();
+    updateRulerBars();
+    if (m_zoomBox) {
+        const QSignalBlocker block(m_zoomBox);
+        const int percent = int(std::lround(factor * 100));
+        m_zoomBox->setCurrentIndex(m_zoomBox->findData(percent));
+        m_zoomBox->setEditText(QString::number(percent) + QLatin1Char('%'));
+    }
+}
+
 void TFrm_ModelSpace::buildFillBar()
 {
     m_fillBar = new QToolBar(this);
@@ -231,12 +313,14 @@ void TFrm_ModelSpace::buildFillBar()
         { QStringLiteral("已打印查询列表(&M)"), nullptr },
         { QStringLiteral("设置打印项(&T)"), &TFrm_ModelSpace::setPrintItems },
         { QStringLiteral("设置关联项 "), &TFrm_ModelSpace::setCompanyLink },
+        { QStringLiteral("票据设计"), nullptr },
         { QStringLiteral("关闭(&C)"), nullptr },
     };
     const QHash<QString, int> results {
         { QStringLiteral("新开票(&N)"), WorkspaceNewBill },
         { QStringLiteral("预开票据列表(&L)"), WorkspaceOpenPreIssued },
         { QStringLiteral("已打印查询列表(&M)"), WorkspaceOpenPrinted },
+        { QStringLiteral("票据设计"), WorkspaceDesignTemplate },
         { QStringLiteral("关闭(&C)"), WorkspaceClosed },
     };
     for (const auto &[caption, slot] : buttons) {
@@ -244,7 +328,12 @@ void TFrm_ModelSpace::buildFillBar()
         b->setText(caption);
         b->setObjectName(caption.trimmed());
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        m_fillBar->addWidget(b);
+        QAction *placed = m_fillBar->addWidget(b);
+        // Offered only with the system parameter and a 票据设计 right (see showFill).
+        if (results.value(caption) == WorkspaceDesignTemplate) {
+            b->setObjectName(QStringLiteral("SBDesign"));
+            m_designAction = placed;
+        }
         if (slot)
             connect(b, &QToolButton::clicked, this, slot);
         else {
@@ -276,6 +365,11 @@ void TFrm_ModelSpace::buildBottomBar()
     row->addWidget(m_savePurpose);
     row->addWidget(m_maximise);
     row->addStretch(1);
+    // What the last print came to: printing is quiet when it works.
+    m_statusLine = new QLabel(m_bottomBar);
+    m_statusLine->setObjectName(QStringLiteral("StatusLine"));
+    m_statusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(m_statusLine);
     m_buttons << m_saveCustomer << m_savePurpose << m_maximise;
 
     connect(m_leftShift, &QSpinBox::valueChanged, this, &TFrm_ModelSpace::shiftsChanged);
@@ -365,7 +459,10 @@ bool TFrm_ModelSpace::startNewTemplate()
             msg.information(QStringLiteral("错误信息:") + read.error(), QStringLiteral("提示"));
             return false;
         }
-        TemplateFile::tellOperator(read.value(), msg);
+        // A damaged file becomes a template only when the operator says so; No
+        // closes the workspace before anything is registered.
+        if (!ImportTemplateForm::confirmRead(read.value(), msg))
+            return false;
     }
     m_model->newTemplateConfirmed();
     m_model->beginDesign();
@@ -406,6 +503,7 @@ void TFrm_ModelSpace::showFill()
     showPrintedElements();
 
     button(QStringLiteral("保存(&S)"))->setEnabled(m_request.saveAllowed);
+    m_designAction->setVisible(m_model->designOffered());
     m_surface->setEnabled(m_request.surfaceEnabled);
     tellRendering();
 
@@ -491,6 +589,7 @@ void TFrm_ModelSpace::done(int r)
 {
     if (!m_model->confirmClose())
         return;
+    m_closing = true;
     m_closeTimer->stop();
     m_rulerTimer->stop();
     m_paletteTimer->stop();
@@ -529,8 +628,7 @@ void TFrm_ModelSpace::saveTemplateAs()
     if (!m_model->saveAsAllowed())
         return;
     TemplateRegistry registry(m_session.connection());
-    SaveAsTemplateForm form(
-        registry, m_model->tableName(), m_session.paths().file(QStringLiteral("tmp1.mf")));
+    SaveAsTemplateForm form(registry, m_model->tableName());
     TFrm_SaveAsModel dialog(form, m_session.messages(), this);
     runDialog(dialog);
 }
@@ -584,8 +682,12 @@ void TFrm_ModelSpace::updateRulerBars()
 
 void TFrm_ModelSpace::finishWith(int code)
 {
+    const int before = m_model->result();
     m_model->setResult(code);
     done(QDialog::Accepted);
+    // Kept open by the save question: a later close must not carry this code.
+    if (!m_closing)
+        m_model->setResult(before);
 }
 
 void TFrm_ModelSpace::saveBill()
@@ -597,12 +699,14 @@ void TFrm_ModelSpace::saveBill()
 void TFrm_ModelSpace::previewBill()
 {
     m_model->preview(output(), this);
+    m_statusLine->setText(m_model->printStatus());
     tellRendering();
 }
 
 void TFrm_ModelSpace::printBill()
 {
     m_model->print(output());
+    m_statusLine->setText(m_model->printStatus());
     tellRendering();
     if (m_model->closingItself())
         m_closeTimer->start();
@@ -692,11 +796,29 @@ bool TFrm_ModelSpace::handleEnterKey(QObject *watched, QKeyEvent *event)
 
 int RunWorkspace(Session &session, const WorkspaceRequest &request)
 {
-    TFrm_ModelSpace window(session, request, QApplication::activeWindow());
-    window.start();
-    if (!window.model().closingItself())
-        window.exec();
-    return window.resultCode();
+    return RunWorkspace(session, request, [](TFrm_ModelSpace &window) {
+        window.start();
+        if (!window.model().closingItself())
+            window.exec();
+    });
+}
+
+int RunWorkspace(Session &session, const WorkspaceRequest &request, const WorkspaceRunner &run)
+{
+    QWidget *parent = QApplication::activeWindow();
+    WorkspaceRequest next = request;
+    for (;;) {
+        TFrm_ModelSpace window(session, next, parent);
+        run(window);
+        if (window.resultCode() != WorkspaceDesignTemplate)
+            return window.resultCode();
+        // The design gets a window of its own; the bill comes back on the template
+        // as the design left it.
+        TFrm_ModelSpace designer(session, window.model().designRequest(), parent);
+        run(designer);
+        next = window.model().fillAgainRequest(
+            designer.model().tableName(), designer.model().caption());
+    }
 }
 
 } // namespace kvx

@@ -10,8 +10,11 @@
 #include <memory>
 
 class QAbstractButton;
+class QAction;
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
+class QLabel;
 class QScrollArea;
 class QSpinBox;
 class QTimer;
@@ -58,11 +61,15 @@ public:
     QToolBar *toolsBar() const { return m_toolsBar; }
     QToolBar *fillBar() const { return m_fillBar; }
     QWidget *bottomBar() const { return m_bottomBar; }
+    // The outcome of the last print or preview ("StatusLine").
+    QLabel *statusLine() const { return m_statusLine; }
     TRuler *horizontalRuler() const { return m_hRuler; }
     TRuler *verticalRuler() const { return m_vRuler; }
     QWidget *drawingPanel() const { return m_panel; }
     QSpinBox *leftShift() const { return m_leftShift; }
     QSpinBox *topShift() const { return m_topShift; }
+    // The design bar's zoom in % ("ZoomBox").
+    QComboBox *zoomBox() const { return m_zoomBox; }
     // The selected element tool (0 = "无").
     int currentTool() const;
 
@@ -80,6 +87,7 @@ protected:
 
 private:
     void buildDesignBars();
+    void buildUndoAndZoom();
     void buildFillBar();
     void buildBottomBar();
     bool startNewTemplate();
@@ -100,6 +108,7 @@ private:
     void chooseTool(int index);
     void resetPalette();
     void updateRulerBars();
+    void zoomChanged(double factor);
     // fill tool bar
     void finishWith(int code);
     void saveBill();
@@ -127,6 +136,7 @@ private:
     QToolBar *m_toolsBar = nullptr;
     QToolBar *m_fillBar = nullptr;
     QButtonGroup *m_tools = nullptr;
+    QComboBox *m_zoomBox = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_panel = nullptr;
     TRuler *m_hRuler = nullptr;
@@ -137,6 +147,8 @@ private:
     QCheckBox *m_saveCustomer = nullptr;
     QCheckBox *m_savePurpose = nullptr;
     QCheckBox *m_maximise = nullptr;
+    QLabel *m_statusLine = nullptr;
+    QAction *m_designAction = nullptr; // "票据设计" (SBDesign) on the fill bar
     QList<QAbstractButton *> m_buttons;
 
     QTimer *m_rulerTimer = nullptr;
@@ -144,6 +156,15 @@ private:
     QTimer *m_closeTimer = nullptr;
     bool m_started = false;
     bool m_keysCaptured = false;
+    bool m_closing = false;
 };
+
+// Runs one workspace window: by default its opening steps, then exec() unless it
+// closed itself; tests drive the windows instead.
+using WorkspaceRunner = std::function<void(TFrm_ModelSpace &)>;
+// RunWorkspace with a runner for each window. After the fill window's "票据设计"
+// the template is designed in a window of its own, then the bill is filled again;
+// the result is the last fill window's.
+int RunWorkspace(Session &session, const WorkspaceRequest &request, const WorkspaceRunner &run);
 
 } // namespace kvx

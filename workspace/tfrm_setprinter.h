@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractItemModel;
 class QTableView;
 
 namespace kvx {
@@ -32,17 +33,19 @@ public:
     db::Dataset &dataset() { return m_data; }
     void reload();
 
-    void add();        // "添加"
-    void modify();     // "修改"
+    void add(); // "添加"
+    void modify(); // "修改"
     void removeCurrent(); // "删除"
 
 private:
     int currentId() const;
+    void fitToColumns();
 
     Session &m_session;
     const PrinterSource &m_printers;
     db::Dataset m_data;
     std::unique_ptr<db::DatasetModel> m_model;
+    QAbstractItemModel *m_shown = nullptr; // the codes as texts
     QTableView *m_grid = nullptr;
     EditorRunner m_runEditor;
 };

@@ -7,14 +7,12 @@
 #include "templates/elements/sizermodel.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmycombobox.h"
+#include "templates/elements/tmyelement.h"
 #include "templates/file/templateregistry.h"
 #include "workspace/billfill.h"
 #include "workspace/billrecord.h"
 #include "workspace/billtable.h"
 #include "workspace/printitems.h"
-
-#include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -33,14 +31,6 @@ int shiftFromText(const QString &text)
         return 0;
     const int mm = int(std::lround(v));
     return std::clamp(mm, -WorkspaceSettings::ShiftLimit, WorkspaceSettings::ShiftLimit);
-}
-
-Status writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return Status::failure(QStringLiteral("%1: %2").arg(path, f.errorString()));
-    return Status::success();
 }
 
 bool takesTabPosition(ElementKind kind)
@@ -164,22 +154,17 @@ WorkspaceModel::~WorkspaceModel()
         m_surface.setLookup(nullptr);
 }
 
-QString WorkspaceModel::stagingFile() const
-{
-    return m_session.paths().file(QStringLiteral("tmp.mf"));
-}
-
 QString WorkspaceModel::settingsPath() const
 {
     return TemplateSettingsPath(m_session.paths(), m_table);
 }
 
 Result<TemplateReadReport> WorkspaceModel::readInto(
-    const QString &path, const TemplateReadOptions &options)
+    const TemplateSections &file, const TemplateReadOptions &options)
 {
     if (m_reader)
-        return m_reader(path, options);
-    return TemplateFile::read(m_surface, path, options);
+        return m_reader(file, options);
+    return TemplateFile::read(m_surface, file, options);
 }
 
 bool WorkspaceModel::loadTemplate()
@@ -200,17 +185,9 @@ bool WorkspaceModel::loadTemplate()
     // The registry's offsets and category win over what the file says.
     const QByteArray staged = TemplateFile::withRegistryPanel(
         row.value->obj, row.value->mTop, row.value->mLeft, row.value->modelIdx);
-    QFile::remove(stagingFile());
-    const Status written = writeBytes(stagingFile(), staged);
-    if (!written.ok()) {
-        msg.information(QStringLiteral("错误信息:") + written.error(), QStringLiteral("提示"));
-        closeItself();
-        return false;
-    }
     TemplateReadOptions options;
     options.forFilling = !designMode();
-    const Result<TemplateReadReport> read = readInto(stagingFile(), options);
-    QFile::remove(stagingFile());
+    const Result<TemplateReadReport> read = readInto(TemplateSections::parse(staged), options);
     if (!read.ok()) {
         msg.information(QStringLiteral("错误信息:") + read.error(), QStringLiteral("提示"));
         closeItself();
@@ -259,6 +236,7 @@ void WorkspaceModel::beginFill()
     initialiseElements();
     m_billSaved = m_recordId != 0;
     m_reportSaves = true;
+    m_savedValues = billValues();
 }
 
 void WorkspaceModel::initialiseElements()
@@ -297,6 +275,10 @@ bool WorkspaceModel::saveTemplate()
     db::Connection &c = m_session.connection();
     const db::Dialect &d = c.dialect();
     const QString idColumn = QStringLiteral("ID");
+    // Before the engine: SQLite would store any name, PostgreSQL refuse it in its words.
+    if (const QString refusal = TemplateNameRefusal(m_surface.modelName(), TemplateNameLimit());
+        !refusal.isEmpty())
+        return reportTemplateError(TemplateRefusal(refusal));
 
     if (m_mode == WorkspaceRequest::NewTemplate) {
         // Registration: the row's own id names the template, its table and settings.
@@ -332,20 +314,7 @@ bool WorkspaceModel::saveTemplate()
     const QString after = QStringLiteral("t%1").arg(row.value->id);
     m_surface.setMFileName(after);
 
-    const QString staging = stagingFile();
-    QFile::remove(staging);
-    const Status written = TemplateFile::write(m_surface, staging);
-    if (!written.ok())
-        return reportTemplateError(db::DbError(db::DbErrorKind::Other, written.error()));
-    QFile file(staging);
-    QByteArray obj;
-    if (file.open(QIODevice::ReadOnly))
-        obj = file.readAll();
-    file.close();
-    QFile::remove(staging);
-    if (obj.isEmpty())
-        return reportTemplateError(db::DbError(
-            db::DbErrorKind::Other, staging + QStringLiteral(": ") + file.errorString()));
+    const QByteArray obj = TemplateFile::toSections(m_surface).serialize();
 
     auto post = [&]() {
         return c.exec(
@@ -412,13 +381,52 @@ bool WorkspaceModel::designKey(int key, Qt::KeyboardModifiers modifiers)
     return true;
 }
 
+namespace {
+
+Answer askYesNoCancel(Messages &messages, const QString &text)
+{
+    // Cancel is preselected: a stray Enter neither writes nor throws away anything.
+    return messages.ask(QStringLiteral("提示"), text, MessageIcon::Question,
+        AnswerButtons::YesNoCancel, Answer::Cancel);
+}
+
+} // namespace
+
 bool WorkspaceModel::confirmClose()
 {
-    if (!designMode() || m_closingItself || m_templateSaved)
+    if (m_closingItself)
         return true;
-    if (!m_session.messages().question(QStringLiteral("是否需要保存修改?"), QStringLiteral("提示")))
+    Messages &msg = m_session.messages();
+    if (designMode()) {
+        if (m_templateSaved)
+            return true;
+        switch (askYesNoCancel(msg, QStringLiteral("是否需要保存修改?"))) {
+        case Answer::Yes:
+            return saveTemplate();
+        case Answer::No:
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (!m_request.saveAllowed)
         return true;
-    return saveTemplate();
+    // What the focused element shows once left is what would be saved or lost.
+    TMyElement *left = leaveFocused();
+    if (!billChanged())
+        return true;
+    switch (askYesNoCancel(msg, QStringLiteral("是否保存当前票据?"))) {
+    case Answer::Yes:
+        if (storeBill(false))
+            return true;
+        break;
+    case Answer::No:
+        return true;
+    default:
+        break;
+    }
+    enterAgain(left);
+    return false;
 }
 
 bool WorkspaceModel::setShifts(int leftMm, int topMm)
@@ -455,7 +463,55 @@ bool WorkspaceModel::setMaximised(bool on)
     return ini.writeBool(QStringLiteral("zdh"), QStringLiteral("iszdh"), on);
 }
 
+void WorkspaceModel::setFocusedElement(TMyElement *element)
+{
+    m_focused = element;
+}
+
+TMyElement *WorkspaceModel::focusedElement() const
+{
+    return m_focused;
+}
+
+TMyElement *WorkspaceModel::leaveFocused()
+{
+    TMyElement *e = m_focused;
+    if (e && !designMode())
+        e->leave();
+    return e;
+}
+
+void WorkspaceModel::enterAgain(TMyElement *element)
+{
+    // Only while the focus is still there: a message box may have moved it meanwhile.
+    if (element && element == m_focused.data())
+        element->enter();
+}
+
+QVariantList WorkspaceModel::billValues() const
+{
+    // What a save would write: an amount counts as read (left), not as shown, so the
+    // focused edit showing its figures for editing is no change.
+    QVariantList values;
+    for (const BillColumnValue &v : BillRecordValues(m_surface))
+        values << v.column << v.value;
+    return values;
+}
+
+bool WorkspaceModel::billChanged() const
+{
+    return !designMode() && billValues() != m_savedValues;
+}
+
 bool WorkspaceModel::saveBill(bool report)
+{
+    TMyElement *left = leaveFocused();
+    const bool saved = storeBill(report);
+    enterAgain(left);
+    return saved;
+}
+
+bool WorkspaceModel::storeBill(bool report)
 {
     BillSaveOptions options;
     options.saveCustomer = m_settings.saveCustomer;
@@ -466,19 +522,23 @@ bool WorkspaceModel::saveBill(bool report)
         return false;
     m_recordId = saved.value();
     m_billSaved = true;
+    m_savedValues = billValues();
     return true;
 }
 
 PrintFlow::Outcome WorkspaceModel::runFlow(ReportOutput &output, QWidget *parent, bool printing)
 {
+    // The page shows what the focused element shows once left, as the saved row does.
+    TMyElement *left = leaveFocused();
+    const QVariantList savedBefore = m_savedValues;
     PrintFlow flow(m_session, m_surface, output);
     flow.setBill(m_table, int(m_recordId), m_billSaved);
     flow.setShiftsMm(m_settings.shiftLeftMm, m_settings.shiftTopMm);
     flow.setPreviewParent(parent);
     flow.setSaveStep([this](int id) -> Result<int> {
         m_recordId = id;
-        if (!saveBill(false))
-            return Result<int>::failure(QStringLiteral("not saved"));
+        if (!storeBill(false))
+            return Result<int>::failure(QStringLiteral("票据未保存"));
         return int(m_recordId);
     });
     m_reportSaves = false;
@@ -486,12 +546,37 @@ PrintFlow::Outcome WorkspaceModel::runFlow(ReportOutput &output, QWidget *parent
     m_reportSaves = true;
     m_recordId = flow.recordId();
     m_billSaved = flow.billSaved();
+    // A preview that took its row back leaves the changes unsaved again.
+    if (!m_billSaved)
+        m_savedValues = savedBefore;
+    m_printStatus = flow.statusText();
+    enterAgain(left);
     return outcome;
+}
+
+bool WorkspaceModel::printedBefore()
+{
+    if (!m_billSaved || m_recordId <= 0 || db::Dialect::checkName(m_table).isError())
+        return false;
+    db::Connection &c = m_session.connection();
+    const db::Dialect &d = c.dialect();
+    const db::DbResult<QVariant> state
+        = c.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
+                       .arg(d.ident(QStringLiteral("StateIdx")), d.ident(m_table),
+                           d.ident(QStringLiteral("ID"))),
+            { m_recordId });
+    return state.ok() && !state.value.isNull() && state.value.toInt() == 1;
 }
 
 PrintFlow::Outcome WorkspaceModel::print(ReportOutput &output)
 {
-    const PrintFlow::Outcome outcome = runFlow(output, nullptr, true);
+    PrintFlow::Outcome outcome = PrintFlow::Outcome::Cancelled;
+    // Numbered stock: a second cheque is spent only when the operator means it.
+    if (printedBefore()
+        && !m_session.messages().question(QStringLiteral("该票据已经打印过，是否再次打印?")))
+        m_printStatus = PrintFlow::cancelledText();
+    else
+        outcome = runFlow(output, nullptr, true);
     if (m_request.printAtOnce && m_mode == WorkspaceRequest::Fill) {
         m_result = WorkspaceClosed;
         closeItself();
@@ -502,6 +587,33 @@ PrintFlow::Outcome WorkspaceModel::print(ReportOutput &output)
 PrintFlow::Outcome WorkspaceModel::preview(ReportOutput &output, QWidget *parent)
 {
     return runFlow(output, parent, false);
+}
+
+bool WorkspaceModel::designOffered() const
+{
+    return m_mode == WorkspaceRequest::Fill && m_session.templateDesignOffered();
+}
+
+WorkspaceRequest WorkspaceModel::designRequest() const
+{
+    WorkspaceRequest r;
+    r.mode = WorkspaceRequest::Design;
+    r.displayName = m_caption;
+    r.tableName = m_table;
+    return r;
+}
+
+WorkspaceRequest WorkspaceModel::fillAgainRequest(
+    const QString &tableName, const QString &caption) const
+{
+    WorkspaceRequest r = m_request;
+    r.mode = WorkspaceRequest::Fill;
+    r.tableName = tableName.isEmpty() ? m_table : tableName;
+    if (!caption.isEmpty())
+        r.displayName = caption;
+    r.recordId = m_billSaved ? int(m_recordId) : 0;
+    r.printAtOnce = false;
+    return r;
 }
 
 void WorkspaceModel::companyLinkChanged()

@@ -9,6 +9,7 @@
 #include "workspace/workspacerequest.h"
 
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QSet>
 #include <QString>
@@ -74,7 +75,7 @@ public:
     // How a template file gets into the surface; the window passes its designer's
     // reader so that the views follow. Default: straight into the model.
     using TemplateReader = std::function<Result<TemplateReadReport>(
-        const QString &path, const TemplateReadOptions &)>;
+        const TemplateSections &file, const TemplateReadOptions &)>;
     void setTemplateReader(TemplateReader reader) { m_reader = std::move(reader); }
 
     Session &session() const { return m_session; }
@@ -96,8 +97,6 @@ public:
     bool closingItself() const { return m_closingItself; }
     void closeItself() { m_closingItself = true; }
 
-    // "tmp.mf" in the program folder: staging of loads and saves.
-    QString stagingFile() const;
     // Ini/<table>.ini
     QString settingsPath() const;
 
@@ -130,8 +129,10 @@ public:
     bool designKey(int key, Qt::KeyboardModifiers modifiers);
 
     // --- closing ------------------------------------------------------------------------
-    // Asks "是否需要保存修改?" for an unsaved design (Yes saves). False keeps the
-    // window open: a save that failed would otherwise lose the design.
+    // Asks before changes are lost: "是否需要保存修改?" for an unsaved design and
+    // "是否保存当前票据?" for a bill changed since it was opened or saved, both Yes /
+    // No / Cancel. Yes saves, No discards. False keeps the window open: after Cancel,
+    // and after a save that failed, which would otherwise lose the work.
     bool confirmClose();
 
     // --- fill -----------------------------------------------------------------------------
@@ -147,19 +148,46 @@ public:
     bool setSavePurpose(bool on);
     bool setMaximised(bool on); // takes effect at the next opening
 
+    // The element with the keyboard focus, as the window sees it. The tool buttons take
+    // no focus, so saving and printing leave it first (an amount typed there is read
+    // into its words and cells) and enter it again afterwards.
+    void setFocusedElement(TMyElement *element);
+    TMyElement *focusedElement() const;
+    // A value a save would write differs from the bill as it was opened or last saved.
+    bool billChanged() const;
+
     // "保存(&S)" (report true) and the save step of printing.
     bool saveBill(bool report);
     // "打印(&P)" / "预览(&W)". Printing at once ends with result 0 and closing itself.
+    // A bill already printed (StateIdx 1) is printed again only after the operator
+    // says so.
     PrintFlow::Outcome print(ReportOutput &output);
     PrintFlow::Outcome preview(ReportOutput &output, QWidget *parent = nullptr);
+    // The outcome of the last print or preview for the status line.
+    QString printStatus() const { return m_printStatus; }
+
+    // "票据设计" in the fill window: the template is designed in a design window of
+    // its own (result WorkspaceDesignTemplate), then the bill is filled again.
+    bool designOffered() const;
+    WorkspaceRequest designRequest() const;
+    // The fill window after the design window (which may have renamed the template):
+    // the same bill when it was saved, else a new one.
+    WorkspaceRequest fillAgainRequest(const QString &tableName, const QString &caption) const;
     // "设置关联项 " accepted: the new link is in the settings.
     void companyLinkChanged();
 
 private:
-    Result<TemplateReadReport> readInto(const QString &path, const TemplateReadOptions &options);
+    Result<TemplateReadReport> readInto(
+        const TemplateSections &file, const TemplateReadOptions &options);
     void initialiseElements();
     bool reportTemplateError(const db::DbError &error);
     PrintFlow::Outcome runFlow(ReportOutput &output, QWidget *parent, bool printing);
+    bool storeBill(bool report);
+    QVariantList billValues() const;
+    bool printedBefore();
+    // Leaves the focused element and gives it back (nullptr when none).
+    TMyElement *leaveFocused();
+    void enterAgain(TMyElement *element);
 
     Session &m_session;
     SurfaceModel &m_surface;
@@ -178,6 +206,9 @@ private:
     WorkspaceSettings m_settings;
     QStringList m_captions;
     QSet<TMyElement *> m_hidden;
+    QPointer<TMyElement> m_focused;
+    QVariantList m_savedValues; // the bill as opened or last saved
+    QString m_printStatus;
 };
 
 } // namespace kvx

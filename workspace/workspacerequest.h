@@ -30,6 +30,9 @@ enum WorkspaceResult {
     WorkspaceOpenPreIssued = 2, // open the pre-issued list of the template
     WorkspaceOpenPrinted = 3, // open the printed list of the template
     WorkspaceNewBill = 4, // open the workspace again for a new bill
+    // The fill window's "票据设计": RunWorkspace designs the template and then opens
+    // the fill window again; callers never see this code.
+    WorkspaceDesignTemplate = 5,
 };
 
 // Shows the workspace modally and returns its result code (0 to 4).

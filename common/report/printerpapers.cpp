@@ -21,6 +21,12 @@ QString PrinterPapers::defaultPrinter()
     return QPrinterInfo::defaultPrinterName();
 }
 
+QString PrinterPapers::defaultOrPdfPrinter()
+{
+    const QString def = defaultPrinter();
+    return def.isEmpty() ? pdfPrinter() : def;
+}
+
 QList<PaperChoice> PrinterPapers::defaultPapers()
 {
     return {

@@ -21,6 +21,12 @@ public:
     // Names of the installed printers (CUPS queues on Linux); the default first.
     static QStringList installedPrinters();
     static QString defaultPrinter();
+    // The printer that writes a PDF file instead of paper, for a machine that has no
+    // printer yet. Queue names never hold a blank, so it cannot stand for a real one.
+    static QString pdfPrinter() { return QStringLiteral("PDF 文件"); }
+    static bool isPdfPrinter(const QString &name) { return name.trimmed() == pdfPrinter(); }
+    // The system's default printer, else the PDF printer: what a new scheme starts with.
+    static QString defaultOrPdfPrinter();
 
     // The papers of a printer that have a Windows number, as its driver names them,
     // then "自定义". For no printer (or one that is not installed) the list a new

@@ -35,6 +35,10 @@ public:
     // Empty = the system's default printer.
     QString printerName() const { return m_printerName; }
     void setPrinterName(const QString &name) { m_printerName = name.trimmed(); }
+    // The file the PDF printer (PrinterPapers::pdfPrinter) writes; empty: a file of
+    // its own in the temporary folder.
+    QString outputFile() const { return m_outputFile; }
+    void setOutputFile(const QString &path) { m_outputFile = path; }
 
     // Windows paper number; paper::Custom uses customPaperSize().
     int paperCode() const { return m_paperCode; }
@@ -76,6 +80,7 @@ public:
 private:
     QString m_title;
     QString m_printerName;
+    QString m_outputFile;
     int m_paperCode = paper::A4;
     QSizeF m_customMm;
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;

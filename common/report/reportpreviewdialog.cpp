@@ -141,11 +141,13 @@ void ReportPreviewDialog::printNow()
     accept();
 }
 
-Status ReportPreviewDialog::preview(
-    const Report &report, QWidget *parent, const RenderOptions &options, bool *printed)
+Status ReportPreviewDialog::preview(const Report &report, QWidget *parent,
+    const RenderOptions &options, bool *printed, QString *outputFile)
 {
     if (printed)
         *printed = false;
+    if (outputFile)
+        outputFile->clear();
     if (report.pageCount() == 0)
         return Status::failure(QStringLiteral("the report has no pages"));
     auto printer = ReportPrinter::createPrinter(report);
@@ -157,6 +159,8 @@ Status ReportPreviewDialog::preview(
     dialog.exec();
     if (printed)
         *printed = dialog.printed();
+    if (outputFile && dialog.printed())
+        *outputFile = ReportPrinter::outputFileOf(*printer.value());
     return dialog.printed() || dialog.status().ok() ? Status::success() : dialog.status();
 }
 

@@ -30,9 +30,9 @@ public:
     ~ReportPreviewDialog() override;
 
     // Shows the report on its own printer modally. `printed` tells whether the
-    // operator printed from the preview.
+    // operator printed from the preview, `outputFile` where a file printer wrote it.
     static Status preview(const Report &report, QWidget *parent = nullptr,
-        const RenderOptions &options = {}, bool *printed = nullptr);
+        const RenderOptions &options = {}, bool *printed = nullptr, QString *outputFile = nullptr);
 
     bool printed() const { return m_printed; }
     // The setup failure or the last print failure; success otherwise.

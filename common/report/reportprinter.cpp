@@ -1,10 +1,13 @@
 #include "common/report/reportprinter.h"
 
+#include "common/report/printerpapers.h"
 #include "common/report/reportpagewriter.h"
 
+#include <QDir>
 #include <QMarginsF>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 
 namespace kvx::report {
 
@@ -34,6 +37,24 @@ Status writeAll(ReportPageWriter &writer, Status st, const Report &report, QStri
 Result<std::shared_ptr<QPrinter>> ReportPrinter::createPrinter(const Report &report)
 {
     using R = Result<std::shared_ptr<QPrinter>>;
+    if (PrinterPapers::isPdfPrinter(report.printerName())) {
+        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        QString file = report.outputFile();
+        if (file.isEmpty()) {
+            // No folder was given: one file per job, never over an earlier one.
+            QTemporaryFile name(QDir::temp().filePath(QStringLiteral("kvxdesk-XXXXXX.pdf")));
+            name.setAutoRemove(false);
+            if (!name.open())
+                return R::failure(QStringLiteral("cannot make a PDF file in %1: %2")
+                                      .arg(QDir::tempPath(), name.errorString()));
+            file = name.fileName();
+        }
+        printer->setOutputFileName(file);
+        if (const Status st = configure(*printer, report); !st)
+            return R(st);
+        return R(printer);
+    }
     QPrinterInfo info;
     if (report.printerName().isEmpty()) {
         info = QPrinterInfo::defaultPrinter();
@@ -49,6 +70,11 @@ Result<std::shared_ptr<QPrinter>> ReportPrinter::createPrinter(const Report &rep
     if (const Status st = configure(*printer, report); !st)
         return R(st);
     return R(printer);
+}
+
+QString ReportPrinter::outputFileOf(const QPrinter &printer)
+{
+    return printer.outputFileName();
 }
 
 Status ReportPrinter::configure(QPrinter &printer, const Report &report, QStringList *problems)
@@ -106,7 +132,6 @@ Status ReportPrinter::print(
     // reasons name the printer.
     ReportPageWriter writer;
     return writeAll(writer, writer.beginPrint(report, printer, options), report, problems);
-
 }
 
 Status ReportPrinter::exportPdf(

@@ -18,7 +18,8 @@ class ReportPrinter
 {
 public:
     // A printer for the report's printer name, or the default printer when the
-    // name is empty, already configured for the report.
+    // name is empty, already configured for the report. The PDF printer
+    // (PrinterPapers::pdfPrinter) writes the report's output file.
     static Result<std::shared_ptr<QPrinter>> createPrinter(const Report &report);
 
     // Full page with no margins (positions count from the paper's edge), the
@@ -31,6 +32,9 @@ public:
     // when the job has been handed over, and only then.
     static Status print(
         const Report &report, const RenderOptions &options = {}, QStringList *problems = nullptr);
+    // Where a printer's pages went when it writes a file (PDF output); empty for
+    // paper, where the system does not say.
+    static QString outputFileOf(const QPrinter &printer);
     // The same on a given printer (a file printer, the preview's printer); it is
     // configured for the report first.
     static Status print(const Report &report, QPrinter &printer, const RenderOptions &options = {},

@@ -12,10 +12,10 @@ class FileDialogs
 {
 public:
     virtual ~FileDialogs() = default;
-    virtual QString openFile(const QString &caption, const QString &folder,
-                             const QString &filter) = 0;
-    virtual QString saveFile(const QString &caption, const QString &folder,
-                             const QString &filter) = 0;
+    virtual QString openFile(const QString &caption, const QString &folder, const QString &filter)
+        = 0;
+    virtual QString saveFile(const QString &caption, const QString &folder, const QString &filter)
+        = 0;
     virtual QString chooseFolder(const QString &caption, const QString &folder) = 0;
 };
 
@@ -45,9 +45,14 @@ public:
     QQueue<QString> answers;
     QStringList asked; // captions in order
     QStringList folders; // the folder each chooser was opened on
+    QStringList filters; // the filter of each file chooser ("" for a folder)
 
 private:
-    QString next(const QString &caption, const QString &folder);
+    QString next(const QString &caption, const QString &folder, const QString &filter);
 };
+
+// A file-chooser filter of every picture format this Qt reads: all of them first,
+// then one entry per format.
+QString ImageFileFilter();
 
 } // namespace kvx

@@ -57,13 +57,13 @@ void AddElementCommand::redo()
             return;
         }
         m_name = e->name();
-        m_tabPosition = e->tabOrder();
+        m_tabPosition = m_surface->chainPosition(e);
         return;
     }
     if (m_snapshot.isEmpty())
         return;
     e = m_snapshot.create(m_surface->model(), m_snapshot.pos, true);
-    if (e && TCustomDesignReport::hasTabPosition(e->kind()))
+    if (e && TMyElement::isInputKind(e->kind()))
         m_surface->takeTabPosition(e, m_tabPosition);
     m_surface->markModified();
 }
@@ -74,7 +74,7 @@ void AddElementCommand::undo()
     if (!e)
         return;
     m_snapshot = ElementSnapshot::of(*e);
-    m_tabPosition = e->tabOrder();
+    m_tabPosition = m_surface->chainPosition(e);
     m_surface->releaseTabPosition(e);
     m_surface->model().deleteElement(e);
     m_surface->markModified();
@@ -87,7 +87,7 @@ DeleteElementCommand::DeleteElementCommand(TCustomDesignReport *surface, TMyElem
 {
     m_snapshot = ElementSnapshot::of(*e);
     m_caption = e->compCaption();
-    m_tabPosition = e->tabOrder();
+    m_tabPosition = m_surface->chainPosition(e);
     m_index = surface->model().indexOf(e);
     if (!m_caption.isEmpty()) {
         for (TMyElement *other : surface->model().allElements()) {
@@ -116,7 +116,7 @@ void DeleteElementCommand::undo()
     if (!e)
         return;
     m_surface->model().moveElement(e, m_index);
-    if (TCustomDesignReport::hasTabPosition(e->kind()))
+    if (TMyElement::isInputKind(e->kind()))
         m_surface->takeTabPosition(e, m_tabPosition);
     for (const auto &[name, prop] : m_references)
         if (TMyElement *other = byName(m_surface, name))

@@ -2,6 +2,7 @@
 
 #include "templates/designer/tcustomdesignreport.h"
 #include "templates/designer/tsizercontrol.h"
+#include "templates/elements/amountinput.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmycheckbox.h"
 #include "templates/elements/tmycodebar.h"
@@ -50,7 +51,9 @@ QColor toQColor(int colorValue)
 // --- base ------------------------------------------------------------------------------
 
 TMyElementView::TMyElementView(TMyElement *element, TCustomDesignReport *surface, QWidget *parent)
-    : QWidget(parent), m_element(element), m_surface(surface)
+    : QWidget(parent)
+    , m_element(element)
+    , m_surface(surface)
 {
     setObjectName(element->name());
     connect(element, &TMyElement::changed, this, [this] { elementChanged(); });
@@ -167,8 +170,8 @@ void TMyElementView::mouseReleaseEvent(QMouseEvent *event)
     }
     if (event->button() == Qt::RightButton && !fillMode()) {
         const QPoint local = toLocal(event->position().toPoint());
-        m_surface->showPopup(m_surface->model().currentElement(), mapToGlobal(event->position().toPoint()),
-                             m_element->bounds().topLeft() + local);
+        m_surface->showPopup(m_surface->model().currentElement(),
+            mapToGlobal(event->position().toPoint()), m_element->bounds().topLeft() + local);
     }
 }
 
@@ -188,7 +191,7 @@ void TMyElementView::focusOutEvent(QFocusEvent *event)
         m_element->leave();
 }
 
-void TMyElementView::fillPress(const QPoint &, Qt::MouseButton) {}
+void TMyElementView::fillPress(const QPoint &, Qt::MouseButton) { }
 
 // --- label --------------------------------------------------------------------------------
 
@@ -196,17 +199,23 @@ namespace {
 int hAlign(TextAlignment a)
 {
     switch (a) {
-    case TextAlignment::RightJustify: return Qt::AlignRight;
-    case TextAlignment::Center: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
+    case TextAlignment::RightJustify:
+        return Qt::AlignRight;
+    case TextAlignment::Center:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
     }
 }
 int vAlign(TextLayout l)
 {
     switch (l) {
-    case TextLayout::Center: return Qt::AlignVCenter;
-    case TextLayout::Bottom: return Qt::AlignBottom;
-    default: return Qt::AlignTop;
+    case TextLayout::Center:
+        return Qt::AlignVCenter;
+    case TextLayout::Bottom:
+        return Qt::AlignBottom;
+    default:
+        return Qt::AlignTop;
     }
 }
 QRect clientRect(const TMyElement &e)
@@ -234,7 +243,8 @@ void TMyLabelView::paintElement(QPainter &p)
     designOutline(p, *l);
     p.setFont(toQFont(l->font()));
     p.setPen(toQColor(l->fontColor()));
-    p.drawText(clientRect(*l), hAlign(l->alignment()) | vAlign(l->layout()) | Qt::TextWordWrap, l->caption());
+    p.drawText(clientRect(*l), hAlign(l->alignment()) | vAlign(l->layout()) | Qt::TextWordWrap,
+        l->caption());
 }
 
 // --- edit -------------------------------------------------------------------------------------
@@ -274,12 +284,14 @@ public:
 
         const QFont font = toQFont(e.font());
         const QFontMetrics fm(font);
-        m_rect = e.textRect(QSize(e.width(), e.height()), fm.boundingRect(QStringLiteral("|")).height())
+        m_rect = e.textRect(
+                      QSize(e.width(), e.height()), fm.boundingRect(QStringLiteral("|")).height())
                      .adjusted(1, 0, -1, 0);
         m_layout.setText(m_shown);
         m_layout.setFont(font);
         QTextOption option(Qt::AlignLeft);
-        option.setWrapMode(e.wordWrapType() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        option.setWrapMode(
+            e.wordWrapType() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
         m_layout.setTextOption(option);
         m_layout.beginLayout();
         qreal y = 0;
@@ -375,7 +387,10 @@ private:
             line = m_layout.lineAt(m_layout.lineCount() - 1);
         return line;
     }
-    int stored(int shown) const { return m_toStored.at(std::clamp(shown, 0, int(m_toStored.size()) - 1)); }
+    int stored(int shown) const
+    {
+        return m_toStored.at(std::clamp(shown, 0, int(m_toStored.size()) - 1));
+    }
 
     QString m_shown;
     QList<int> m_toShown, m_toStored;
@@ -405,7 +420,16 @@ void TMyEditView::paintElement(QPainter &p)
         return;
     p.fillRect(clientRect(*e), toQColor(e->color()));
     designOutline(p, *e);
-    p.setPen(toQColor(e->fontColor()));
+    // A box left with no amount it can show is drawn in red until it is corrected.
+    const bool invalid = e->amountInvalid();
+    if (invalid) {
+        p.save();
+        p.setPen(QPen(Qt::red, 0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(0.5, 0.5, e->width() - 1, e->height() - 1));
+        p.restore();
+    }
+    p.setPen(invalid ? QColor(Qt::red) : toQColor(e->fontColor()));
     const EditTextLayout layout(*e);
     const bool active = hasFocus() && fillMode();
     layout.draw(p, active ? selectionStart() : 0, active ? selectionEnd() : 0, palette());
@@ -444,6 +468,7 @@ void TMyEditView::elementChanged()
     if (const TMyEdit *e = edit()) {
         m_caret = std::min<int>(m_caret, int(e->text().size()));
         m_anchor = std::min<int>(m_anchor, int(e->text().size()));
+        setToolTip(e->amountInvalid() ? AmountProblemText(e->amountProblem()) : QString());
     }
     TMyElementView::elementChanged();
 }
@@ -581,7 +606,8 @@ void TMyEditView::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        setCaret(EditTextLayout(*e).verticalMove(m_caret, event->key() == Qt::Key_Up ? -1 : 1), shift);
+        setCaret(
+            EditTextLayout(*e).verticalMove(m_caret, event->key() == Qt::Key_Up ? -1 : 1), shift);
         return;
     case Qt::Key_Home:
         setCaret(ctrl ? 0 : EditTextLayout(*e).lineStart(m_caret), shift);
@@ -596,7 +622,8 @@ void TMyEditView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Backtab:
         QWidget::keyPressEvent(event);
         return;
-    default: break;
+    default:
+        break;
     }
     const QString typed = event->text();
     if (typed.isEmpty() || !typed.at(0).isPrint()) {
@@ -619,21 +646,28 @@ QVariant TMyEditView::inputMethodQuery(Qt::InputMethodQuery query) const
     if (!e)
         return TMyElementView::inputMethodQuery(query);
     switch (query) {
-    case Qt::ImEnabled: return fillMode();
+    case Qt::ImEnabled:
+        return fillMode();
     case Qt::ImCursorRectangle: {
         const QLineF l = EditTextLayout(*e).caretLine(m_caret);
         const double z = zoom();
         return QRectF(l.x1() * z, l.y1() * z, 1, (l.y2() - l.y1()) * z).toRect();
     }
-    case Qt::ImCursorPosition: return m_caret;
-    case Qt::ImAnchorPosition: return m_anchor;
-    case Qt::ImSurroundingText: return e->text();
-    case Qt::ImCurrentSelection: return selectedText();
-    default: return TMyElementView::inputMethodQuery(query);
+    case Qt::ImCursorPosition:
+        return m_caret;
+    case Qt::ImAnchorPosition:
+        return m_anchor;
+    case Qt::ImSurroundingText:
+        return e->text();
+    case Qt::ImCurrentSelection:
+        return selectedText();
+    default:
+        return TMyElementView::inputMethodQuery(query);
     }
 }
 
-// --- combo box ------------------------------------------------------------------------------------
+// --- combo box
+// ------------------------------------------------------------------------------------
 
 TMyComboBoxView::TMyComboBoxView(TMyElement *element, TCustomDesignReport *surface, QWidget *parent)
     : TMyElementView(element, surface, parent)
@@ -664,13 +698,15 @@ void TMyComboBoxView::paintElement(QPainter &p)
     p.fillRect(button, QColor(0xF0, 0xF0, 0xF0));
     const QPointF mid = QRectF(button).center();
     QPolygonF arrow;
-    arrow << QPointF(mid.x() - 3, mid.y() - 1.5) << QPointF(mid.x() + 3, mid.y() - 1.5) << QPointF(mid.x(), mid.y() + 1.5);
+    arrow << QPointF(mid.x() - 3, mid.y() - 1.5) << QPointF(mid.x() + 3, mid.y() - 1.5)
+          << QPointF(mid.x(), mid.y() + 1.5);
     p.setBrush(Qt::black);
     p.setPen(Qt::NoPen);
     p.drawPolygon(arrow);
     p.setFont(toQFont(c->font()));
     p.setPen(toQColor(c->fontColor()));
-    p.drawText(QRect(3, 0, r.width() - bw - 4, r.height()), Qt::AlignLeft | Qt::AlignVCenter, c->text());
+    p.drawText(
+        QRect(3, 0, r.width() - bw - 4, r.height()), Qt::AlignLeft | Qt::AlignVCenter, c->text());
 }
 
 void TMyComboBoxView::fillPress(const QPoint &, Qt::MouseButton button)
@@ -707,7 +743,7 @@ void TMyComboBoxView::syncList()
         m_list = new QListWidget(nullptr);
         m_list->setObjectName(QStringLiteral("DropDownList"));
         m_list->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus
-                               | Qt::WindowStaysOnTopHint);
+            | Qt::WindowStaysOnTopHint);
         m_list->setAttribute(Qt::WA_ShowWithoutActivating);
         m_list->setFocusPolicy(Qt::NoFocus);
         connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
@@ -745,8 +781,12 @@ void TMyComboBoxView::keyPressEvent(QKeyEvent *event)
             c->textEdited(text);
         }
         return;
-    case Qt::Key_F4: c->setDroppedDown(!c->droppedDown()); return;
-    case Qt::Key_Escape: c->setDroppedDown(false); return;
+    case Qt::Key_F4:
+        c->setDroppedDown(!c->droppedDown());
+        return;
+    case Qt::Key_Escape:
+        c->setDroppedDown(false);
+        return;
     case Qt::Key_Down:
     case Qt::Key_Up: {
         const int n = int(c->items().size());
@@ -764,8 +804,11 @@ void TMyComboBoxView::keyPressEvent(QKeyEvent *event)
             c->setDroppedDown(false);
         return;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: QWidget::keyPressEvent(event); return;
-    default: break;
+    case Qt::Key_Backtab:
+        QWidget::keyPressEvent(event);
+        return;
+    default:
+        break;
     }
     const QString typed = event->text();
     if (typed.isEmpty() || !typed.at(0).isPrint()) {
@@ -793,7 +836,8 @@ void TMyComboBoxView::inputMethodEvent(QInputMethodEvent *event)
     event->accept();
 }
 
-// --- check box ------------------------------------------------------------------------------------
+// --- check box
+// ------------------------------------------------------------------------------------
 
 void TMyCheckBoxView::paintElement(QPainter &p)
 {
@@ -821,7 +865,8 @@ void TMyCheckBoxView::fillPress(const QPoint &, Qt::MouseButton button)
 
 void TMyCheckBoxView::keyPressEvent(QKeyEvent *event)
 {
-    if (auto *c = elementCast<TMyCheckBox>(element()); c && fillMode() && event->key() == Qt::Key_Space) {
+    if (auto *c = elementCast<TMyCheckBox>(element());
+        c && fillMode() && event->key() == Qt::Key_Space) {
         c->toggle();
         return;
     }
@@ -834,26 +879,40 @@ namespace {
 Qt::BrushStyle qtBrush(TMyShape::BrushStyle s)
 {
     switch (s) {
-    case TMyShape::bsSolid: return Qt::SolidPattern;
-    case TMyShape::bsClear: return Qt::NoBrush;
-    case TMyShape::bsHorizontal: return Qt::HorPattern;
-    case TMyShape::bsVertical: return Qt::VerPattern;
-    case TMyShape::bsFDiagonal: return Qt::FDiagPattern;
-    case TMyShape::bsBDiagonal: return Qt::BDiagPattern;
-    case TMyShape::bsCross: return Qt::CrossPattern;
-    case TMyShape::bsDiagCross: return Qt::DiagCrossPattern;
+    case TMyShape::bsSolid:
+        return Qt::SolidPattern;
+    case TMyShape::bsClear:
+        return Qt::NoBrush;
+    case TMyShape::bsHorizontal:
+        return Qt::HorPattern;
+    case TMyShape::bsVertical:
+        return Qt::VerPattern;
+    case TMyShape::bsFDiagonal:
+        return Qt::FDiagPattern;
+    case TMyShape::bsBDiagonal:
+        return Qt::BDiagPattern;
+    case TMyShape::bsCross:
+        return Qt::CrossPattern;
+    case TMyShape::bsDiagCross:
+        return Qt::DiagCrossPattern;
     }
     return Qt::NoBrush;
 }
 Qt::PenStyle qtPen(TMyShape::PenStyle s)
 {
     switch (s) {
-    case TMyShape::psDash: return Qt::DashLine;
-    case TMyShape::psDot: return Qt::DotLine;
-    case TMyShape::psDashDot: return Qt::DashDotLine;
-    case TMyShape::psDashDotDot: return Qt::DashDotDotLine;
-    case TMyShape::psClear: return Qt::NoPen;
-    default: return Qt::SolidLine;
+    case TMyShape::psDash:
+        return Qt::DashLine;
+    case TMyShape::psDot:
+        return Qt::DotLine;
+    case TMyShape::psDashDot:
+        return Qt::DashDotLine;
+    case TMyShape::psDashDotDot:
+        return Qt::DashDotDotLine;
+    case TMyShape::psClear:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
     }
 }
 } // namespace
@@ -913,7 +972,8 @@ void TMyCodeBarView::paintElement(QPainter &p)
         p.drawImage(r, img);
 }
 
-// --- amount cells and number boxes ----------------------------------------------------------------
+// --- amount cells and number boxes
+// ----------------------------------------------------------------
 
 QVector<int> TMyGridView::widths() const
 {
@@ -1015,11 +1075,19 @@ void TMyGridView::keyPressEvent(QKeyEvent *event)
     };
     QChar key;
     switch (event->key()) {
-    case Qt::Key_Left: setCol(current() - 1); return;
-    case Qt::Key_Right: setCol(current() + 1); return;
-    case Qt::Key_Backspace: key = QChar(u'\b'); break;
+    case Qt::Key_Left:
+        setCol(current() - 1);
+        return;
+    case Qt::Key_Right:
+        setCol(current() + 1);
+        return;
+    case Qt::Key_Backspace:
+        key = QChar(u'\b');
+        break;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Backtab:
+        QWidget::keyPressEvent(event);
+        return;
     default:
         if (event->text().isEmpty()) {
             QWidget::keyPressEvent(event);
@@ -1043,9 +1111,11 @@ void TMyGridView::keyReleaseEvent(QKeyEvent *event)
         n->keyReleased();
 }
 
-// --- date ---------------------------------------------------------------------------------------------
+// --- date
+// ---------------------------------------------------------------------------------------------
 
-TMyDatePickerView::TMyDatePickerView(TMyElement *element, TCustomDesignReport *surface, QWidget *parent)
+TMyDatePickerView::TMyDatePickerView(
+    TMyElement *element, TCustomDesignReport *surface, QWidget *parent)
     : TMyElementView(element, surface, parent)
 {
     updateMask();
@@ -1090,7 +1160,8 @@ void TMyDatePickerView::paintElement(QPainter &p)
     p.drawLine(l.dividerX1, 1, l.dividerX1, d->height() - 1);
     p.drawLine(l.dividerX2, 1, l.dividerX2, d->height() - 1);
     if (l.clearBox.width() > 0) {
-        const QRect box = l.clearBox.adjusted(0, (l.clearBox.height() - l.clearBox.width()) / 2, 0, 0);
+        const QRect box
+            = l.clearBox.adjusted(0, (l.clearBox.height() - l.clearBox.width()) / 2, 0, 0);
         const QRect sq(box.topLeft(), QSize(l.clearBox.width(), l.clearBox.width()));
         p.fillRect(sq, Qt::white);
         p.setPen(QPen(Qt::black, 0));
@@ -1099,6 +1170,12 @@ void TMyDatePickerView::paintElement(QPainter &p)
             p.drawLine(sq.topLeft() + QPoint(2, 2), sq.bottomRight() - QPoint(2, 2));
             p.drawLine(sq.topRight() + QPoint(-2, 2), sq.bottomLeft() + QPoint(2, -2));
         }
+    }
+    if (hasFocus() && fillMode()) {
+        // reached by Tab: the operator must see where the keys go
+        p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(0.5, 0.5, d->width() - 1, d->height() - 1));
     }
 }
 
@@ -1140,6 +1217,27 @@ void TMyDatePickerView::fillPress(const QPoint &local, Qt::MouseButton button)
     }
     if (!d->clickCell())
         return;
+    openCalendar();
+}
+
+void TMyDatePickerView::keyPressEvent(QKeyEvent *event)
+{
+    TMyDatePicker *d = picker();
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    const bool opens = event->key() == Qt::Key_F4 || event->key() == Qt::Key_Space
+        || (alt && event->key() == Qt::Key_Down);
+    if (!d || !fillMode() || !opens) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    openCalendar();
+}
+
+void TMyDatePickerView::openCalendar()
+{
+    TMyDatePicker *d = picker();
+    if (!d)
+        return;
     if (!m_calendar) {
         m_calendar = new QCalendarWidget(nullptr);
         m_calendar->setObjectName(QStringLiteral("DateCalendar"));
@@ -1159,24 +1257,36 @@ void TMyDatePickerView::fillPress(const QPoint &local, Qt::MouseButton button)
         m_calendar->setSelectedDate(d->date());
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();
+    // arrows, Enter and Escape work in the calendar at once
+    m_calendar->setFocus(Qt::PopupFocusReason);
 }
 
-// --- factory ------------------------------------------------------------------------------------------
+// --- factory
+// ------------------------------------------------------------------------------------------
 
 TMyElementView *createElementView(TMyElement *e, TCustomDesignReport *surface, QWidget *parent)
 {
     switch (e->kind()) {
-    case ElementKind::Label: return new TMyLabelView(e, surface, parent);
-    case ElementKind::Edit: return new TMyEditView(e, surface, parent);
-    case ElementKind::ComboBox: return new TMyComboBoxView(e, surface, parent);
-    case ElementKind::CheckBox: return new TMyCheckBoxView(e, surface, parent);
+    case ElementKind::Label:
+        return new TMyLabelView(e, surface, parent);
+    case ElementKind::Edit:
+        return new TMyEditView(e, surface, parent);
+    case ElementKind::ComboBox:
+        return new TMyComboBoxView(e, surface, parent);
+    case ElementKind::CheckBox:
+        return new TMyCheckBoxView(e, surface, parent);
     case ElementKind::Line:
-    case ElementKind::Rect: return new TMyShapeView(e, surface, parent);
-    case ElementKind::Pic: return new TMyPicView(e, surface, parent);
-    case ElementKind::CodeBar: return new TMyCodeBarView(e, surface, parent);
+    case ElementKind::Rect:
+        return new TMyShapeView(e, surface, parent);
+    case ElementKind::Pic:
+        return new TMyPicView(e, surface, parent);
+    case ElementKind::CodeBar:
+        return new TMyCodeBarView(e, surface, parent);
     case ElementKind::MoneyCell:
-    case ElementKind::NumCode: return new TMyGridView(e, surface, parent);
-    case ElementKind::DatePicker: return new TMyDatePickerView(e, surface, parent);
+    case ElementKind::NumCode:
+        return new TMyGridView(e, surface, parent);
+    case ElementKind::DatePicker:
+        return new TMyDatePickerView(e, surface, parent);
     }
     return nullptr;
 }

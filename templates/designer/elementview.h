@@ -213,7 +213,8 @@ private:
 
 // The date element: six cells, the dividers and the clear box; the caption cells
 // are cut out of the visible area without captions. A press on a cell opens the
-// calendar in fill mode, on the clear box it ticks or unticks it.
+// calendar in fill mode, on the clear box it ticks or unticks it. It is a stop of the
+// tab chain; F4, Alt+Down and Space open the calendar from the keyboard.
 class TMyDatePickerView : public TMyElementView
 {
     Q_OBJECT
@@ -225,11 +226,14 @@ public:
 protected:
     void paintElement(QPainter &p) override;
     void fillPress(const QPoint &local, Qt::MouseButton button) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool takesFocus() const override { return true; }
     void elementChanged() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     TMyDatePicker *picker() const;
+    void openCalendar();
     void updateMask();
     QCalendarWidget *m_calendar = nullptr;
 };

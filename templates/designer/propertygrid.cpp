@@ -31,23 +31,24 @@ namespace {
 const QSet<QString> &hiddenNames()
 {
     static const QSet<QString> names = [] {
-        const char16_t *list[] = {
-            u"Name", u"HelpContext", u"HelpKeyword", u"HelpType", u"Tag", u"Cursor", u"Hint", u"Anchors",
-            u"AutoSelect", u"AutoSize", u"BevelEdges", u"BevelInner", u"BevelKind", u"BevelOuter", u"BiDiMode",
-            u"CharCase", u"Constraints", u"Ctl3D", u"HideSelection", u"DragCursor", u"DragKind", u"DragMode",
-            u"Enabled", u"ImeMode", u"ImeName", u"MaxLength", u"OEMConvert", u"ParentBiDiMode", u"ParentColor",
-            u"ParentCtl3D", u"ParentFont", u"ParentShowHint", u"PasswordChar", u"PopupMenu", u"ShowHint",
-            u"TabStop", u"Visible", u"Align", u"Lines", u"ScrollBars", u"WantReturns", u"WantTabs", u"WordWrap",
-            u"AutoCloseUp", u"FocusControl", u"ShowAccelChar", u"Transparent", u"AutoComplete", u"AutoDropDown",
-            u"DropDownCount", u"ItemHeight", u"ItemIndex", u"Items", u"Sorted", u"AllowGrayed", u"Action",
-            u"State", u"Brush", u"Pen", u"Shape", u"IncrementalDisplay", u"Picture", u"Proportional",
-            u"ColCount", u"DefaultColWidth", u"DefaultDrawing", u"DefaultRowHeight", u"FixedColor", u"FixedCols",
+        const char16_t *list[] = { u"Name", u"HelpContext", u"HelpKeyword", u"HelpType", u"Tag",
+            u"Cursor", u"Hint", u"Anchors", u"AutoSelect", u"AutoSize", u"BevelEdges",
+            u"BevelInner", u"BevelKind", u"BevelOuter", u"BiDiMode", u"CharCase", u"Constraints",
+            u"Ctl3D", u"HideSelection", u"DragCursor", u"DragKind", u"DragMode", u"Enabled",
+            u"ImeMode", u"ImeName", u"MaxLength", u"OEMConvert", u"ParentBiDiMode", u"ParentColor",
+            u"ParentCtl3D", u"ParentFont", u"ParentShowHint", u"PasswordChar", u"PopupMenu",
+            u"ShowHint", u"TabStop", u"Visible", u"Align", u"Lines", u"ScrollBars", u"WantReturns",
+            u"WantTabs", u"WordWrap", u"AutoCloseUp", u"FocusControl", u"ShowAccelChar",
+            u"Transparent", u"AutoComplete", u"AutoDropDown", u"DropDownCount", u"ItemHeight",
+            u"ItemIndex", u"Items", u"Sorted", u"AllowGrayed", u"Action", u"State", u"Brush",
+            u"Pen", u"Shape", u"IncrementalDisplay", u"Picture", u"Proportional", u"ColCount",
+            u"DefaultColWidth", u"DefaultDrawing", u"DefaultRowHeight", u"FixedColor", u"FixedCols",
             u"FixedRows", u"GridLineWidth", u"Options", u"RowCount", u"BevelWidth", u"CalAlignment",
             u"CalColors", u"ParseInput", u"ShowCheckbox", u"SaveToTable", u"JustPrint", u"ModelIdx",
-            u"DateMode", u"PrintEnabled", u"_CommitCtl", u"LineCount", u"MoneyStyle", u"UMoneyStyle", u"Time",
-            u"SaveMoneyNum", u"IsPostCode", u"SaveTabOrder", u"LabelYearCaption", u"LabelMonthCaption",
-            u"LabelDayCaption", u"TabOrder", u"MLeft", u"MTop", u"IsShowGszl", u"SaveNum", u"MFileName",
-            u"ShowLetterMoney"};
+            u"DateMode", u"PrintEnabled", u"_CommitCtl", u"LineCount", u"MoneyStyle",
+            u"UMoneyStyle", u"Time", u"SaveMoneyNum", u"IsPostCode", u"SaveTabOrder",
+            u"LabelYearCaption", u"LabelMonthCaption", u"LabelDayCaption", u"TabOrder", u"MLeft",
+            u"MTop", u"IsShowGszl", u"SaveNum", u"MFileName", u"ShowLetterMoney" };
         QSet<QString> s;
         for (const char16_t *n : list)
             s.insert(QString::fromUtf16(n));
@@ -59,35 +60,44 @@ const QSet<QString> &hiddenNames()
 const QHash<QString, QString> &captions()
 {
     static const QHash<QString, QString> table = [] {
-        const char16_t *pairs[][2] = {
-            {u"Height", u"高度"}, {u"Top", u"顶边距"}, {u"Left", u"左边距"}, {u"Width", u"宽度"},
-            {u"Font", u"字体"}, {u"Color", u"颜色"}, {u"Lock", u"锁定"}, {u"PrintOut", u"打印"},
-            {u"CompCaption", u"组件名"}, {u"Text", u"预设数据"}, {u"Caption", u"预设数据"},
-            {u"StrNum", u"预设数据"}, {u"CommitCtl", u"联动组件"}, {u"_CommitCtl", u"附加联动组件"},
-            {u"Alignment", u"左右对齐方式"}, {u"OnlyNum", u"仅数字"}, {u"Layout", u"上下对齐方式"},
-            {u"ReadOnly", u"只读"}, {u"writeread", u"只读"}, {u"Table", u"表名"}, {u"TableName", u"表名"},
-            {u"Field", u"字段名"}, {u"LineWth", u"线条粗细"}, {u"DateTime", u"时间/日期"}, {u"Format", u"格式"},
-            {u"Kind", u"样式"}, {u"Checked", u"选中"}, {u"PrintTitle", u"打印金额头"}, {u"MaxMoney", u"金额上限"},
-            {u"HiMoney", u"金额最高位"}, {u"LoMoney", u"金额最低位"}, {u"CodeTxt", u"条形码内容"},
-            {u"CodeType", u"类型"}, {u"CodePos", u"位置"}, {u"ImgPath", u"图片路径"}, {u"Center", u"居中"},
-            {u"Stretch", u"拉伸"}, {u"Charset", u"字符集"}, {u"Pitch", u"间距方式"}, {u"Size", u"文字大小"},
-            {u"Date", u"日期"}, {u"MaxDate", u"最大日期"}, {u"MinDate", u"最小日期"}, {u"SparaCnt", u"间隔"},
-            {u"CommitSaparaCnt", u"联动间隔"}, {u"SparaWord", u"间隔字符"}, {u"DateFormat", u"长/短格式"},
-            {u"FieldName", u"字段"}, {u"Conditions", u"条件限制"}, {u"ModelName", u"模板名称"},
-            {u"SaveToTable", u"将字段存入表中"}, {u"JustPrint", u"只用作打印"}, {u"MLeft", u"打印左右调整"},
-            {u"MTop", u"打印上下调整"}, {u"IsBigWrite", u"金额大写"}, {u"BackImgPath", u"背景图片路径"},
-            {u"PrintBackImg", u"打印背景图片"}, {u"BorderStyle", u"组件边框"}, {u"IsTicketNo", u"票据号码组件"},
-            {u"IsFindByPy", u"启用拼音搜索"}, {u"AutoChangeMoneyCell", u"写到金额明细"},
-            {u"WordWrapType", u"换行"}, {u"MoneyFormt", u"是货币格式"}, {u"CommitMoneyCell", u"映射金额明细组件"},
-            {u"_CommitMoneyCell", u"映射金额明细组件2"}, {u"IsUseFormula", u"使用计算公式"},
-            {u"StrFormula", u"计算公式"}, {u"HiddenFirstRow", u"隐藏金额栏"}, {u"NumBits", u"号码位数"},
-            {u"NumFieldName", u"号码字段名"}, {u"CommitNumCode", u"关联号码框"},
-            {u"CommitNumCode2", u"关联号码框2"}, {u"CommitNumCode3", u"关联号码框3"},
-            {u"CaveWidth", u"年月日间隔"}, {u"ShowCaption", u"显示年月日"}, {u"StrYear", u"年符号"},
-            {u"StrMonth", u"月符号"}, {u"StrDay", u"日符号"}, {u"SplitterColor", u"分隔线颜色"},
-            {u"SplitterLeft1", u"年位置"}, {u"SplitterLeft2", u"月位置"}, {u"fsize", u"字号"},
-            {u"IsMainIdx", u"主联动字段"}, {u"Isliandong", u"与其他组件联动"},
-            {u"IsShowBizhong", u"显示币种符号"}, {u"ShowChk", u"显示清除框"}};
+        const char16_t *pairs[][2] = { { u"Height", u"高度" }, { u"Top", u"顶边距" },
+            { u"Left", u"左边距" }, { u"Width", u"宽度" }, { u"Font", u"字体" },
+            { u"Color", u"颜色" }, { u"Lock", u"锁定" }, { u"PrintOut", u"打印" },
+            { u"CompCaption", u"组件名" }, { u"Text", u"预设数据" }, { u"Caption", u"预设数据" },
+            { u"StrNum", u"预设数据" }, { u"CommitCtl", u"联动组件" },
+            { u"_CommitCtl", u"附加联动组件" }, { u"Alignment", u"左右对齐方式" },
+            { u"OnlyNum", u"仅数字" }, { u"Layout", u"上下对齐方式" }, { u"ReadOnly", u"只读" },
+            { u"writeread", u"只读" }, { u"Table", u"表名" }, { u"TableName", u"表名" },
+            { u"Field", u"字段名" }, { u"LineWth", u"线条粗细" }, { u"DateTime", u"时间/日期" },
+            { u"Format", u"格式" }, { u"Kind", u"样式" }, { u"Checked", u"选中" },
+            { u"PrintTitle", u"打印金额头" }, { u"MaxMoney", u"金额上限" },
+            { u"HiMoney", u"金额最高位" }, { u"LoMoney", u"金额最低位" },
+            { u"CodeTxt", u"条形码内容" }, { u"CodeType", u"类型" }, { u"CodePos", u"位置" },
+            { u"ImgPath", u"图片路径" }, { u"Center", u"居中" }, { u"Stretch", u"拉伸" },
+            { u"Charset", u"字符集" }, { u"Pitch", u"间距方式" }, { u"Size", u"文字大小" },
+            { u"Date", u"日期" }, { u"MaxDate", u"最大日期" }, { u"MinDate", u"最小日期" },
+            { u"SparaCnt", u"间隔" }, { u"CommitSaparaCnt", u"联动间隔" },
+            { u"SparaWord", u"间隔字符" }, { u"DateFormat", u"长/短格式" },
+            { u"FieldName", u"字段" }, { u"Conditions", u"条件限制" },
+            { u"ModelName", u"模板名称" }, { u"SaveToTable", u"将字段存入表中" },
+            { u"JustPrint", u"只用作打印" }, { u"MLeft", u"打印左右调整" },
+            { u"MTop", u"打印上下调整" }, { u"IsBigWrite", u"金额大写" },
+            { u"BackImgPath", u"背景图片路径" }, { u"PrintBackImg", u"打印背景图片" },
+            { u"BorderStyle", u"组件边框" }, { u"IsTicketNo", u"票据号码组件" },
+            { u"IsFindByPy", u"启用拼音搜索" }, { u"AutoChangeMoneyCell", u"写到金额明细" },
+            { u"WordWrapType", u"换行" }, { u"MoneyFormt", u"是货币格式" },
+            { u"CommitMoneyCell", u"金额映射到明细组件" },
+            { u"_CommitMoneyCell", u"金额也映射到明细组件" }, { u"IsUseFormula", u"使用计算公式" },
+            { u"StrFormula", u"计算公式" }, { u"HiddenFirstRow", u"隐藏金额栏" },
+            { u"NumBits", u"号码位数" }, { u"NumFieldName", u"号码字段名" },
+            { u"CommitNumCode", u"关联号码框" }, { u"CommitNumCode2", u"关联号码框2" },
+            { u"CommitNumCode3", u"关联号码框3" }, { u"CaveWidth", u"年月日间隔" },
+            { u"ShowCaption", u"显示年月日" }, { u"StrYear", u"年符号" },
+            { u"StrMonth", u"月符号" }, { u"StrDay", u"日符号" },
+            { u"SplitterColor", u"分隔线颜色" }, { u"SplitterLeft1", u"年位置" },
+            { u"SplitterLeft2", u"月位置" }, { u"fsize", u"字号" }, { u"IsMainIdx", u"主联动字段" },
+            { u"Isliandong", u"与其他组件联动" }, { u"IsShowBizhong", u"显示币种符号" },
+            { u"ShowChk", u"显示清除框" } };
         QHash<QString, QString> h;
         for (const auto &p : pairs)
             h.insert(QString::fromUtf16(p[0]), QString::fromUtf16(p[1]));
@@ -131,7 +141,8 @@ QString fontSummary(const TMyElement &e)
 
 QList<int> charsetValues()
 {
-    return {0, 1, 2, 77, 128, 129, 130, 134, 136, 161, 162, 163, 177, 178, 186, 204, 222, 238, 255};
+    return { 0, 1, 2, 77, 128, 129, 130, 134, 136, 161, 162, 163, 177, 178, 186, 204, 222, 238,
+        255 };
 }
 
 } // namespace
@@ -159,11 +170,11 @@ QString PropertyGridModel::caption(const QString &name)
 
 bool PropertyGridModel::hasValueList(const QString &name)
 {
-    static const QSet<QString> names = {
-        QStringLiteral("HiMoney"), QStringLiteral("LoMoney"), QStringLiteral("CommitCtl"),
-        QStringLiteral("TableName"), QStringLiteral("Format"), QStringLiteral("FieldName"),
-        QStringLiteral("CommitMoneyCell"), QStringLiteral("_CommitMoneyCell"), QStringLiteral("CommitNumCode"),
-        QStringLiteral("CommitNumCode2"), QStringLiteral("CommitNumCode3")};
+    static const QSet<QString> names = { QStringLiteral("HiMoney"), QStringLiteral("LoMoney"),
+        QStringLiteral("CommitCtl"), QStringLiteral("TableName"), QStringLiteral("Format"),
+        QStringLiteral("FieldName"), QStringLiteral("CommitMoneyCell"),
+        QStringLiteral("_CommitMoneyCell"), QStringLiteral("CommitNumCode"),
+        QStringLiteral("CommitNumCode2"), QStringLiteral("CommitNumCode3") };
     return names.contains(name);
 }
 
@@ -200,15 +211,24 @@ GridEditor PropertyGridModel::editorFor(const QString &name, PropType type) cons
     if (hasValueList(name))
         return GridEditor::ValueList;
     switch (type) {
-    case PropType::Integer: return GridEditor::Integer;
-    case PropType::Boolean: return GridEditor::Boolean;
-    case PropType::Float: return GridEditor::Float;
-    case PropType::Date: return GridEditor::Date;
-    case PropType::Enum: return GridEditor::Enum;
-    case PropType::Set: return GridEditor::Set;
-    case PropType::Color: return GridEditor::Color;
-    case PropType::Charset: return GridEditor::Charset;
-    default: return GridEditor::Text;
+    case PropType::Integer:
+        return GridEditor::Integer;
+    case PropType::Boolean:
+        return GridEditor::Boolean;
+    case PropType::Float:
+        return GridEditor::Float;
+    case PropType::Date:
+        return GridEditor::Date;
+    case PropType::Enum:
+        return GridEditor::Enum;
+    case PropType::Set:
+        return GridEditor::Set;
+    case PropType::Color:
+        return GridEditor::Color;
+    case PropType::Charset:
+        return GridEditor::Charset;
+    default:
+        return GridEditor::Text;
     }
 }
 
@@ -252,7 +272,8 @@ void PropertyGridModel::buildRows()
         const QString g = groupOf(r.name);
         return (g.isEmpty() ? r.name : g + QStringLiteral("\x01") + lastSegment(r.name)).toLower();
     };
-    std::stable_sort(rows.begin(), rows.end(), [&](const GridRow &a, const GridRow &b) { return key(a) < key(b); });
+    std::stable_sort(rows.begin(), rows.end(),
+        [&](const GridRow &a, const GridRow &b) { return key(a) < key(b); });
     m_rows = rows;
 }
 
@@ -289,11 +310,15 @@ QString PropertyGridModel::displayText(const QString &name) const
     if (!r)
         return v.toString();
     switch (r->type) {
-    case PropType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case PropType::Set: return QLatin1Char('[') + v.toStringList().join(QLatin1Char(',')) + QLatin1Char(']');
+    case PropType::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case PropType::Set:
+        return QLatin1Char('[') + v.toStringList().join(QLatin1Char(',')) + QLatin1Char(']');
     case PropType::Color: {
         const QString n = tpf::colorName(v.toInt());
-        return n.isEmpty() ? QStringLiteral("$%1").arg(uint(v.toInt()), 8, 16, QLatin1Char('0')).toUpper() : n;
+        return n.isEmpty()
+            ? QStringLiteral("$%1").arg(uint(v.toInt()), 8, 16, QLatin1Char('0')).toUpper()
+            : n;
     }
     case PropType::Charset: {
         const QString n = tpf::charsetName(v.toInt());
@@ -303,9 +328,12 @@ QString PropertyGridModel::displayText(const QString &name) const
         const double d = v.toDouble();
         return kDayZero.addDays(qint64(d)).toString(QStringLiteral("yyyy-MM-dd"));
     }
-    case PropType::Float: return QString::number(v.toDouble(), 'g', 15);
-    case PropType::StringList: return v.toStringList().join(QLatin1Char('\n'));
-    default: return v.toString();
+    case PropType::Float:
+        return QString::number(v.toDouble(), 'g', 15);
+    case PropType::StringList:
+        return v.toStringList().join(QLatin1Char('\n'));
+    default:
+        return v.toString();
     }
 }
 
@@ -378,8 +406,10 @@ QVariant PropertyGridModel::parse(const QString &name, const QString &text) cons
         const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
         return d.isValid() ? QVariant(double(kDayZero.daysTo(d))) : QVariant();
     }
-    case PropType::StringList: return text.split(QLatin1Char('\n'));
-    default: return text;
+    case PropType::StringList:
+        return text.split(QLatin1Char('\n'));
+    default:
+        return text;
     }
 }
 
@@ -428,19 +458,25 @@ QStringList PropertyGridModel::valueList(const QString &name) const
     if (name == QLatin1String("FieldName")) {
         if (!catalog || !m_element)
             return {};
-        return fieldNameChoices(catalog->columns(m_element->value(QStringLiteral("TableName")).toString()));
+        return fieldNameChoices(
+            catalog->columns(m_element->value(QStringLiteral("TableName")).toString()));
     }
     return {};
 }
 
-// --- grid ------------------------------------------------------------------------------------------
+// --- grid
+// ------------------------------------------------------------------------------------------
 
 TPropertyGrid::TPropertyGrid(TCustomDesignReport &surface, QWidget *parent)
-    : QTableWidget(parent), m_surface(surface), m_model(surface)
+    : QTableWidget(parent)
+    , m_surface(surface)
+    , m_model(surface)
 {
     setObjectName(QStringLiteral("ObjectInspector"));
     setColumnCount(2);
-    setHorizontalHeaderLabels({QStringLiteral("属性"), QStringLiteral("值")});
+    setHorizontalHeaderLabels({ QStringLiteral("属性"), QStringLiteral("值") });
+    // captions in full: several differ only at their end
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -503,11 +539,13 @@ void TPropertyGrid::rebuild()
 
 void TPropertyGrid::refresh()
 {
+    // may run inside a commit (through the undo stack): its guard stays up
+    const bool was = m_loading;
     m_loading = true;
     for (const GridRow &r : m_rows)
         if (QWidget *ed = editor(r.name))
             loadEditor(r, ed);
-    m_loading = false;
+    m_loading = was;
 }
 
 Status TPropertyGrid::commitText(const QString &name, const QString &text)
@@ -545,12 +583,13 @@ QWidget *TPropertyGrid::makeEditor(const GridRow &row)
     case GridEditor::Charset: {
         auto *cb = new QComboBox;
         if (row.editor == GridEditor::Boolean)
-            cb->addItems({QStringLiteral("False"), QStringLiteral("True")});
+            cb->addItems({ QStringLiteral("False"), QStringLiteral("True") });
         else if (row.editor == GridEditor::Enum)
             cb->addItems(row.identifiers);
         else
             for (int v : charsetValues())
-                cb->addItem(tpf::charsetName(v).isEmpty() ? QString::number(v) : tpf::charsetName(v));
+                cb->addItem(
+                    tpf::charsetName(v).isEmpty() ? QString::number(v) : tpf::charsetName(v));
         connect(cb, &QComboBox::activated, this, [this, cb, name] {
             if (!m_loading)
                 commitText(name, cb->currentText());
@@ -626,7 +665,7 @@ void TPropertyGrid::loadEditor(const GridRow &row, QWidget *ed)
     const QString text = m_model.displayText(row.name);
     if (auto *cb = qobject_cast<QComboBox *>(ed)) {
         if (row.editor == GridEditor::ValueList) {
-            const QStringList items = QStringList {QString()} + m_model.valueList(row.name);
+            const QStringList items = QStringList { QString() } + m_model.valueList(row.name);
             QStringList current;
             for (int i = 0; i < cb->count(); ++i)
                 current << cb->itemText(i);
@@ -657,8 +696,8 @@ void TPropertyGrid::chooseFile(const QString &name)
     if (!dialogs)
         return;
     const QString current = m_model.value(name).toString();
-    const QString path = dialogs->openFile(QStringLiteral("打开图片"), QFileInfo(current).absolutePath(),
-                                           QStringLiteral("*.jpg (*.jpg)"));
+    const QString path = dialogs->openFile(
+        QStringLiteral("打开图片"), QFileInfo(current).absolutePath(), ImageFileFilter());
     // the window reports a change only when the value changed
     if (path.isEmpty() || path == current)
         return;
@@ -733,8 +772,9 @@ void TPropertyGrid::chooseColor(const QString &name)
 // --- window -------------------------------------------------------------------------------------
 
 TPropertyWindow::TPropertyWindow(TCustomDesignReport &surface, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+        Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+            | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("PropertyWindow"));
     setWindowTitle(QStringLiteral("属性"));

@@ -13,10 +13,24 @@ class TCustomDesignReport;
 class TMyElement;
 
 // How the grid edits a row.
-enum class GridEditor { Text, Integer, Float, Boolean, Enum, Set, Color, Charset, Date, ValueList, PictureFile, Font };
+enum class GridEditor {
+    Text,
+    Integer,
+    Float,
+    Boolean,
+    Enum,
+    Set,
+    Color,
+    Charset,
+    Date,
+    ValueList,
+    PictureFile,
+    Font
+};
 
-struct GridRow {
-    QString name;    // "Font.Height" for a sub-property
+struct GridRow
+{
+    QString name; // "Font.Height" for a sub-property
     QString caption; // what the grid shows
     PropType type = PropType::String;
     QStringList identifiers;

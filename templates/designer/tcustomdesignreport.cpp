@@ -12,6 +12,7 @@
 #include "templates/elements/surfacemodel.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,18 +22,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kvx {
 
 namespace {
 const QString kCompCaption = QStringLiteral("CompCaption");
-const char16_t *const kMenuItems[] = {u"复制", u"粘贴", u"-", u"锁定", u"解锁", u"-", u"删除", u"-", u"属性", u"设置TabOrder"};
+const char16_t *const kMenuItems[]
+    = { u"复制", u"粘贴", u"-", u"锁定", u"解锁", u"-", u"删除", u"-", u"属性", u"设置TabOrder" };
 } // namespace
 
 // --- drawing area ----------------------------------------------------------------------------
 
 DesignDrawArea::DesignDrawArea(TCustomDesignReport *surface)
-    : QWidget(surface), m_surface(surface)
+    : QWidget(surface)
+    , m_surface(surface)
 {
     setObjectName(QStringLiteral("DrawArea"));
     setFocusPolicy(Qt::ClickFocus);
@@ -65,7 +69,8 @@ void DesignDrawArea::mouseReleaseEvent(QMouseEvent *event)
 // --- surface ------------------------------------------------------------------------------------
 
 TCustomDesignReport::TCustomDesignReport(const DesignerServices &services, QWidget *parent)
-    : QWidget(parent), m_services(services)
+    : QWidget(parent)
+    , m_services(services)
 {
     init();
 }
@@ -84,6 +89,8 @@ TCustomDesignReport::TCustomDesignReport(Session &session, QWidget *parent)
 TCustomDesignReport::~TCustomDesignReport()
 {
     m_followTimer->stop();
+    // the stack's clearing on its way out must not reach the window being torn down
+    disconnect(m_undo, nullptr, this, nullptr);
     // views and the frame go before the model they show
     disconnect(m_model.get(), nullptr, this, nullptr);
     if (m_sizerControl)
@@ -106,7 +113,8 @@ void TCustomDesignReport::init()
     m_undo = new QUndoStack(this);
 
     connect(m_model.get(), &SurfaceModel::elementAdded, this, &TCustomDesignReport::onElementAdded);
-    connect(m_model.get(), &SurfaceModel::elementAboutToBeRemoved, this, &TCustomDesignReport::onElementRemoved);
+    connect(m_model.get(), &SurfaceModel::elementAboutToBeRemoved, this,
+        &TCustomDesignReport::onElementRemoved);
     connect(m_model.get(), &SurfaceModel::sizerChanged, this, &TCustomDesignReport::onSizerChanged);
     connect(m_model.get(), &SurfaceModel::backgroundChanged, this, [this] {
         relayout();
@@ -124,17 +132,23 @@ void TCustomDesignReport::init()
         auto *s = new QShortcut(key, this);
         s->setContext(Qt::WidgetWithChildrenShortcut);
         connect(s, &QShortcut::activated, this, fn);
+        return s;
     };
-    shortcut(QKeySequence::Undo, [this] {
-        if (m_designMode)
-            m_undo->undo();
+    // in fill mode these keys belong to the elements' own text editing
+    m_designShortcuts = {
+        shortcut(QKeySequence::Undo, [this] { m_undo->undo(); }),
+        shortcut(QKeySequence::Redo, [this] { m_undo->redo(); }),
+        shortcut(QKeySequence::Copy, [this] { copyCurrent(); }),
+        shortcut(QKeySequence::Paste, [this] { pasteFromKeyboard(); }),
+    };
+    shortcut(QKeySequence::ZoomIn, [this] { zoomIn(); });
+    shortcut(QKeySequence::ZoomOut, [this] { zoomOut(); });
+    // an undo or redo changes what the property window shows
+    connect(m_undo, &QUndoStack::indexChanged, this, [this] {
+        syncSizerFrame();
+        if (!m_propertyWindow->grid()->model().isEmpty())
+            m_propertyWindow->grid()->refresh();
     });
-    shortcut(QKeySequence::Redo, [this] {
-        if (m_designMode)
-            m_undo->redo();
-    });
-    shortcut(QKeySequence::ZoomIn, [this] { setZoom(m_zoom * 1.25); });
-    shortcut(QKeySequence::ZoomOut, [this] { setZoom(m_zoom / 1.25); });
     relayout();
 }
 
@@ -155,7 +169,8 @@ void TCustomDesignReport::buildMenu()
         if (TMyElement *e = menuTarget())
             copyElement(e);
     });
-    connect(menuAction(QStringLiteral("粘贴")), &QAction::triggered, this, [this] { pasteAt(m_menuPos); });
+    connect(menuAction(QStringLiteral("粘贴")), &QAction::triggered, this,
+        [this] { pasteAt(m_menuPos); });
     connect(menuAction(QStringLiteral("锁定")), &QAction::triggered, this, [this] {
         if (TMyElement *e = menuTarget())
             setElementLocked(e, true);
@@ -175,7 +190,7 @@ void TCustomDesignReport::buildMenu()
             showPropertiesFor(e);
     });
     connect(menuAction(QStringLiteral("设置TabOrder")), &QAction::triggered, this,
-            [this] { execTabOrderDialog(); });
+        [this] { execTabOrderDialog(); });
 }
 
 QAction *TCustomDesignReport::menuAction(const QString &caption) const
@@ -198,7 +213,7 @@ void TCustomDesignReport::preparePopup(TMyElement *target)
     for (QAction *a : m_menu->actions())
         a->setEnabled(true);
     if (!target) {
-        for (const char16_t *t : {u"复制", u"锁定", u"解锁", u"删除"})
+        for (const char16_t *t : { u"复制", u"锁定", u"解锁", u"删除" })
             menuAction(QString::fromUtf16(t))->setEnabled(false);
         menuAction(QStringLiteral("粘贴"))->setEnabled(m_pastePossible);
     } else {
@@ -210,7 +225,8 @@ void TCustomDesignReport::preparePopup(TMyElement *target)
     }
 }
 
-void TCustomDesignReport::showPopup(TMyElement *target, const QPoint &globalPos, const QPoint &surfacePos)
+void TCustomDesignReport::showPopup(
+    TMyElement *target, const QPoint &globalPos, const QPoint &surfacePos)
 {
     // fill mode: the menu is detached
     if (!m_designMode)
@@ -220,22 +236,65 @@ void TCustomDesignReport::showPopup(TMyElement *target, const QPoint &globalPos,
     m_menu->popup(globalPos);
 }
 
-// --- template properties --------------------------------------------------------------------------
+// --- template properties
+// --------------------------------------------------------------------------
 
-QString TCustomDesignReport::backImgPath() const { return m_model->backImgPath(); }
-void TCustomDesignReport::setBackImgPath(const QString &path) { m_model->setBackImgPath(path); }
-bool TCustomDesignReport::printBackImg() const { return m_model->printBackImg(); }
-void TCustomDesignReport::setPrintBackImg(bool on) { m_model->setPrintBackImg(on); }
-QString TCustomDesignReport::modelName() const { return m_model->modelName(); }
-void TCustomDesignReport::setModelName(const QString &name) { m_model->setModelName(name); }
-QString TCustomDesignReport::mFileName() const { return m_model->mFileName(); }
-void TCustomDesignReport::setMFileName(const QString &name) { m_model->setMFileName(name); }
-int TCustomDesignReport::modelIdx() const { return m_model->modelIdx(); }
-void TCustomDesignReport::setModelIdx(int idx) { m_model->setModelIdx(idx); }
-int TCustomDesignReport::mLeft() const { return m_model->mLeft(); }
-void TCustomDesignReport::setMLeft(int v) { m_model->setMLeft(v); }
-int TCustomDesignReport::mTop() const { return m_model->mTop(); }
-void TCustomDesignReport::setMTop(int v) { m_model->setMTop(v); }
+QString TCustomDesignReport::backImgPath() const
+{
+    return m_model->backImgPath();
+}
+void TCustomDesignReport::setBackImgPath(const QString &path)
+{
+    m_model->setBackImgPath(path);
+}
+bool TCustomDesignReport::printBackImg() const
+{
+    return m_model->printBackImg();
+}
+void TCustomDesignReport::setPrintBackImg(bool on)
+{
+    m_model->setPrintBackImg(on);
+}
+QString TCustomDesignReport::modelName() const
+{
+    return m_model->modelName();
+}
+void TCustomDesignReport::setModelName(const QString &name)
+{
+    m_model->setModelName(name);
+}
+QString TCustomDesignReport::mFileName() const
+{
+    return m_model->mFileName();
+}
+void TCustomDesignReport::setMFileName(const QString &name)
+{
+    m_model->setMFileName(name);
+}
+int TCustomDesignReport::modelIdx() const
+{
+    return m_model->modelIdx();
+}
+void TCustomDesignReport::setModelIdx(int idx)
+{
+    m_model->setModelIdx(idx);
+}
+int TCustomDesignReport::mLeft() const
+{
+    return m_model->mLeft();
+}
+void TCustomDesignReport::setMLeft(int v)
+{
+    m_model->setMLeft(v);
+}
+int TCustomDesignReport::mTop() const
+{
+    return m_model->mTop();
+}
+void TCustomDesignReport::setMTop(int v)
+{
+    m_model->setMTop(v);
+}
 
 SurfaceState TCustomDesignReport::surfaceState() const
 {
@@ -274,23 +333,33 @@ void TCustomDesignReport::restoreSurfaceState(const SurfaceState &s)
 
 QStringList TCustomDesignReport::surfacePropertyNames()
 {
-    return {QStringLiteral("BackImgPath"), QStringLiteral("PrintBackImg"), QStringLiteral("ModelName"),
-            QStringLiteral("MFileName"),   QStringLiteral("ModelIdx"),     QStringLiteral("MLeft"),
-            QStringLiteral("MTop"),        QStringLiteral("Width"),        QStringLiteral("Height")};
+    return { QStringLiteral("BackImgPath"), QStringLiteral("PrintBackImg"),
+        QStringLiteral("ModelName"), QStringLiteral("MFileName"), QStringLiteral("ModelIdx"),
+        QStringLiteral("MLeft"), QStringLiteral("MTop"), QStringLiteral("Width"),
+        QStringLiteral("Height") };
 }
 
 QVariant TCustomDesignReport::surfaceProperty(const QString &name) const
 {
     const SurfaceState s = surfaceState();
-    if (name == QLatin1String("BackImgPath")) return s.backImgPath;
-    if (name == QLatin1String("PrintBackImg")) return s.printBackImg;
-    if (name == QLatin1String("ModelName")) return s.modelName;
-    if (name == QLatin1String("MFileName")) return s.mFileName;
-    if (name == QLatin1String("ModelIdx")) return s.modelIdx;
-    if (name == QLatin1String("MLeft")) return s.mLeft;
-    if (name == QLatin1String("MTop")) return s.mTop;
-    if (name == QLatin1String("Width")) return s.width;
-    if (name == QLatin1String("Height")) return s.height;
+    if (name == QLatin1String("BackImgPath"))
+        return s.backImgPath;
+    if (name == QLatin1String("PrintBackImg"))
+        return s.printBackImg;
+    if (name == QLatin1String("ModelName"))
+        return s.modelName;
+    if (name == QLatin1String("MFileName"))
+        return s.mFileName;
+    if (name == QLatin1String("ModelIdx"))
+        return s.modelIdx;
+    if (name == QLatin1String("MLeft"))
+        return s.mLeft;
+    if (name == QLatin1String("MTop"))
+        return s.mTop;
+    if (name == QLatin1String("Width"))
+        return s.width;
+    if (name == QLatin1String("Height"))
+        return s.height;
     return {};
 }
 
@@ -325,7 +394,8 @@ Status TCustomDesignReport::setSurfaceProperty(const QString &name, const QVaria
     return Status::success();
 }
 
-Status TCustomDesignReport::setElementProperty(TMyElement *e, const QString &name, const QVariant &value)
+Status TCustomDesignReport::setElementProperty(
+    TMyElement *e, const QString &name, const QVariant &value)
 {
     if (!e)
         return Status::failure(QStringLiteral("no element"));
@@ -334,12 +404,14 @@ Status TCustomDesignReport::setElementProperty(TMyElement *e, const QString &nam
         return Status::failure(e->className() + QStringLiteral(" has no property ") + name);
     const QVariantMap before = elementProperties(*e);
     const QString oldCaption = e->compCaption();
-    Status s = d->name == kCompCaption ? m_model->renameCaption(e, value.toString()) : d->set(*e, value);
+    Status s
+        = d->name == kCompCaption ? m_model->renameCaption(e, value.toString()) : d->set(*e, value);
     if (!s)
         return s;
     const QVariantMap after = elementProperties(*e);
     if (before != after) {
-        m_undo->push(new PropertyCommand(this, e->name(), d->name, before, after, oldCaption, e->compCaption()));
+        m_undo->push(new PropertyCommand(
+            this, e->name(), d->name, before, after, oldCaption, e->compCaption()));
         markModified();
     }
     syncSizerFrame();
@@ -348,11 +420,14 @@ Status TCustomDesignReport::setElementProperty(TMyElement *e, const QString &nam
     return s;
 }
 
-// --- modes and files ------------------------------------------------------------------------------
+// --- modes and files
+// ------------------------------------------------------------------------------
 
 void TCustomDesignReport::setDesignMode(bool designing)
 {
     m_designMode = designing;
+    for (QShortcut *s : std::as_const(m_designShortcuts))
+        s->setEnabled(designing);
     m_model->setDesigning(designing);
     m_model->setJustPrintAll(!designing);
     if (!designing) {
@@ -367,7 +442,8 @@ void TCustomDesignReport::setDesignMode(bool designing)
     emit designModeChanged(designing);
 }
 
-Result<TemplateReadReport> TCustomDesignReport::readTemplate(const QString &path, const TemplateReadOptions &options)
+Result<TemplateReadReport> TCustomDesignReport::readTemplate(
+    const QString &path, const TemplateReadOptions &options)
 {
     const auto file = TemplateSections::load(path);
     if (!file.ok())
@@ -375,8 +451,8 @@ Result<TemplateReadReport> TCustomDesignReport::readTemplate(const QString &path
     return readTemplate(file.value(), options);
 }
 
-Result<TemplateReadReport> TCustomDesignReport::readTemplate(const TemplateSections &file,
-                                                             const TemplateReadOptions &options)
+Result<TemplateReadReport> TCustomDesignReport::readTemplate(
+    const TemplateSections &file, const TemplateReadOptions &options)
 {
     m_propertyWindow->grid()->showNothing();
     m_followed = nullptr;
@@ -400,7 +476,8 @@ Status TCustomDesignReport::writeTemplate(const QString &path) const
     return TemplateFile::write(*m_model, path);
 }
 
-// --- creation -----------------------------------------------------------------------------------------
+// --- creation
+// -----------------------------------------------------------------------------------------
 
 void TCustomDesignReport::setPendingKind(const QString &className)
 {
@@ -422,14 +499,15 @@ TMyElement *TCustomDesignReport::createElementAt(ElementKind kind, const QPoint 
         this,
         [this, kind, pos]() -> TMyElement * {
             TMyElement *e = m_model->createElement(kind, pos, true);
-            if (e && hasTabPosition(kind))
+            if (e && TMyElement::isInputKind(kind))
                 takeTabPosition(e, -1);
             return e;
         },
         QStringLiteral("放置 %1").arg(TMyElement::captionWord(kind)));
     m_undo->push(cmd);
     // a refused creation leaves nothing on the stack
-    TMyElement *e = m_undo->count() && m_undo->command(m_undo->index() - 1) == cmd ? cmd->created() : nullptr;
+    TMyElement *e
+        = m_undo->count() && m_undo->command(m_undo->index() - 1) == cmd ? cmd->created() : nullptr;
     if (e) {
         markModified();
         if (TMyElementView *v = viewOf(e))
@@ -438,7 +516,8 @@ TMyElement *TCustomDesignReport::createElementAt(ElementKind kind, const QPoint 
     return e;
 }
 
-// --- clipboard, lock, delete ----------------------------------------------------------------------------
+// --- clipboard, lock, delete
+// ----------------------------------------------------------------------------
 
 Status TCustomDesignReport::copyElement(TMyElement *e)
 {
@@ -466,13 +545,14 @@ TMyElement *TCustomDesignReport::pasteAt(const QPoint &pos)
         this,
         [this, s, pos]() -> TMyElement * {
             TMyElement *e = s.create(*m_model, pos, false);
-            if (e && hasTabPosition(e->kind()))
+            if (e && TMyElement::isInputKind(e->kind()))
                 takeTabPosition(e, -1);
             return e;
         },
         QStringLiteral("粘贴"));
     m_undo->push(cmd);
-    TMyElement *e = m_undo->count() && m_undo->command(m_undo->index() - 1) == cmd ? cmd->created() : nullptr;
+    TMyElement *e
+        = m_undo->count() && m_undo->command(m_undo->index() - 1) == cmd ? cmd->created() : nullptr;
     if (e) {
         markModified();
         if (TMyElementView *v = viewOf(e))
@@ -480,6 +560,32 @@ TMyElement *TCustomDesignReport::pasteAt(const QPoint &pos)
         if (m_sizerControl)
             m_sizerControl->raise();
     }
+    return e;
+}
+
+Status TCustomDesignReport::copyCurrent()
+{
+    TMyElement *e = m_model->currentElement();
+    if (!e)
+        return Status::failure(QStringLiteral("no element"));
+    return copyElement(e);
+}
+
+TMyElement *TCustomDesignReport::pasteFromKeyboard()
+{
+    if (!m_pastePossible || !m_designMode)
+        return nullptr;
+    const QPoint pointer = m_drawArea->mapFromGlobal(QCursor::pos());
+    QPoint at;
+    if (m_drawArea->rect().contains(pointer)) {
+        at = toSurface(pointer);
+    } else {
+        const auto snap = clipboard().read();
+        at = snap.ok() ? snap.value().pos + QPoint(10, 10) : QPoint(10, 10);
+    }
+    TMyElement *e = pasteAt(at);
+    if (e)
+        m_model->select(e);
     return e;
 }
 
@@ -523,7 +629,8 @@ void TCustomDesignReport::execTabOrderDialog()
     dialog.exec();
 }
 
-// --- property window ----------------------------------------------------------------------------------
+// --- property window
+// ----------------------------------------------------------------------------------
 
 void TCustomDesignReport::showProperties()
 {
@@ -562,7 +669,8 @@ void TCustomDesignReport::followCurrentElement()
         m_propertyWindow->grid()->showNothing();
 }
 
-// --- views, frame, zoom ----------------------------------------------------------------------------------
+// --- views, frame, zoom
+// ----------------------------------------------------------------------------------
 
 TMyElementView *TCustomDesignReport::viewOf(const TMyElement *e) const
 {
@@ -624,8 +732,8 @@ void TCustomDesignReport::syncSizerFrame()
     if (!s || !s->element() || !m_sizerControl)
         return;
     if (!m_sizerControl->dragging()) {
-        const QRect want = s->element()->bounds().adjusted(-SizerModel::Margin, -SizerModel::Margin,
-                                                           SizerModel::Margin, SizerModel::Margin);
+        const QRect want = s->element()->bounds().adjusted(
+            -SizerModel::Margin, -SizerModel::Margin, SizerModel::Margin, SizerModel::Margin);
         if (s->frameBounds() != want)
             s->setFrameBounds(want);
     }
@@ -644,11 +752,34 @@ void TCustomDesignReport::recordFrameDrag(TMyElement *e, const QRect &before, co
 
 void TCustomDesignReport::setZoom(double factor)
 {
-    const double z = std::clamp(factor, 0.25, 4.0);
+    const double z = std::clamp(factor, MinZoom, MaxZoom);
     if (std::abs(z - m_zoom) < 1e-9)
         return;
     m_zoom = z;
     relayout();
+    emit zoomChanged(m_zoom);
+}
+
+const QList<int> &TCustomDesignReport::zoomSteps()
+{
+    static const QList<int> steps { 50, 75, 100, 125, 150, 200, 300, 400 };
+    return steps;
+}
+
+void TCustomDesignReport::zoomIn()
+{
+    const double percent = m_zoom * 100;
+    for (int step : zoomSteps())
+        if (step > percent + 1e-6)
+            return setZoom(step / 100.0);
+}
+
+void TCustomDesignReport::zoomOut()
+{
+    const double percent = m_zoom * 100;
+    for (auto it = zoomSteps().crbegin(); it != zoomSteps().crend(); ++it)
+        if (*it < percent - 1e-6)
+            return setZoom(*it / 100.0);
 }
 
 QPoint TCustomDesignReport::toSurface(const QPoint &p) const
@@ -688,7 +819,8 @@ void TCustomDesignReport::markModified()
     setModified(true);
 }
 
-// --- tab positions --------------------------------------------------------------------------------------
+// --- tab positions
+// --------------------------------------------------------------------------------------
 
 bool TCustomDesignReport::hasTabPosition(ElementKind kind)
 {
@@ -697,8 +829,10 @@ bool TCustomDesignReport::hasTabPosition(ElementKind kind)
     case ElementKind::ComboBox:
     case ElementKind::CheckBox:
     case ElementKind::MoneyCell:
-    case ElementKind::NumCode: return true;
-    default: return false;
+    case ElementKind::NumCode:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -710,44 +844,108 @@ QList<TMyElement *> tabElements(const SurfaceModel &m, const TMyElement *except 
         if (e != except && TCustomDesignReport::hasTabPosition(e->kind()))
             out << e;
     std::stable_sort(out.begin(), out.end(),
-                     [](const TMyElement *a, const TMyElement *b) { return a->tabOrder() < b->tabOrder(); });
+        [](const TMyElement *a, const TMyElement *b) { return a->tabOrder() < b->tabOrder(); });
     return out;
+}
+
+// A date element is a stop of the chain without a place in the dialog's numbering:
+// its TabOrder is its index in the whole chain (-1: none, it goes last).
+bool isDateStop(const TMyElement *e)
+{
+    return TMyElement::isInputKind(e->kind()) && !TCustomDesignReport::hasTabPosition(e->kind());
+}
+
+// The stops: the numbered elements in their order with each date element at its index.
+QList<TMyElement *> chainOrder(const SurfaceModel &m, const TMyElement *except = nullptr)
+{
+    const QList<TMyElement *> numbered = tabElements(m, except);
+    QList<TMyElement *> dates;
+    for (TMyElement *e : m.allElements())
+        if (e != except && isDateStop(e))
+            dates << e;
+    const auto index = [](const TMyElement *e) {
+        return e->tabOrder() < 0 ? std::numeric_limits<int>::max() : e->tabOrder();
+    };
+    std::stable_sort(dates.begin(), dates.end(),
+        [&index](const TMyElement *a, const TMyElement *b) { return index(a) < index(b); });
+    QList<TMyElement *> out;
+    qsizetype n = 0, d = 0;
+    while (n < numbered.size() || d < dates.size()) {
+        if (d < dates.size() && (n == numbered.size() || index(dates.at(d)) <= out.size()))
+            out << dates.at(d++);
+        else
+            out << numbered.at(n++);
+    }
+    return out;
+}
+
+void applyChain(const QList<TMyElement *> &chain)
+{
+    int numbered = 0;
+    for (int i = 0; i < chain.size(); ++i) {
+        TMyElement *e = chain.at(i);
+        const int t = isDateStop(e) ? i : numbered++;
+        if (e->tabOrder() != t)
+            e->setTabOrder(t);
+    }
 }
 } // namespace
 
 void TCustomDesignReport::normalizeTabOrder()
 {
-    const QList<TMyElement *> list = tabElements(*m_model);
-    for (int i = 0; i < list.size(); ++i)
-        if (list.at(i)->tabOrder() != i)
-            list.at(i)->setTabOrder(i);
+    // Ours numbers the dialog's kinds 0..k-1 and a date element by its index in the
+    // chain; the other writer numbers every control by its place among them all.
+    const QList<TMyElement *> numbered = tabElements(*m_model);
+    bool ours = true;
+    for (int i = 0; i < numbered.size() && ours; ++i)
+        ours = numbered.at(i)->tabOrder() == i;
+    if (ours) {
+        applyChain(chainOrder(*m_model));
+    } else {
+        QList<TMyElement *> all;
+        for (TMyElement *e : m_model->allElements())
+            if (TMyElement::isInputKind(e->kind()))
+                all << e;
+        const auto place = [](const TMyElement *e) {
+            return isDateStop(e) && e->tabOrder() < 0 ? std::numeric_limits<int>::max()
+                                                      : e->tabOrder();
+        };
+        std::stable_sort(all.begin(), all.end(),
+            [&place](const TMyElement *a, const TMyElement *b) { return place(a) < place(b); });
+        applyChain(all);
+    }
     updateFocusChain();
 }
 
 void TCustomDesignReport::takeTabPosition(TMyElement *e, int position)
 {
-    QList<TMyElement *> list = tabElements(*m_model, e);
-    const int at = (position < 0 || position > list.size()) ? int(list.size()) : position;
-    list.insert(at, e);
-    for (int i = 0; i < list.size(); ++i)
-        if (list.at(i)->tabOrder() != i)
-            list.at(i)->setTabOrder(i);
+    // e is new to the chain: the others' indices do not count it
+    QList<TMyElement *> chain = chainOrder(*m_model, e);
+    const qsizetype at = (position < 0 || position > chain.size()) ? chain.size() : position;
+    chain.insert(at, e);
+    applyChain(chain);
     updateFocusChain();
+}
+
+int TCustomDesignReport::chainPosition(const TMyElement *e) const
+{
+    const QList<TMyElement *> chain = chainOrder(*m_model);
+    const auto it = std::find(chain.begin(), chain.end(), e);
+    return it == chain.end() ? -1 : int(it - chain.begin());
 }
 
 void TCustomDesignReport::releaseTabPosition(TMyElement *e)
 {
-    const QList<TMyElement *> list = tabElements(*m_model, e);
-    for (int i = 0; i < list.size(); ++i)
-        if (list.at(i)->tabOrder() != i)
-            list.at(i)->setTabOrder(i);
+    // the date elements' indices count it still
+    QList<TMyElement *> chain = chainOrder(*m_model);
+    chain.removeAll(e);
+    applyChain(chain);
 }
 
 void TCustomDesignReport::updateFocusChain()
 {
-    const QList<TMyElement *> list = tabElements(*m_model);
     QWidget *prev = nullptr;
-    for (TMyElement *e : list) {
+    for (TMyElement *e : chainOrder(*m_model)) {
         TMyElementView *v = viewOf(e);
         if (!v)
             continue;

@@ -8,6 +8,7 @@
 #include "templates/file/templatefile.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
@@ -17,6 +18,7 @@
 class QMenu;
 class QAction;
 class QTimer;
+class QShortcut;
 class QUndoStack;
 
 namespace kvx {
@@ -45,7 +47,8 @@ private:
 };
 
 // The state of the surface's own properties, for undo.
-struct SurfaceState {
+struct SurfaceState
+{
     QString backImgPath, modelName, mFileName;
     bool printBackImg = false;
     int modelIdx = 0, mLeft = 0, mTop = 0, width = 0, height = 0;
@@ -104,8 +107,10 @@ public:
     bool designMode() const { return m_designMode; }
 
     // --- template file ----------------------------------------------------------------
-    Result<TemplateReadReport> readTemplate(const QString &path, const TemplateReadOptions &options = {});
-    Result<TemplateReadReport> readTemplate(const TemplateSections &file, const TemplateReadOptions &options = {});
+    Result<TemplateReadReport> readTemplate(
+        const QString &path, const TemplateReadOptions &options = {});
+    Result<TemplateReadReport> readTemplate(
+        const TemplateSections &file, const TemplateReadOptions &options = {});
     Status writeTemplate(const QString &path) const;
 
     // --- creation -----------------------------------------------------------------------
@@ -130,6 +135,10 @@ public:
     DesignClipboard clipboard() const { return DesignClipboard(m_services.clipboardFile); }
     Status copyElement(TMyElement *element);
     TMyElement *pasteAt(const QPoint &surfacePos);
+    // Ctrl+C and Ctrl+V: the current element, and a paste at the pointer when it is
+    // over the drawing area, else just below and right of the copied element.
+    Status copyCurrent();
+    TMyElement *pasteFromKeyboard();
     void setElementLocked(TMyElement *element, bool locked);
     // Asks "删除组件确认?" first; true when the element was deleted.
     bool deleteWithQuestion(TMyElement *element);
@@ -139,7 +148,7 @@ public:
 
     // --- property window ------------------------------------------------------------------
     TPropertyWindow *propertyWindow() const { return m_propertyWindow; }
-    void showProperties();                      // the surface's own
+    void showProperties(); // the surface's own
     void showPropertiesFor(TMyElement *element); // an element's
     // Sets a property as the property window does: side effects, the duplicate
     // caption refusal, undo, and the not-saved mark.
@@ -151,7 +160,14 @@ public:
     // --- comfort ------------------------------------------------------------------------------
     QUndoStack *undoStack() const { return m_undo; }
     double zoom() const { return m_zoom; }
-    void setZoom(double factor); // 0.25 to 4; geometry in the model stays unscaled
+    // 0.5 to 4; geometry in the model stays unscaled.
+    void setZoom(double factor);
+    // The zoom levels offered by the zoom box and stepped through by Ctrl++ / Ctrl+-, in %.
+    static const QList<int> &zoomSteps();
+    void zoomIn();
+    void zoomOut();
+    static constexpr double MinZoom = 0.5;
+    static constexpr double MaxZoom = 4.0;
     QPoint toSurface(const QPoint &drawAreaPos) const;
     QRect toScreen(const QRect &surfaceRect) const;
 
@@ -163,21 +179,26 @@ public:
     TSizerControl *sizerControl() const { return m_sizerControl; }
 
     // Tab positions of the elements that have one (edits, drop-downs, tick boxes,
-    // amount cells, number boxes): consecutive from 0.
+    // amount cells, number boxes): consecutive from 0. Date elements are stops of the
+    // focus chain too; their TabOrder is their index in the whole chain.
     static bool hasTabPosition(ElementKind kind);
     void normalizeTabOrder();
     void updateFocusChain();
 
     // Used by the undo commands.
     void markModified();
+    // Positions in the whole chain (chainPosition), -1 for the end.
     void takeTabPosition(TMyElement *element, int position); // others shift back
-    void releaseTabPosition(TMyElement *element);            // others close the gap
+    void releaseTabPosition(TMyElement *element); // others close the gap
+    int chainPosition(const TMyElement *element) const; // -1 when it is no stop
     void recordFrameDrag(TMyElement *element, const QRect &before, const QRect &after);
 
 signals:
     // A change the template file would carry (the workspace marks it unsaved).
     void templateModified();
     void designModeChanged(bool designing);
+    // The shown size changed with the zoom.
+    void zoomChanged(double factor);
 
 private:
     void init();
@@ -204,6 +225,7 @@ private:
     QTimer *m_followTimer = nullptr;
     QPointer<TMyElement> m_followed;
     QUndoStack *m_undo = nullptr;
+    QList<QShortcut *> m_designShortcuts;
     QString m_pendingKind;
     bool m_pastePossible = false;
     bool m_designMode = true;

@@ -1,12 +1,11 @@
 #include "templates/elements/surfacemodel.h"
 
 #include "common/ui/messages.h"
+#include "templates/elements/jpegpicture.h"
 #include "templates/elements/sizermodel.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace kvx {
 
@@ -41,20 +40,11 @@ void SurfaceModel::setBackImgPath(const QString &path)
     }
     QFile f(path);
     if (f.exists() && f.open(QIODevice::ReadOnly)) {
-        const QByteArray data = f.readAll();
-        QImage img;
-        if (img.loadFromData(data)) {
-            // the template keeps JPEG; other formats are converted
-            QByteArray jpeg = data;
-            if (!data.startsWith("\xFF\xD8")) {
-                jpeg.clear();
-                QBuffer buf(&jpeg);
-                buf.open(QIODevice::WriteOnly);
-                img.save(&buf, "JPEG", 90);
-            }
-            m_backgroundJpeg = jpeg;
-            m_background = img;
-            setSize(img.width(), img.height());
+        JpegPicture picture = ToJpegPicture(f.readAll());
+        if (!picture.jpeg.isEmpty()) {
+            m_backgroundJpeg = std::move(picture.jpeg);
+            m_background = std::move(picture.image);
+            setSize(m_background.width(), m_background.height());
         }
     }
     emit backgroundChanged();
@@ -62,11 +52,11 @@ void SurfaceModel::setBackImgPath(const QString &path)
 
 bool SurfaceModel::setBackgroundJpeg(const QByteArray &jpeg)
 {
-    QImage img;
-    if (jpeg.isEmpty() || !img.loadFromData(jpeg))
+    JpegPicture picture = ToJpegPicture(jpeg);
+    if (picture.jpeg.isEmpty())
         return false;
-    m_backgroundJpeg = jpeg;
-    m_background = img;
+    m_backgroundJpeg = std::move(picture.jpeg);
+    m_background = std::move(picture.image);
     emit backgroundChanged();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "templates/elements/tmypic.h"
 
-#include <QBuffer>
+#include "templates/elements/jpegpicture.h"
+
 #include <QFile>
 
 namespace kvx {
@@ -42,19 +43,10 @@ void TMyPic::setImgPath(const QString &path)
     }
     QFile f(path);
     if (f.exists() && f.open(QIODevice::ReadOnly)) {
-        const QByteArray data = f.readAll();
-        QImage img;
-        if (img.loadFromData(data)) {
-            if (data.startsWith("\xFF\xD8")) {
-                m_jpeg = data;
-            } else {
-                // the template stores JPEG only
-                m_jpeg.clear();
-                QBuffer buf(&m_jpeg);
-                buf.open(QIODevice::WriteOnly);
-                img.save(&buf, "JPEG", 90);
-            }
-            m_picture = img;
+        JpegPicture picture = ToJpegPicture(f.readAll());
+        if (!picture.jpeg.isEmpty()) {
+            m_jpeg = std::move(picture.jpeg);
+            m_picture = std::move(picture.image);
         }
     }
     notifyChanged();
@@ -62,11 +54,11 @@ void TMyPic::setImgPath(const QString &path)
 
 bool TMyPic::setPictureJpeg(const QByteArray &jpeg)
 {
-    QImage img;
-    if (jpeg.isEmpty() || !img.loadFromData(jpeg))
+    JpegPicture picture = ToJpegPicture(jpeg);
+    if (picture.jpeg.isEmpty())
         return false;
-    m_jpeg = jpeg;
-    m_picture = img;
+    m_jpeg = std::move(picture.jpeg);
+    m_picture = std::move(picture.image);
     notifyChanged();
     return true;
 }

@@ -4,6 +4,8 @@
 #include "common/report/report.h"
 #include "common/report/reportrenderer.h"
 
+#include <QString>
+
 class QWidget;
 
 namespace kvx {
@@ -17,8 +19,12 @@ public:
     virtual ~ReportOutput() = default;
     virtual Status print(const report::Report &report, const report::RenderOptions &options) = 0;
     // Returns when the preview window has closed.
-    virtual Status preview(const report::Report &report, const report::RenderOptions &options,
-                           QWidget *parent) = 0;
+    virtual Status preview(
+        const report::Report &report, const report::RenderOptions &options, QWidget *parent)
+        = 0;
+    // The file the last printed page went to when its printer writes files (PDF);
+    // empty for paper, where the system does not say.
+    virtual QString printedFile() const { return QString(); }
 };
 
 // The report engine's printer and preview window.
@@ -27,7 +33,11 @@ class EngineReportOutput : public ReportOutput
 public:
     Status print(const report::Report &report, const report::RenderOptions &options) override;
     Status preview(const report::Report &report, const report::RenderOptions &options,
-                   QWidget *parent) override;
+        QWidget *parent) override;
+    QString printedFile() const override { return m_printedFile; }
+
+private:
+    QString m_printedFile;
 };
 
 } // namespace kvx

@@ -1,3 +1,4 @@
+#include "admin/admindesk.h"
 #include "admin/templatemanager.h"
 #include "admin/tfrm_pjlb.h"
 #include "admin/tfrm_pjpz.h"
@@ -24,9 +25,11 @@ QString writeFile(const QString &path, qint64 size)
     return path;
 }
 
-int count(test::AppFixture &f, const QString &table, const QString &where = QString(), const QVariantList &p = {})
+int count(test::AppFixture &f, const QString &table, const QString &where = QString(),
+    const QVariantList &p = {})
 {
-    return f.scalar(QStringLiteral("select count(*) from %1 %2").arg(f.id(table), where), p).toInt();
+    return f.scalar(QStringLiteral("select count(*) from %1 %2").arg(f.id(table), where), p)
+        .toInt();
 }
 
 } // namespace
@@ -48,7 +51,8 @@ private slots:
     void displayOrder()
     {
         CategoryStore store(*f.session);
-        for (const QString &n : { QStringLiteral("支票"), QStringLiteral("汇票"), QStringLiteral("进账单") }) {
+        for (const QString &n :
+            { QStringLiteral("支票"), QStringLiteral("汇票"), QStringLiteral("进账单") }) {
             CategoryDraft d;
             d.name = n;
             QVERIFY(store.save(d) > 0);
@@ -57,7 +61,8 @@ private slots:
         QCOMPARE(store.rows().size(), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(store.rows()[i].order, i + 1);
-        // Without PSetPrinter nothing is stored as scheme: the column's default, the default scheme.
+        // Without PSetPrinter nothing is stored as scheme: the column's default, the default
+        // scheme.
         QCOMPARE(store.rows()[0].scheme, -1);
 
         const int first = store.rows()[0].code;
@@ -68,7 +73,9 @@ private slots:
         QStringList names;
         for (const CategoryRow &r : store.rows())
             names << r.name;
-        QCOMPARE(names, (QStringList { QStringLiteral("支票"), QStringLiteral("进账单"), QStringLiteral("汇票") }));
+        QCOMPARE(names,
+            (QStringList {
+                QStringLiteral("支票"), QStringLiteral("进账单"), QStringLiteral("汇票") }));
         QVERIFY(store.moveDown(first));
         QCOMPARE(store.rows()[1].name, QStringLiteral("支票"));
         QVERIFY(f.messages.shown.isEmpty());
@@ -77,12 +84,15 @@ private slots:
     void editor()
     {
         f.session->flags().PSetPrinter = true;
-        QVERIFY(f.exec(QStringLiteral("insert into %1 (%2) values (?)")
-                           .arg(f.id(QStringLiteral("tb_setprinter")), f.id(QStringLiteral("打印机名称"))),
+        QVERIFY(f.removePrinterSchemes()); // the drop-down offers this case's scheme alone
+        QVERIFY(f.exec(
+            QStringLiteral("insert into %1 (%2) values (?)")
+                .arg(f.id(QStringLiteral("tb_setprinter")), f.id(QStringLiteral("打印机名称"))),
             { QStringLiteral("票据打印机") }));
-        const int scheme = f.scalar(QStringLiteral("select max(%1) from %2")
-                                        .arg(f.id(QStringLiteral("id")), f.id(QStringLiteral("tb_setprinter"))))
-                               .toInt();
+        const int scheme
+            = f.scalar(QStringLiteral("select max(%1) from %2")
+                           .arg(f.id(QStringLiteral("id")), f.id(QStringLiteral("tb_setprinter"))))
+                  .toInt();
         Tfrm_addpjlb add(*f.session, 0);
         QCOMPARE(add.windowTitle(), QStringLiteral("添加"));
         auto *name = add.findChild<QLineEdit *>(QStringLiteral("Edtname"));
@@ -91,24 +101,29 @@ private slots:
         QCOMPARE(schemes->itemText(0), QStringLiteral("默认"));
         add.save();
         QCOMPARE(f.messages.shown.last(),
-            (RecordingMessages::Shown { QStringLiteral("错误"), QStringLiteral("请输入种类名称！"), MessageIcon::Error }));
+            (RecordingMessages::Shown {
+                QStringLiteral("错误"), QStringLiteral("请输入种类名称！"), MessageIcon::Error }));
         QCOMPARE(count(f, QStringLiteral("tb_pjzl")), 0);
         name->setText(QStringLiteral("支票"));
         schemes->setCurrentIndex(1);
         add.save();
         QVERIFY(add.savedCode() > 0);
-        QCOMPARE(count(f, QStringLiteral("tb_pjzl"), QStringLiteral("where %1 = ?").arg(f.id(QStringLiteral("打印方案"))),
-                     { scheme }),
+        QCOMPARE(
+            count(f, QStringLiteral("tb_pjzl"),
+                QStringLiteral("where %1 = ?").arg(f.id(QStringLiteral("打印方案"))), { scheme }),
             1);
 
         // An existing category shows its values; "默认" stores -1.
         Tfrm_addpjlb edit(*f.session, add.savedCode());
-        QCOMPARE(edit.findChild<QLineEdit *>(QStringLiteral("Edtname"))->text(), QStringLiteral("支票"));
+        QCOMPARE(
+            edit.findChild<QLineEdit *>(QStringLiteral("Edtname"))->text(), QStringLiteral("支票"));
         auto *editSchemes = edit.findChild<QComboBox *>(QStringLiteral("Cbxscheme"));
         QCOMPARE(editSchemes->currentIndex(), 1);
         editSchemes->setCurrentIndex(0);
         edit.save();
-        QCOMPARE(count(f, QStringLiteral("tb_pjzl"), QStringLiteral("where %1 = -1").arg(f.id(QStringLiteral("打印方案")))), 1);
+        QCOMPARE(count(f, QStringLiteral("tb_pjzl"),
+                     QStringLiteral("where %1 = -1").arg(f.id(QStringLiteral("打印方案")))),
+            1);
     }
 
     void pictureSize_data()
@@ -129,16 +144,19 @@ private slots:
         add.findChild<QLineEdit *>(QStringLiteral("Edtname"))->setText(QStringLiteral("支票"));
         add.choosePicture();
         add.save();
-        const QString copied = f.session->paths().categoryPictureDir() + QStringLiteral("/支票.bmp");
+        const QString copied
+            = f.session->paths().categoryPictureDir() + QStringLiteral("/支票.bmp");
         QCOMPARE(QFileInfo::exists(copied), accepted);
-        QCOMPARE(count(f, QStringLiteral("tb_pjzl"), QStringLiteral("where %1 = ?").arg(f.id(QStringLiteral("缩略图"))),
+        QCOMPARE(count(f, QStringLiteral("tb_pjzl"),
+                     QStringLiteral("where %1 = ?").arg(f.id(QStringLiteral("缩略图"))),
                      { QStringLiteral("支票.bmp") }),
             accepted ? 1 : 0);
         if (accepted) {
             QCOMPARE(QFileInfo(copied).size(), size);
             QVERIFY(f.messages.shown.isEmpty());
         } else {
-            QCOMPARE(f.messages.texts(), QStringList { QStringLiteral("缩略图大小不能大于1MB,请重新选择缩略图！") });
+            QCOMPARE(f.messages.texts(),
+                QStringList { QStringLiteral("缩略图大小不能大于1MB,请重新选择缩略图！") });
             QCOMPARE(count(f, QStringLiteral("tb_pjzl")), 0);
         }
         f.session->setFileDialogs(nullptr);
@@ -149,9 +167,11 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");
         QTest::newRow("plain") << QStringLiteral("转账支票") << QStringLiteral("转账支票.bmp");
-        QTest::newRow("parent folder") << QStringLiteral("../../etc/x") << QStringLiteral("_.._.._etc_x.bmp");
+        QTest::newRow("parent folder")
+            << QStringLiteral("../../etc/x") << QStringLiteral("_.._.._etc_x.bmp");
         QTest::newRow("only dots") << QStringLiteral("..") << QStringLiteral("_...bmp");
-        QTest::newRow("backslash and drive") << QStringLiteral("C:\\票据") << QStringLiteral("C__票据.bmp");
+        QTest::newRow("backslash and drive")
+            << QStringLiteral("C:\\票据") << QStringLiteral("C__票据.bmp");
         QTest::newRow("wildcards") << QStringLiteral("a*b?c|d") << QStringLiteral("a_b_c_d.bmp");
     }
     // No category name can put its picture outside image/pjlb.
@@ -170,7 +190,8 @@ private slots:
         QVERIFY(add.savedCode() > 0);
         const QFileInfo stored(f.session->paths().categoryPictureDir() + QLatin1Char('/') + file);
         QVERIFY(stored.isFile());
-        QCOMPARE(stored.absoluteDir().absolutePath(), QDir(f.session->paths().categoryPictureDir()).absolutePath());
+        QCOMPARE(stored.absoluteDir().absolutePath(),
+            QDir(f.session->paths().categoryPictureDir()).absolutePath());
         f.session->setFileDialogs(nullptr);
     }
 
@@ -205,14 +226,17 @@ private slots:
     {
         QFETCH(Answer, answer);
         for (const QString &name : { QStringLiteral("转账支票"), QStringLiteral("进账单") }) {
-            QVERIFY(f.exec(QStringLiteral("insert into %1 (%2, %3) values (?, 1)")
-                               .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("ModelName")),
-                                   f.id(QStringLiteral("ModelSpace"))),
-                { name }));
+            QVERIFY(
+                f.exec(QStringLiteral("insert into %1 (%2, %3) values (?, 1)")
+                           .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("ModelName")),
+                               f.id(QStringLiteral("ModelSpace"))),
+                    { name }));
         }
         QVERIFY(f.exec(QStringLiteral("update %1 set %2 = 't' || %3")
-                           .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName")), f.id(QStringLiteral("ID")))));
-        QVERIFY(f.exec(QStringLiteral("create table %1 (%2 integer)").arg(f.id(QStringLiteral("t1")), f.id(QStringLiteral("ID")))));
+                           .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName")),
+                               f.id(QStringLiteral("ID")))));
+        QVERIFY(f.exec(QStringLiteral("create table %1 (%2 integer)")
+                           .arg(f.id(QStringLiteral("t1")), f.id(QStringLiteral("ID")))));
 
         Tfrm_pjpz window(*f.session);
         QCOMPARE(window.grid()->rowCount(), 2);
@@ -236,15 +260,62 @@ private slots:
         QCOMPARE(window.grid()->rowCount(), gone ? 1 : 2);
     }
 
+    // "删除票据" on a main-window tile deletes by the template's ID as "票据配置" does:
+    // the same question, the row and its table, nothing of another template.
+    void templateDeletedFromATile_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("yes") << Answer::Yes << qint64(2) << true << true;
+        QTest::newRow("no") << Answer::No << qint64(2) << true << false;
+        QTest::newRow("another account set's template")
+            << Answer::Yes << qint64(3) << false << false;
+    }
+    void templateDeletedFromATile()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(qint64, id);
+        QFETCH(bool, asked);
+        QFETCH(bool, deleted);
+        const QList<std::pair<QString, int>> models { { QStringLiteral("转账支票"), 1 },
+            { QStringLiteral("进账单"), 1 }, { QStringLiteral("汇票"), 2 } };
+        for (const auto &[name, space] : models)
+            QVERIFY(
+                f.exec(QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
+                           .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("ModelName")),
+                               f.id(QStringLiteral("ModelSpace"))),
+                    { name, space }));
+        QVERIFY(f.exec(QStringLiteral("update %1 set %2 = 't' || %3")
+                           .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName")),
+                               f.id(QStringLiteral("ID")))));
+        for (const QString &t :
+            { QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3") })
+            QVERIFY(f.exec(QStringLiteral("create table %1 (%2 integer)")
+                               .arg(f.id(t), f.id(QStringLiteral("ID")))));
+
+        AdminDeskFunctions functions(*f.session);
+        f.messages.enqueue(answer);
+        QCOMPARE(functions.deleteTemplate(id, nullptr), deleted);
+        QCOMPARE(f.messages.texts(),
+            asked ? QStringList { QStringLiteral("您确实要删除该票据模板吗") } : QStringList());
+        QCOMPARE(count(f, QStringLiteral("T_Models")), deleted ? 2 : 3);
+        QCOMPARE(f.conn().hasTable(QStringLiteral("t%1").arg(id)), !deleted);
+        QVERIFY(f.conn().hasTable(QStringLiteral("t1")));
+    }
+
     // A failing drop leaves the registry row (one transaction); a registry name that
     // is no plain table name never reaches DROP.
     void templateDeleteIsAtomic()
     {
-        QVERIFY(f.exec(QStringLiteral("create table %1 (%2 integer)").arg(f.id(QStringLiteral("t 1; x")), f.id(QStringLiteral("ID")))));
-        QVERIFY(f.exec(QStringLiteral("insert into %1 (%2, %3, %4) values (?, 1, ?)")
-                           .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("ModelName")),
-                               f.id(QStringLiteral("ModelSpace")), f.id(QStringLiteral("FileName"))),
-            { QStringLiteral("坏表"), QStringLiteral("t 1; x") }));
+        QVERIFY(f.exec(QStringLiteral("create table %1 (%2 integer)")
+                           .arg(f.id(QStringLiteral("t 1; x")), f.id(QStringLiteral("ID")))));
+        QVERIFY(
+            f.exec(QStringLiteral("insert into %1 (%2, %3, %4) values (?, 1, ?)")
+                       .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("ModelName")),
+                           f.id(QStringLiteral("ModelSpace")), f.id(QStringLiteral("FileName"))),
+                { QStringLiteral("坏表"), QStringLiteral("t 1; x") }));
         TemplateManager m(*f.session);
         QVERIFY(m.reload());
         QCOMPARE(m.rows().size(), 1);

@@ -55,6 +55,13 @@ public:
     }
 
     db::Connection &conn() { return session->connection(); }
+
+    // A new folder comes with a default printer scheme; tests that set up schemes of
+    // their own (or none) start without it.
+    bool removePrinterSchemes()
+    {
+        return exec(QStringLiteral("delete from %1").arg(id(QStringLiteral("tb_setprinter"))));
+    }
     QString id(const QString &name) { return conn().dialect().ident(name); }
 
     // Runs a statement; the caller checks the result with QVERIFY.

@@ -274,6 +274,44 @@ private slots:
         QVERIFY(PasswordHash::verify(stored, nowValid));
     }
 
+    void enterInThePasswordWindow_data()
+    {
+        QTest::addColumn<QString>("focused"); // where Enter is pressed
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("old password box") << QStringLiteral("oldpsd") << true;
+        QTest::newRow("new password box") << QStringLiteral("newpsd") << true;
+        QTest::newRow("confirmation box") << QStringLiteral("psd") << true;
+        QTest::newRow("cancel button") << QStringLiteral("BBtnCancel") << false;
+    }
+    // Enter confirms the change as "确认修改" does, unless the focus is on "取消".
+    void enterInThePasswordWindow()
+    {
+        QFETCH(QString, focused);
+        QFETCH(bool, changed);
+        create();
+        addUser(PasswordHash::hash(QStringLiteral("old1")));
+        f.session->login().operatorCode = QStringLiteral("2");
+        Tfrmpass w(*f.session);
+        w.findChild<QLineEdit *>(QStringLiteral("oldpsd"))->setText(QStringLiteral("old1"));
+        w.findChild<QLineEdit *>(QStringLiteral("newpsd"))->setText(QStringLiteral("n5"));
+        w.findChild<QLineEdit *>(QStringLiteral("psd"))->setText(QStringLiteral("n5"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *target = w.findChild<QWidget *>(focused);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), changed ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        const QList<Shown> expected = changed ? QList<Shown> { { QStringLiteral("提示"),
+                                          QStringLiteral("密码修改成功！"), MessageIcon::Warning } }
+                                              : QList<Shown> {};
+        QCOMPARE(f.messages.shown, expected);
+        QVERIFY(PasswordHash::verify(
+            storedPassword(2), changed ? QStringLiteral("n5") : QStringLiteral("old1")));
+    }
+
     void loginWindowLogsInTheAdministrator()
     {
         create();

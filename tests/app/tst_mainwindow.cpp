@@ -13,6 +13,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace kvx;
@@ -38,7 +41,8 @@ public:
     }
     int openBillList(bool printed, int category, const QString &table, QWidget *) override
     {
-        calls << QStringLiteral("%1 %2 %3").arg(printed ? QStringLiteral("printed") : QStringLiteral("preissued"))
+        calls << QStringLiteral("%1 %2 %3")
+                     .arg(printed ? QStringLiteral("printed") : QStringLiteral("preissued"))
                      .arg(category)
                      .arg(table);
         return 0;
@@ -47,6 +51,11 @@ public:
     {
         calls << module;
         return 0;
+    }
+    bool deleteTemplate(qint64 id, QWidget *) override
+    {
+        calls << QStringLiteral("delete %1").arg(id);
+        return true;
     }
     QList<int> codes;
     QStringList calls;
@@ -94,16 +103,18 @@ struct Desk
         window = std::make_unique<Tfrmmain>(*f.session, display, functions.get());
         window->show();
     }
-    bool addTemplate(const QString &name, int accountSet, const QString &ext1, const QSize &picture, int category = 0)
+    bool addTemplate(const QString &name, int accountSet, const QString &ext1, const QSize &picture,
+        int category = 0)
     {
         if (!f.exec(QStringLiteral("insert into %1 (%2, %3, %4, %5, %6) values (?, ?, ?, ?, ?)")
                         .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("ModelName")),
-                            f.id(QStringLiteral("ModelSpace")), f.id(QStringLiteral("Ext1")), f.id(QStringLiteral("Obj")),
-                            f.id(QStringLiteral("ModelIdx"))),
+                            f.id(QStringLiteral("ModelSpace")), f.id(QStringLiteral("Ext1")),
+                            f.id(QStringLiteral("Obj")), f.id(QStringLiteral("ModelIdx"))),
                 { name, accountSet, ext1, templateWithPicture(picture), category }))
             return false;
         return f.exec(QStringLiteral("update %1 set %2 = 't' || %3 where %2 is null")
-                          .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName")), f.id(QStringLiteral("ID"))));
+                          .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName")),
+                              f.id(QStringLiteral("ID"))));
     }
     bool addShortcut(const QString &code, const QString &text, const QString &isTicket, int order)
     {
@@ -134,8 +145,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("granted");
         QTest::newRow("none") << QStringList();
-        QTest::newRow("some") << QStringList { QStringLiteral("PJ21"), QStringLiteral("PJ42"), QStringLiteral("PJ63") };
-        QTest::newRow("unknown numbers change nothing") << QStringList { QStringLiteral("PJ99"), QStringLiteral("PJ45") };
+        QTest::newRow("some") << QStringList { QStringLiteral("PJ21"), QStringLiteral("PJ42"),
+            QStringLiteral("PJ63") };
+        QTest::newRow("unknown numbers change nothing")
+            << QStringList { QStringLiteral("PJ99"), QStringLiteral("PJ45") };
     }
     // Every function follows the operator's rights, in the menus and on the tiles.
     void rights()
@@ -151,7 +164,8 @@ private slots:
             QCOMPARE(a->text(), m.caption);
             QCOMPARE(a->isEnabled(), granted.contains(m.number));
         }
-        for (int view : { int(Tfrmmain::BillManagement), int(Tfrmmain::SystemManagement), int(Tfrmmain::AccountSets) }) {
+        for (int view : { int(Tfrmmain::BillManagement), int(Tfrmmain::SystemManagement),
+                 int(Tfrmmain::AccountSets) }) {
             d.window->showFunctionView(view);
             QVERIFY(!d.window->panel()->tiles().isEmpty());
             for (TileButton *t : d.window->panel()->tiles()) {
@@ -187,11 +201,13 @@ private slots:
         QVERIFY(d.create());
         QImage banner(1600, 129, QImage::Format_RGB888);
         banner.fill(Qt::blue);
-        const QString bannerFile = d.f.session->paths().file(QStringLiteral("image/main/banner.bmp"));
+        const QString bannerFile
+            = d.f.session->paths().file(QStringLiteral("image/main/banner.bmp"));
         QVERIFY(QDir().mkpath(QFileInfo(bannerFile).absolutePath()));
         QVERIFY(banner.save(bannerFile));
         for (int i = 1; i <= 8; ++i)
-            QVERIFY(d.addShortcut(QStringLiteral("PJ42"), QStringLiteral("修改密码%1").arg(i), QStringLiteral("0"), i));
+            QVERIFY(d.addShortcut(QStringLiteral("PJ42"), QStringLiteral("修改密码%1").arg(i),
+                QStringLiteral("0"), i));
         d.open();
         QVERIFY(QTest::qWaitForWindowExposed(d.window.get()));
         QVERIFY(d.window->minimumSizeHint().width() <= 1024);
@@ -242,7 +258,8 @@ private slots:
         d.f.messages.clear();
         QTest::mouseClick(t[2], Qt::LeftButton);
         QTest::mouseClick(t[0], Qt::LeftButton);
-        QCOMPARE(d.f.messages.texts(), QStringList { QStringLiteral("“用户管理”功能尚未提供，请等待以后的版本。") });
+        QCOMPARE(d.f.messages.texts(),
+            QStringList { QStringLiteral("“用户管理”功能尚未提供，请等待以后的版本。") });
     }
 
     // The mouse over a tile: the frame 28 pixels outside it; leaving takes it away.
@@ -250,7 +267,8 @@ private slots:
     {
         Desk d;
         QVERIFY(d.create());
-        QVERIFY(d.addTemplate(QStringLiteral("进账单"), 1, QStringLiteral("显示"), QSize(300, 150)));
+        QVERIFY(
+            d.addTemplate(QStringLiteral("进账单"), 1, QStringLiteral("显示"), QSize(300, 150)));
         d.open();
         QVERIFY(QTest::qWaitForWindowExposed(d.window.get()));
         TilePanel *panel = d.window->panel();
@@ -285,19 +303,23 @@ private slots:
     {
         Desk d;
         QVERIFY(d.create());
-        const QList<QSize> pictures { QSize(300, 150), QSize(900, 600), QSize(), QSize(240, 120), QSize(300, 150),
-            QSize(300, 150), QSize(90, 60) };
+        const QList<QSize> pictures { QSize(300, 150), QSize(900, 600), QSize(), QSize(240, 120),
+            QSize(300, 150), QSize(300, 150), QSize(90, 60) };
         for (int i = 0; i < pictures.size(); ++i)
-            QVERIFY(d.addTemplate(QStringLiteral("模板%1").arg(i + 1), 1, QStringLiteral("显示"), pictures[i]));
-        QVERIFY(d.addTemplate(QStringLiteral("隐藏的"), 1, QStringLiteral("隐藏"), QSize(300, 150)));
-        QVERIFY(d.addTemplate(QStringLiteral("别的帐套"), 2, QStringLiteral("显示"), QSize(300, 150)));
+            QVERIFY(d.addTemplate(
+                QStringLiteral("模板%1").arg(i + 1), 1, QStringLiteral("显示"), pictures[i]));
+        QVERIFY(
+            d.addTemplate(QStringLiteral("隐藏的"), 1, QStringLiteral("隐藏"), QSize(300, 150)));
+        QVERIFY(
+            d.addTemplate(QStringLiteral("别的帐套"), 2, QStringLiteral("显示"), QSize(300, 150)));
         d.open();
 
         const QList<TileButton *> &t = d.window->panel()->tiles();
         QCOMPARE(t.size(), 7);
         // Thumbnails are a third of the picture, capped at 215 x 80; no picture: no.bmp (120 x 80).
-        const QList<QRect> expected { QRect(35, 40, 100, 50), QRect(170, 40, 215, 80), QRect(420, 40, 120, 80),
-            QRect(48, 175, 80, 40), QRect(163, 175, 100, 50), QRect(298, 175, 100, 50), QRect(48, 280, 30, 20) };
+        const QList<QRect> expected { QRect(35, 40, 100, 50), QRect(170, 40, 215, 80),
+            QRect(420, 40, 120, 80), QRect(48, 175, 80, 40), QRect(163, 175, 100, 50),
+            QRect(298, 175, 100, 50), QRect(48, 280, 30, 20) };
         for (int i = 0; i < 7; ++i) {
             QCOMPARE(t[i]->geometry(), expected[i]);
             QCOMPARE(t[i]->toolTip(), QStringLiteral("模板%1").arg(i + 1));
@@ -309,14 +331,76 @@ private slots:
         QCOMPARE(d.window->templateActions()[6]->objectName(), QStringLiteral("PJ6"));
         QVERIFY(!d.window->panel()->hoverFrame().isValid());
         // The scratch folder holds the thumbnails.
-        QVERIFY(!QDir(d.f.session->paths().thumbnailDir()).entryList({ QStringLiteral("2*.bmp") }).isEmpty());
+        QVERIFY(!QDir(d.f.session->paths().thumbnailDir())
+                     .entryList({ QStringLiteral("2*.bmp") })
+                     .isEmpty());
+    }
+
+    void designFromTiles_data()
+    {
+        QTest::addColumn<bool>("parameter"); // 在开票界面显示票据设计按钮
+        QTest::addColumn<QStringList>("modules");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("parameter and a design right")
+            << true << QStringList { QStringLiteral("PJ21"), QStringLiteral("PJ31") } << true;
+        QTest::newRow("parameter without a design right")
+            << true << QStringList { QStringLiteral("PJ21"), QStringLiteral("PJ25") } << false;
+        QTest::newRow("design right, parameter off")
+            << false << QStringList { QStringLiteral("PJ31") } << false;
+    }
+    // With design offered a tile's popup designs and deletes its template and the panel
+    // still offers new and import; otherwise the tiles have no popup, as before.
+    void designFromTiles()
+    {
+        QFETCH(bool, parameter);
+        QFETCH(QStringList, modules);
+        QFETCH(bool, offered);
+        Desk d;
+        QVERIFY(d.create(modules));
+        d.f.session->flags().PShowPjsj = parameter;
+        QVERIFY(d.addTemplate(QStringLiteral("支票"), 1, QStringLiteral("显示"), QSize(300, 150)));
+        QVERIFY(
+            d.addTemplate(QStringLiteral("进账单"), 1, QStringLiteral("显示"), QSize(300, 150)));
+        d.open();
+        QCOMPARE(d.window->panel()->tiles().size(), 2);
+        TileButton *tile = d.window->panel()->tiles()[1];
+        QMenu *popup = d.window->ticketPopup();
+
+        QCOMPARE(tile->contextMenuPolicy() == Qt::CustomContextMenu, offered);
+        emit tile->customContextMenuRequested(QPoint(5, 5));
+        QCOMPARE(popup->isVisible(), offered);
+        emit d.window->panel()->customContextMenuRequested(QPoint(2, 2));
+        QCOMPARE(popup->isVisible(), offered);
+        if (!offered)
+            return;
+        // beside the tiles: new and import only
+        QVERIFY(!menuAction(popup, QStringLiteral("票据设计"))->isEnabled());
+        QVERIFY(!menuAction(popup, QStringLiteral("删除票据"))->isEnabled());
+        QVERIFY(menuAction(popup, QStringLiteral("新建票据"))->isEnabled());
+        QVERIFY(menuAction(popup, QStringLiteral("票据导入"))->isEnabled());
+        popup->hide();
+
+        emit tile->customContextMenuRequested(QPoint(5, 5));
+        QVERIFY(popup->isVisible());
+        QVERIFY(menuAction(popup, QStringLiteral("票据设计"))->isEnabled());
+        QVERIFY(menuAction(popup, QStringLiteral("删除票据"))->isEnabled());
+        QVERIFY(menuAction(popup, QStringLiteral("新建票据"))->isEnabled());
+        QVERIFY(menuAction(popup, QStringLiteral("票据导入"))->isEnabled());
+        menuAction(popup, QStringLiteral("票据设计"))->trigger();
+        menuAction(popup, QStringLiteral("删除票据"))->trigger();
+        QCOMPARE(d.functions->calls,
+            (QStringList { QStringLiteral("workspace 1 进账单 t2"), QStringLiteral("delete 2") }));
+        // the tiles are built again after each, with their popups
+        QCOMPARE(d.window->panel()->tiles().size(), 2);
+        QCOMPARE(d.window->panel()->tiles()[0]->contextMenuPolicy(), Qt::CustomContextMenu);
     }
 
     void emptyAccountSet()
     {
         Desk d;
         QVERIFY(d.create());
-        QVERIFY(d.addTemplate(QStringLiteral("别的帐套"), 2, QStringLiteral("显示"), QSize(300, 150)));
+        QVERIFY(
+            d.addTemplate(QStringLiteral("别的帐套"), 2, QStringLiteral("显示"), QSize(300, 150)));
         d.open();
         QVERIFY(d.window->panel()->tiles().isEmpty());
         QMenu *popup = d.window->ticketPopup();
@@ -337,9 +421,9 @@ private slots:
         const QString ws = QStringLiteral("workspace 2 支票 t5");
         QTest::newRow("closed") << QList<int> { 0 } << QStringList { ws };
         QTest::newRow("created is no reopen") << QList<int> { 1 } << QStringList { ws };
-        QTest::newRow("lists then new bill")
-            << QList<int> { 2, 4, 3, 0 }
-            << QStringList { ws, QStringLiteral("preissued 7 t5"), ws, ws, QStringLiteral("printed 7 t5"), ws };
+        QTest::newRow("lists then new bill") << QList<int> { 2, 4, 3, 0 }
+                                             << QStringList { ws, QStringLiteral("preissued 7 t5"),
+                                                    ws, ws, QStringLiteral("printed 7 t5"), ws };
     }
     // After the workspace the main window does what its result code asks and opens
     // the workspace again after a list.
@@ -359,7 +443,8 @@ private slots:
     {
         Desk d;
         QVERIFY(d.create());
-        QVERIFY(d.addTemplate(QStringLiteral("进账单"), 1, QStringLiteral("显示"), QSize(300, 150), 3));
+        QVERIFY(
+            d.addTemplate(QStringLiteral("进账单"), 1, QStringLiteral("显示"), QSize(300, 150), 3));
         d.open();
         QCOMPARE(d.window->panel()->tiles().size(), 1);
         d.window->panel()->tiles()[0]->click();
@@ -377,7 +462,8 @@ private slots:
         QTest::newRow("short name") << QStringLiteral("现金[现]") << QStringLiteral("现") << 21;
         QTest::newRow("chinese") << QStringLiteral("票据编号") << QStringLiteral("票据编号") << 84;
         QTest::newRow("ascii") << QStringLiteral("ABC") << QStringLiteral("ABC") << 31;
-        QTest::newRow("mixed short name") << QStringLiteral("系统设置[Sys设]") << QStringLiteral("Sys设") << 53;
+        QTest::newRow("mixed short name")
+            << QStringLiteral("系统设置[Sys设]") << QStringLiteral("Sys设") << 53;
     }
     void shortcutWidth()
     {
@@ -393,10 +479,14 @@ private slots:
     {
         Desk d;
         QVERIFY(d.create({ QStringLiteral("PJ42") }));
-        QVERIFY(d.addTemplate(QStringLiteral("进账单"), 1, QStringLiteral("隐藏"), QSize(300, 150), 4));
-        QVERIFY(d.addShortcut(QStringLiteral("PJ21"), QStringLiteral("票据编号[编号]"), QStringLiteral("0"), 2));
-        QVERIFY(d.addShortcut(QStringLiteral("PJ42"), QStringLiteral("现金[现]"), QStringLiteral("0"), 1));
-        QVERIFY(d.addShortcut(QStringLiteral("1"), QStringLiteral("进账单"), QStringLiteral("1"), 3));
+        QVERIFY(
+            d.addTemplate(QStringLiteral("进账单"), 1, QStringLiteral("隐藏"), QSize(300, 150), 4));
+        QVERIFY(d.addShortcut(
+            QStringLiteral("PJ21"), QStringLiteral("票据编号[编号]"), QStringLiteral("0"), 2));
+        QVERIFY(d.addShortcut(
+            QStringLiteral("PJ42"), QStringLiteral("现金[现]"), QStringLiteral("0"), 1));
+        QVERIFY(
+            d.addShortcut(QStringLiteral("1"), QStringLiteral("进账单"), QStringLiteral("1"), 3));
         d.open();
         const QList<QToolButton *> &b = d.window->shortcutButtons();
         QCOMPARE(b.size(), 3);
@@ -425,8 +515,9 @@ private slots:
         QTest::addColumn<bool>("deleted");
         QTest::addColumn<QStringList>("texts");
         const QString ask = QStringLiteral("是否要删除此信息！");
-        QTest::newRow("has templates") << true << Answer::Yes << false
-                                       << QStringList { ask, QStringLiteral("该类别的票据不为空,不能删除！") };
+        QTest::newRow("has templates")
+            << true << Answer::Yes << false
+            << QStringList { ask, QStringLiteral("该类别的票据不为空,不能删除！") };
         QTest::newRow("answered no") << false << Answer::No << false << QStringList { ask };
         QTest::newRow("empty") << false << Answer::Yes << true << QStringList { ask };
     }
@@ -446,7 +537,8 @@ private slots:
         draft.name = QStringLiteral("汇票");
         QVERIFY(store.save(draft) > 0);
         if (withTemplate)
-            QVERIFY(d.addTemplate(QStringLiteral("现金支票"), 2, QStringLiteral("隐藏"), QSize(), code));
+            QVERIFY(d.addTemplate(
+                QStringLiteral("现金支票"), 2, QStringLiteral("隐藏"), QSize(), code));
         d.open();
         d.window->showCategoryView();
         QCOMPARE(d.window->panel()->tiles().size(), 2);
@@ -456,8 +548,9 @@ private slots:
         d.window->deleteCategory(code);
         QCOMPARE(d.f.messages.texts(), texts);
         QCOMPARE(d.f.scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
-                                .arg(d.f.id(QStringLiteral("tb_pjzl")), d.f.id(QStringLiteral("种类编码"))),
-                     { code })
+                                .arg(d.f.id(QStringLiteral("tb_pjzl")),
+                                    d.f.id(QStringLiteral("种类编码"))),
+                        { code })
                      .toInt(),
             deleted ? 0 : 1);
         QCOMPARE(d.window->panel()->tiles().size(), deleted ? 1 : 2);
@@ -479,7 +572,114 @@ private slots:
         QVERIFY(!d.window->isVisible());
         QVERIFY(!QFileInfo::exists(scratch));
         QCOMPARE(d.f.messages.texts(),
-            (QStringList { QStringLiteral("您是否要退出此系统?"), QStringLiteral("您是否要退出此系统?") }));
+            (QStringList {
+                QStringLiteral("您是否要退出此系统?"), QStringLiteral("您是否要退出此系统?") }));
+    }
+
+    void menuMnemonics_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("key");
+        QTest::newRow("票据打印") << 0 << QStringLiteral("票据打印(&P)") << int(Qt::Key_P);
+        QTest::newRow("票据管理") << 1 << QStringLiteral("票据管理(&B)") << int(Qt::Key_B);
+        QTest::newRow("系统管理") << 2 << QStringLiteral("系统管理(&S)") << int(Qt::Key_S);
+        QTest::newRow("帐套管理") << 3 << QStringLiteral("帐套管理(&A)") << int(Qt::Key_A);
+        QTest::newRow("关于") << 4 << QStringLiteral("关于(&H)") << int(Qt::Key_H);
+    }
+    // Each menu title keeps the product's caption with an Alt key after it, and the
+    // key opens that menu.
+    void menuMnemonics()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, title);
+        QFETCH(int, key);
+        Desk d;
+        QVERIFY(d.create());
+        QVERIFY(d.addTemplate(QStringLiteral("转账支票"), 1, QStringLiteral("显示"), QSize()));
+        d.open();
+        QVERIFY(QTest::qWaitForWindowActive(d.window.get()));
+        QMenuBar *bar = d.window->menuBar();
+        QCOMPARE(bar->actions().size(), 5);
+        QAction *menu = bar->actions().at(index);
+        QCOMPARE(menu->text(), title);
+        QTest::keyClick(d.window.get(), Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(bar->activeAction(), menu);
+        QTRY_VERIFY(menu->menu()->isVisible());
+    }
+
+    void menuBarFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("templates"); // without any the first menu is empty
+        QTest::newRow("F10") << int(Qt::Key_F10) << true;
+        QTest::newRow("F10, no templates") << int(Qt::Key_F10) << false;
+        QTest::newRow("Alt alone") << int(Qt::Key_Alt) << true;
+    }
+    // F10 and Alt alone take the keyboard to the first menu, wherever the focus was.
+    void menuBarFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, templates);
+        Desk d;
+        QVERIFY(d.create());
+        if (templates)
+            QVERIFY(d.addTemplate(QStringLiteral("转账支票"), 1, QStringLiteral("显示"), QSize()));
+        d.open();
+        QVERIFY(QTest::qWaitForWindowActive(d.window.get()));
+        QMenuBar *bar = d.window->menuBar();
+        QVERIFY(!bar->activeAction());
+        QWidget *from = d.window->panel()->tiles().isEmpty()
+            ? static_cast<QWidget *>(d.window.get())
+            : d.window->panel()->tiles().first();
+        QTest::keyClick(from, Qt::Key(key));
+        QCOMPARE(bar->activeAction(), bar->actions().first());
+        // the keys go on from there: Right to the next menu
+        QWidget *keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : bar;
+        QTest::keyClick(keys, Qt::Key_Right);
+        QCOMPARE(bar->activeAction(), bar->actions().at(1));
+    }
+
+    // Many templates on an 800 x 600 screen: the panel scrolls down to the last tile
+    // and its name instead of cutting them off.
+    void tilesScrollOnASmallScreen()
+    {
+        Desk d;
+        QVERIFY(d.create());
+        for (int i = 1; i <= 15; ++i)
+            QVERIFY(d.addTemplate(
+                QStringLiteral("模板%1").arg(i), 1, QStringLiteral("显示"), QSize(300, 150)));
+        d.open();
+        QVERIFY(QTest::qWaitForWindowExposed(d.window.get()));
+        d.window->resize(800, 600);
+        QTRY_COMPARE(d.window->size(), QSize(800, 600));
+        QCoreApplication::processEvents();
+
+        TilePanel *panel = d.window->panel();
+        QScrollArea *scroll = d.window->panelScroll();
+        QVERIFY(scroll);
+        QCOMPARE(panel->parentWidget(), scroll->viewport());
+        QCOMPARE(panel->tiles().size(), 15);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+
+        const QRect view = scroll->viewport()->rect();
+        TileButton *last = panel->tiles().last();
+        const QRect tile(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+        QVERIFY2(view.contains(tile), qPrintable(QStringLiteral("tile at %1").arg(tile.y())));
+        const QRect name = panel->nameRect(panel->names().last())
+                               .translated(panel->mapTo(scroll->viewport(), QPoint(0, 0)));
+        QVERIFY2(view.contains(name), qPrintable(QStringLiteral("name at %1").arg(name.y())));
+        // every tile with its hover frame lies on the panel
+        for (const TileButton *t : panel->tiles())
+            QVERIFY(panel->rect().contains(t->geometry().adjusted(-28, -28, 28, 28)));
+
+        // a view with few tiles needs no scrolling again
+        d.window->showFunctionView(Tfrmmain::AccountSets);
+        QTRY_VERIFY(!bar->isVisible());
     }
 };
 

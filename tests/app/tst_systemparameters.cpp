@@ -16,6 +16,8 @@ private:
     {
         QString why;
         QVERIFY2(f.create(Engine::SQLite, &why), qPrintable(why));
+        // the lookups see only the schemes a case adds
+        QVERIFY(f.removePrinterSchemes());
     }
     // A printer scheme; returns its id.
     int addScheme(int paper, int orientation, int align, int h, int v, bool isDefault)

@@ -1,4 +1,7 @@
+#include "common/db/dataset.h"
 #include "common/ini/inifile.h"
+#include "common/report/printerpapers.h"
+#include "common/report/reportobject.h"
 #include "common/ui/filedialogs.h"
 #include "templates/designer/elementview.h"
 #include "templates/designer/tcustomdesignreport.h"
@@ -20,10 +23,19 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QUndoStack>
 
 #include <functional>
 
@@ -219,6 +231,8 @@ private slots:
     void paletteAndRulers();
     void keysMoveTheCurrentElementUntilClosed();
     void exportWritesTheTemplateFile();
+    void importOfADamagedFileAsksFirst_data();
+    void importOfADamagedFileAsksFirst();
 
     void fillOpening_data();
     void fillOpening();
@@ -233,6 +247,23 @@ private slots:
     void unprintedPreviewDeletesItsRow();
     void printAtOnceClosesWithZero();
     void printItemsAppliedAgain();
+    void zoomScrollsTheCanvasAndScalesTheRulers_data();
+    void zoomScrollsTheCanvasAndScalesTheRulers();
+    void undoAndRedoButtons();
+
+    void designButtonOffered_data();
+    void designButtonOffered();
+    void designButtonRoundTrip();
+    void newFolderPreviewsAtOnce();
+    void pdfPrinterSaysWhereTheFileWent();
+    void unsavedBillQuestion_data();
+    void unsavedBillQuestion();
+    void reprintAsksFirst_data();
+    void reprintAsksFirst();
+    void statusLineAfterPrint_data();
+    void statusLineAfterPrint();
+    void typedAmountIsLeftBeforeSaving_data();
+    void typedAmountIsLeftBeforeSaving();
 };
 
 // --- pure rules
@@ -351,16 +382,24 @@ void TestModelSpace::templateSave_data()
     QTest::addColumn<bool>("nameTaken"); // another template has the name already
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("registered"); // the new template has its row afterwards
+    QTest::addColumn<QString>("name");
+    const QString name = QStringLiteral("新支票");
     for (const db::Engine e : { db::Engine::SQLite, db::Engine::PostgreSQL }) {
         const char *pg = e == db::Engine::PostgreSQL ? ", postgresql" : "";
         QTest::addRow("saved%s", pg)
-            << e << QStringLiteral("收款人") << false << QStringLiteral("保存完毕") << true;
+            << e << QStringLiteral("收款人") << false << QStringLiteral("保存完毕") << true << name;
         QTest::addRow("name taken%s", pg)
             << e << QStringLiteral("收款人") << true
-            << QStringLiteral("模板名称已存在，请更换一个名称再尝试保存") << false;
+            << QStringLiteral("模板名称已存在，请更换一个名称再尝试保存") << false << name;
         QTest::addRow("caption no column can have%s", pg)
             << e << QStringLiteral("金额) x") << false
-            << QStringLiteral("不合法的组件名，请保证组件名没有非法字符，保存失败") << true;
+            << QStringLiteral("不合法的组件名，请保证组件名没有非法字符，保存失败") << true << name;
+        QTest::addRow("name longer than the registry holds%s", pg)
+            << e << QStringLiteral("收款人") << false
+            << QStringLiteral("模板名称不能超过100个字符") << false << QString(101, u'票');
+        QTest::addRow("name with a control character%s", pg)
+            << e << QStringLiteral("收款人") << false
+            << QStringLiteral("模板名称不能包含控制字符") << false << QStringLiteral("新\x1b[2J支票");
     }
 }
 
@@ -370,6 +409,7 @@ void TestModelSpace::templateSave()
     QFETCH(bool, nameTaken);
     QFETCH(QString, message);
     QFETCH(bool, registered);
+    QFETCH(QString, name);
     Desk d;
     KVX_DESK(d);
     if (nameTaken)
@@ -377,7 +417,7 @@ void TestModelSpace::templateSave()
     const int before = d.modelRows();
 
     SurfaceModel s;
-    s.setModelName(QStringLiteral("新支票"));
+    s.setModelName(name);
     s.setModelIdx(3);
     s.setMTop(4);
     s.setMLeft(-2);
@@ -438,7 +478,10 @@ void TestModelSpace::templateSave()
             .toInt(),
         -2);
     QVERIFY(!d.app.conn().resolveColumn(table, caption).isEmpty());
-    QVERIFY(!QFile::exists(m.stagingFile()));
+    // nothing staged in the program folder
+    QVERIFY(QDir(d.app.session->paths().home())
+                .entryList({ QStringLiteral("*.mf") }, QDir::Files)
+                .isEmpty());
 
     // the stored file loads back as the same template
     const QByteArray obj
@@ -573,6 +616,8 @@ void TestModelSpace::closing_data()
         << 1 << true << QString() << int(Answer::Yes) << false << true << 0 << 0;
     QTest::newRow("existing, tool chosen, no")
         << 1 << true << QStringLiteral("tool") << int(Answer::No) << true << true << 0 << 0;
+    QTest::newRow("existing, tool chosen, cancel stays open")
+        << 1 << true << QStringLiteral("tool") << int(Answer::Cancel) << true << false << 0 << 0;
     QTest::newRow("existing, changed then saved")
         << 1 << true << QStringLiteral("tool+save") << int(Answer::No) << false << true << 0 << 0;
     QTest::newRow("existing, yes but the save fails: stays open")
@@ -735,6 +780,78 @@ void TestModelSpace::exportWritesTheTemplateFile()
     QVERIFY(!w.isVisible());
 }
 
+void TestModelSpace::importOfADamagedFileAsksFirst_data()
+{
+    QTest::addColumn<int>("answer"); // to the question; -1: none given, the default counts
+    QTest::addColumn<bool>("registered");
+    QTest::newRow("yes: designed, registered by its save") << int(Answer::Yes) << true;
+    QTest::newRow("no") << int(Answer::No) << false;
+    QTest::newRow("no answer: No is preselected") << -1 << false;
+}
+
+// A file cut short inside its second element reads as a template with one element
+// and a blank one: the operator sees what is missing and decides; No leaves nothing.
+void TestModelSpace::importOfADamagedFileAsksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, registered);
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    QVERIFY(d.app.exec(QStringLiteral("insert into %1 (%2) values (?)")
+                           .arg(d.id(QStringLiteral("tb_pjzl")), d.id(QStringLiteral("种类名称"))),
+        { QStringLiteral("支票") }));
+    QFile fixture(test::fixture(QStringLiteral("templates/cheque.mf")));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QByteArray cheque = fixture.readAll();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("转账支票.mf"));
+    {
+        QFile cut(file);
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(cheque.left(cheque.indexOf("CompObj=", cheque.indexOf("[Comp1]"))));
+    }
+    RecordingFileDialogs dialogs;
+    dialogs.answers.enqueue(file);
+    d.app.session->setFileDialogs(&dialogs);
+    const int models = d.modelRows();
+    const QStringList tables = d.app.conn().tables().value;
+    if (answer >= 0)
+        d.app.messages.enqueue(Answer(answer));
+
+    WorkspaceRequest r;
+    r.mode = WorkspaceRequest::NewTemplate;
+    r.import = true;
+    r.category = QStringLiteral("1");
+    TFrm_ModelSpace w(*d.app.session, r);
+    w.setDialogRunner([](QDialog &dialog) {
+        // "..." chooses the file, then "确定"
+        dialog.findChild<QAbstractButton *>(QStringLiteral("SBBrowse"))->click();
+        dialog.accept();
+        return dialog.result();
+    });
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(d.app.messages.shown.value(0),
+        (RecordingMessages::Shown { QStringLiteral("提示"),
+            QStringLiteral("模板文件中以下内容已损坏，未能完整读取：\nComp1 CompObj: missing\n\n"
+                           "仍要导入这个不完整的模板吗？"),
+            MessageIcon::Question }));
+    if (!registered) {
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(d.modelRows(), models);
+        QCOMPARE(d.app.conn().tables().value, tables);
+        return;
+    }
+    QVERIFY(w.designBar()->isVisible());
+    QCOMPARE(w.surface()->model().elements().size(), 2);
+    w.button(QStringLiteral("保存"))->click();
+    QCOMPARE(d.app.messages.lastText(), QStringLiteral("保存完毕"));
+    QCOMPARE(d.modelRows(), models + 1);
+    const QString table = w.model().tableName();
+    QCOMPARE(d.app.conn().columns(table).value, BillFixedColumns() << QStringLiteral("出票日期"));
+    w.close();
+}
+
 // --- fill window
 // ------------------------------------------------------------------------------------------------
 
@@ -813,8 +930,7 @@ void TestModelSpace::billNumbersFollowTheRegisteredName()
     });
     QVERIFY(!original.isEmpty());
     TemplateRegistry registry(d.app.conn());
-    const auto copy = registry.saveAs(original, QStringLiteral("支票副本"),
-        d.app.session->paths().file(QStringLiteral("tmp1.mf")));
+    const auto copy = registry.saveAs(original, QStringLiteral("支票副本"));
     QVERIFY2(copy.ok(), qPrintable(copy.error.text()));
     const QString table = copy.value.fileName;
     QVERIFY(table != original);
@@ -988,6 +1104,7 @@ void TestModelSpace::unprintedPreviewDeletesItsRow()
     Desk d;
     KVX_SQLITE_DESK(d);
     const QString table = d.chequeTemplate();
+    QVERIFY(d.app.removePrinterSchemes());
     if (withScheme)
         QVERIFY(d.addDefaultScheme() > 0);
     d.output.printFromPreview = printFromPreview;
@@ -1068,6 +1185,510 @@ void TestModelSpace::printItemsAppliedAgain()
     TMyElement *box = w.surface()->model().elements().last();
     QCOMPARE(box->kind(), ElementKind::Rect);
     QVERIFY(viewOf(w, box)->isVisible());
+}
+
+void TestModelSpace::zoomScrollsTheCanvasAndScalesTheRulers_data()
+{
+    QTest::addColumn<QString>("typed"); // into the zoom box; empty: Ctrl++ twice
+    QTest::addColumn<int>("percent");
+    QTest::newRow("typed 200") << "200" << 200;
+    QTest::newRow("typed with the sign") << "300%" << 300;
+    QTest::newRow("beyond the range") << "900" << 400;
+    QTest::newRow("Ctrl++ twice") << "" << 150;
+}
+
+// Zoomed, the whole page can be scrolled into view, the box shows the zoom, and the
+// rulers' marks lie over the surface pixels they name.
+void TestModelSpace::zoomScrollsTheCanvasAndScalesTheRulers()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, percent);
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    WorkspaceRequest r;
+    r.mode = WorkspaceRequest::Design;
+    r.tableName = d.chequeTemplate();
+    TFrm_ModelSpace w(*d.app.session, r);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(600, 400);
+    QComboBox *box = w.zoomBox();
+    QVERIFY(box);
+    QCOMPARE(box->objectName(), QStringLiteral("ZoomBox"));
+    QCOMPARE(box->currentText(), QStringLiteral("100%"));
+    QCOMPARE(box->itemText(0), QStringLiteral("50%"));
+    QCOMPARE(box->itemText(box->count() - 1), QStringLiteral("400%"));
+
+    if (typed.isEmpty()) {
+        w.surface()->drawArea()->setFocus();
+        QTRY_VERIFY(w.surface()->drawArea()->hasFocus());
+        QTest::keySequence(w.surface()->drawArea(), QKeySequence(QKeySequence::ZoomIn));
+        QTest::keySequence(w.surface()->drawArea(), QKeySequence(QKeySequence::ZoomIn));
+    } else {
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), typed);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    }
+    const double zoom = percent / 100.0;
+    QCOMPARE(w.surface()->zoom(), zoom);
+    QCOMPARE(box->currentText(), QString::number(percent) + QLatin1Char('%'));
+    QCOMPARE(w.surface()->size(), QSize(400, 200) * zoom);
+    QCoreApplication::processEvents();
+
+    // scrolled to the end, the page's far corner is in view
+    auto *scroll = w.findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
+    QVERIFY(scroll);
+    QWidget *surface = w.surface();
+    const QRect page(surface->mapTo(w.drawingPanel(), QPoint(0, 0)), surface->size());
+    QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(scroll->horizontalScrollBar()->maximum() + scroll->viewport()->width(),
+        w.drawingPanel()->width());
+    QCOMPARE(scroll->verticalScrollBar()->maximum() + scroll->viewport()->height(),
+        w.drawingPanel()->height());
+    QVERIFY(w.drawingPanel()->rect().contains(page));
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const QPoint corner
+        = surface->mapTo(scroll->viewport(), QPoint(surface->width() - 1, surface->height() - 1));
+    QVERIFY2(scroll->viewport()->rect().contains(corner),
+        qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
+
+    // the rulers span the panel and their marks follow the zoom
+    QCOMPARE(w.horizontalRuler()->width(), w.drawingPanel()->width());
+    QCOMPARE(w.verticalRuler()->height(), w.drawingPanel()->height());
+    QCOMPARE(w.horizontalRuler()->scale(), zoom);
+    QCOMPARE(w.verticalRuler()->scale(), zoom);
+    TMyElement *payee = w.surface()->model().findByCaption(QStringLiteral("收款人"));
+    TMyElement *cell = w.surface()->model().findByCaption(QStringLiteral("金额"));
+    for (TMyElement *e : { payee, cell }) {
+        const QPoint at = viewOf(w, e)->mapTo(w.drawingPanel(), QPoint(0, 0));
+        QCOMPARE(w.horizontalRuler()->pixelOf(e->left()), at.x());
+        QCOMPARE(w.verticalRuler()->pixelOf(e->top()), at.y());
+    }
+    w.surface()->model().select(payee);
+    QTRY_VERIFY(w.horizontalRuler()->barVisible());
+    QCOMPARE(w.horizontalRuler()->barLength(), viewOf(w, payee)->width());
+    QCOMPARE(w.verticalRuler()->barLength(), viewOf(w, payee)->height());
+    d.app.messages.enqueue(Answer::No);
+    w.close();
+}
+
+void TestModelSpace::undoAndRedoButtons()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    WorkspaceRequest r;
+    r.mode = WorkspaceRequest::Design;
+    r.tableName = d.chequeTemplate();
+    TFrm_ModelSpace w(*d.app.session, r);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QAbstractButton *undo = w.button(QStringLiteral("撤销"));
+    QAbstractButton *redo = w.button(QStringLiteral("重做"));
+    QVERIFY(undo && redo);
+    QCOMPARE(undo->parentWidget(), w.designBar());
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+
+    const qsizetype count = w.surface()->model().elements().size();
+    w.button(QStringLiteral("金额"))->click();
+    QTest::mouseClick(w.surface()->drawArea(), Qt::LeftButton, {}, QPoint(250, 120));
+    QCOMPARE(w.surface()->model().elements().size(), count + 1);
+    QVERIFY(undo->isEnabled());
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QCOMPARE(w.surface()->model().elements().size(), count);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
+    QTest::mouseClick(redo, Qt::LeftButton);
+    QCOMPARE(w.surface()->model().elements().size(), count + 1);
+    QCOMPARE(w.surface()->model().elements().last()->bounds().topLeft(), QPoint(250, 120));
+    QVERIFY(!redo->isEnabled());
+    d.app.messages.enqueue(Answer::No);
+    w.close();
+}
+
+// --- template design from the fill window, printing and unsaved bills
+// -------------------------------------------------------------------------------
+
+namespace {
+
+void offerDesign(Desk &d, bool parameter, const QStringList &modules)
+{
+    d.app.session->flags().PShowPjsj = parameter;
+    d.app.session->login().modules = modules;
+}
+
+QString storedColumn(Desk &d, const QString &table, const QString &column, qint64 rowId)
+{
+    return d
+        .scalar(QStringLiteral("select %1 from %2 where %3 = ?")
+                    .arg(d.id(column), d.id(table), d.id(QStringLiteral("ID"))),
+            { rowId })
+        .toString();
+}
+
+} // namespace
+
+void TestModelSpace::designButtonOffered_data()
+{
+    QTest::addColumn<bool>("parameter"); // 在开票界面显示票据设计按钮
+    QTest::addColumn<QStringList>("modules");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("parameter and a design right")
+        << true << QStringList { QStringLiteral("PJ21"), QStringLiteral("PJ31") } << true;
+    QTest::newRow("parameter without a design right")
+        << true << QStringList { QStringLiteral("PJ21"), QStringLiteral("PJ25") } << false;
+    QTest::newRow("design right, parameter off")
+        << false << QStringList { QStringLiteral("PJ31") } << false;
+}
+
+void TestModelSpace::designButtonOffered()
+{
+    QFETCH(bool, parameter);
+    QFETCH(QStringList, modules);
+    QFETCH(bool, offered);
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    offerDesign(d, parameter, modules);
+    TFrm_ModelSpace w(*d.app.session, d.fill(d.chequeTemplate()));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *design = w.findChild<QToolButton *>(QStringLiteral("SBDesign"));
+    QVERIFY(design);
+    QCOMPARE(design->text(), QStringLiteral("票据设计"));
+    QCOMPARE(design->isVisible(), offered);
+}
+
+// "票据设计" closes the fill window (asking for the typed bill), designs the template
+// in a window of its own and comes back to the same bill on the template as saved.
+void TestModelSpace::designButtonRoundTrip()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    offerDesign(d, true, { QStringLiteral("PJ31") });
+    const QString table = d.chequeTemplate();
+    QStringList seen;
+    qint64 billId = 0;
+    const int result = RunWorkspace(*d.app.session, d.fill(table), [&](TFrm_ModelSpace &w) {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        seen << QStringLiteral("%1 %2 %3")
+                    .arg(w.model().mode())
+                    .arg(w.model().tableName())
+                    .arg(w.model().recordId());
+        if (seen.size() == 1) {
+            elementNamed<TMyEdit>(w, QStringLiteral("收款人"))->textEdited(QStringLiteral("王五"));
+            d.app.messages.enqueue(Answer::Yes); // save the bill first
+            w.findChild<QToolButton *>(QStringLiteral("SBDesign"))->click();
+            QVERIFY(!w.isVisible());
+            billId = w.model().recordId();
+        } else if (seen.size() == 2) {
+            QVERIFY(w.designBar()->isVisible());
+            QVERIFY(!w.fillBar()->isVisible());
+            // a new element, saved with the template
+            w.button(QStringLiteral("编辑"))->click();
+            QTest::mouseClick(w.surface()->drawArea(), Qt::LeftButton, {}, QPoint(250, 150));
+            w.button(QStringLiteral("保存"))->click();
+            w.close();
+        } else {
+            QVERIFY(w.fillBar()->isVisible());
+            QCOMPARE(
+                elementNamed<TMyEdit>(w, QStringLiteral("收款人"))->text(), QStringLiteral("王五"));
+            QCOMPARE(w.surface()->model().elements().size(), 5);
+            w.button(QStringLiteral("关闭(&C)"))->click();
+        }
+    });
+    QCOMPARE(result, int(WorkspaceClosed));
+    QVERIFY(billId > 0);
+    QCOMPARE(seen,
+        (QStringList { QStringLiteral("2 %1 0").arg(table), QStringLiteral("1 %1 0").arg(table),
+            QStringLiteral("2 %1 %2").arg(table).arg(billId) }));
+    QCOMPARE(d.app.messages.texts(),
+        (QStringList { QStringLiteral("是否保存当前票据?"), QStringLiteral("保存完毕") }));
+    QCOMPARE(d.rows(table), 1);
+}
+
+// A new program folder has a default scheme: preview works before anyone has been to
+// the printer settings.
+void TestModelSpace::newFolderPreviewsAtOnce()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    db::Dataset q(d.app.conn());
+    QVERIFY(!q.open(QStringLiteral("select * from %1").arg(d.id(QStringLiteral("tb_setprinter"))))
+                 .isError());
+    QCOMPARE(q.recordCount(), 1);
+    q.first();
+    QCOMPARE(
+        q.asString(QStringLiteral("打印机名称")), report::PrinterPapers::defaultOrPdfPrinter());
+    QCOMPARE(q.asInteger(QStringLiteral("纸张类型")), 9); // A4
+    QCOMPARE(q.asInteger(QStringLiteral("打印方向")), 1); // 纵向
+    QVERIFY(q.asBoolean(QStringLiteral("缺省")));
+
+    TFrm_ModelSpace w(*d.app.session, d.fill(d.chequeTemplate()));
+    w.setReportOutput(&d.output);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    elementNamed<TMyEdit>(w, QStringLiteral("收款人"))->textEdited(QStringLiteral("赵六"));
+    w.button(QStringLiteral("预览(&W)"))->click();
+    QCOMPARE(d.output.previews, 1);
+    QVERIFY(d.app.messages.shown.isEmpty());
+}
+
+// Without a printer the default scheme prints to a PDF file in the program folder,
+// and the status line says where it went.
+void TestModelSpace::pdfPrinterSaysWhereTheFileWent()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    QVERIFY(d.app.exec(
+        QStringLiteral("update %1 set %2 = ?")
+            .arg(d.id(QStringLiteral("tb_setprinter")), d.id(QStringLiteral("打印机名称"))),
+        { report::PrinterPapers::pdfPrinter() }));
+    const QString table = d.chequeTemplate();
+    TFrm_ModelSpace w(*d.app.session, d.fill(table)); // the engine's own output
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    elementNamed<TMyEdit>(w, QStringLiteral("收款人"))->textEdited(QStringLiteral("王五"));
+    w.button(QStringLiteral("打印(&P)"))->click();
+    QVERIFY2(d.app.messages.shown.isEmpty(), qPrintable(d.app.messages.texts().join(u'\n')));
+    QCOMPARE(d.state(table, w.model().recordId()).toInt(), 1);
+    const QStringList files
+        = QDir(d.app.session->paths().pdfDir()).entryList({ QStringLiteral("*.pdf") });
+    QCOMPARE(files.size(), 1);
+    const QString file = d.app.session->paths().pdfDir() + u'/' + files.first();
+    QFile pdf(file);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+    QCOMPARE(w.statusLine()->text(),
+        QStringLiteral("已送往打印机 PDF 文件，文件：") + QDir::toNativeSeparators(file));
+}
+
+void TestModelSpace::unsavedBillQuestion_data()
+{
+    QTest::addColumn<QString>("closer"); // a fill bar button; empty: the title bar's cross
+    QTest::addColumn<int>("code"); // its result code
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("rows"); // bills stored afterwards
+
+    const QList<std::pair<QString, int>> closers {
+        { QStringLiteral("关闭(&C)"), 0 },
+        { QStringLiteral("预开票据列表(&L)"), 2 },
+        { QStringLiteral("已打印查询列表(&M)"), 3 },
+        { QStringLiteral("新开票(&N)"), 4 },
+        { QString(), 0 },
+    };
+    for (const auto &[closer, code] : closers) {
+        const QString name = closer.isEmpty() ? QStringLiteral("cross") : closer;
+        QTest::addRow("%s, yes saves", qPrintable(name))
+            << closer << code << true << int(Answer::Yes) << true << true << 1;
+        QTest::addRow("%s, no discards", qPrintable(name))
+            << closer << code << true << int(Answer::No) << true << true << 0;
+        QTest::addRow("%s, cancel stays", qPrintable(name))
+            << closer << code << true << int(Answer::Cancel) << true << false << 0;
+    }
+    QTest::newRow("nothing typed")
+        << QStringLiteral("关闭(&C)") << 0 << false << int(Answer::Cancel) << false << true << 0;
+}
+
+void TestModelSpace::unsavedBillQuestion()
+{
+    QFETCH(QString, closer);
+    QFETCH(int, code);
+    QFETCH(bool, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    QFETCH(int, rows);
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    const QString table = d.chequeTemplate();
+    TFrm_ModelSpace w(*d.app.session, d.fill(table));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (typed)
+        elementNamed<TMyEdit>(w, QStringLiteral("收款人"))->textEdited(QStringLiteral("钱七"));
+    QCOMPARE(w.model().billChanged(), typed);
+
+    d.app.messages.enqueue(Answer(answer));
+    if (closer.isEmpty())
+        w.close();
+    else
+        w.button(closer)->click();
+    const QList<RecordingMessages::Shown> question { { QStringLiteral("提示"),
+        QStringLiteral("是否保存当前票据?"), MessageIcon::Question } };
+    QCOMPARE(d.app.messages.shown, asked ? question : QList<RecordingMessages::Shown>());
+    QCOMPARE(!w.isVisible(), closed);
+    QCOMPARE(d.rows(table), rows);
+    if (rows == 1)
+        QCOMPARE(storedColumn(d, table, QStringLiteral("收款人"), w.model().recordId()),
+            QStringLiteral("钱七"));
+    if (closed) {
+        QCOMPARE(w.resultCode(), code);
+        return;
+    }
+    // Kept open: the typed bill is still there, and a later close does not carry the
+    // code of the button that was cancelled.
+    QCOMPARE(elementNamed<TMyEdit>(w, QStringLiteral("收款人"))->text(), QStringLiteral("钱七"));
+    QCOMPARE(w.resultCode(), 0);
+    d.app.messages.enqueue(Answer::No);
+    w.close();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.resultCode(), 0);
+}
+
+void TestModelSpace::reprintAsksFirst_data()
+{
+    QTest::addColumn<int>("state"); // StateIdx of the opened bill
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("prints");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("printed, no") << 1 << int(Answer::No) << true << 0 << QStringLiteral("已取消");
+    QTest::newRow("printed, yes") << 1 << int(Answer::Yes) << true << 1
+                                  << QStringLiteral("已送往打印机 Office");
+    QTest::newRow("pre-issued prints at once")
+        << 0 << int(Answer::No) << false << 1 << QStringLiteral("已送往打印机 Office");
+}
+
+void TestModelSpace::reprintAsksFirst()
+{
+    QFETCH(int, state);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(int, prints);
+    QFETCH(QString, status);
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    QVERIFY(d.app.removePrinterSchemes());
+    QVERIFY(d.addDefaultScheme() > 0);
+    const QString table = d.chequeTemplate();
+    const qint64 id = d.insertBill(table, QStringLiteral("孙八"), QString());
+    QVERIFY(d.app.exec(
+        QStringLiteral("update %1 set %2 = ?").arg(d.id(table), d.id(QStringLiteral("StateIdx"))),
+        { state }));
+    TFrm_ModelSpace w(*d.app.session, d.fill(table, id));
+    w.setReportOutput(&d.output);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    d.app.messages.enqueue(Answer(answer));
+    w.button(QStringLiteral("打印(&P)"))->click();
+    QCOMPARE(d.app.messages.texts(),
+        asked ? QStringList { QStringLiteral("该票据已经打印过，是否再次打印?") } : QStringList());
+    QCOMPARE(d.output.prints, prints);
+    QCOMPARE(d.state(table, id).toInt(), prints ? 1 : state);
+    QCOMPARE(w.statusLine()->text(), status);
+}
+
+void TestModelSpace::statusLineAfterPrint_data()
+{
+    QTest::addColumn<bool>("withScheme");
+    QTest::addColumn<bool>("printerWorks");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("printed") << true << true << QStringLiteral("已送往打印机 Office");
+    QTest::newRow("printer refuses") << true << false << QStringLiteral("未打印：卡纸");
+    QTest::newRow("no scheme") << false << true
+                               << QStringLiteral("未打印：请您先到系统管理中设置一台打印机!");
+}
+
+void TestModelSpace::statusLineAfterPrint()
+{
+    QFETCH(bool, withScheme);
+    QFETCH(bool, printerWorks);
+    QFETCH(QString, status);
+    // A printer that jams when told to.
+    class JammingOutput : public FakeOutput
+    {
+    public:
+        bool works = true;
+        Status print(const report::Report &report, const report::RenderOptions &o) override
+        {
+            return works ? FakeOutput::print(report, o) : Status::failure(QStringLiteral("卡纸"));
+        }
+    } output;
+    output.works = printerWorks;
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    QVERIFY(d.app.removePrinterSchemes());
+    if (withScheme)
+        QVERIFY(d.addDefaultScheme() > 0);
+    TFrm_ModelSpace w(*d.app.session, d.fill(d.chequeTemplate()));
+    w.setReportOutput(&output);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.statusLine()->isVisible());
+    QVERIFY(w.statusLine()->text().isEmpty());
+    w.button(QStringLiteral("打印(&P)"))->click();
+    QCOMPARE(w.statusLine()->text(), status);
+}
+
+void TestModelSpace::typedAmountIsLeftBeforeSaving_data()
+{
+    QTest::addColumn<QString>("caption"); // the tool button pressed with the focus in the edit
+    QTest::newRow("保存") << QStringLiteral("保存(&S)");
+    QTest::newRow("打印") << QStringLiteral("打印(&P)");
+}
+
+// The tool buttons take no focus: the amount typed into the focused edit is read into
+// its words and cells before the bill is stored or printed.
+void TestModelSpace::typedAmountIsLeftBeforeSaving()
+{
+    QFETCH(QString, caption);
+    class PageOutput : public FakeOutput
+    {
+    public:
+        QStringList texts;
+        Status print(const report::Report &report, const report::RenderOptions &o) override
+        {
+            for (const auto &obj : report.page(0).objects())
+                if (const auto *t = report::objectAs<report::ReportText>(obj.get()))
+                    texts << t->text;
+            return FakeOutput::print(report, o);
+        }
+    } output;
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    const QString table = d.registerTemplate([](SurfaceModel &s) {
+        auto *words = test::addElement<TMyEdit>(s, QStringLiteral("金额大写"));
+        words->setBounds(QRect(20, 60, 300, 20));
+        words->setIsBigWrite(true);
+        words->setAutoChangeMoneyCell(true);
+        words->setSaveTabOrder(0);
+        auto *cells = test::addElement<TMyMoneyCell>(s, QStringLiteral("金额栏"));
+        cells->setBounds(QRect(20, 100, 200, 40));
+        words->setCommitMoneyCell(QStringLiteral("金额栏"));
+    });
+    TFrm_ModelSpace w(*d.app.session, d.fill(table));
+    w.setReportOutput(&output);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *words = elementNamed<TMyEdit>(w, QStringLiteral("金额大写"));
+    auto *cells = elementNamed<TMyMoneyCell>(w, QStringLiteral("金额栏"));
+    QWidget *view = viewOf(w, words);
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    QTest::keyClicks(view, QStringLiteral("1,000"));
+    QVERIFY(cells->saveMoneyNum().isEmpty()); // not left yet
+
+    w.button(caption)->click();
+    const qint64 id = w.model().recordId();
+    QVERIFY(id > 0);
+    QCOMPARE(storedColumn(d, table, QStringLiteral("金额大写"), id), QStringLiteral("1000"));
+    QCOMPARE(storedColumn(d, table, QStringLiteral("金额栏"), id), QStringLiteral("￥1000"));
+    QCOMPARE(cells->saveMoneyNum(), QStringLiteral("1000"));
+    if (caption == QStringLiteral("打印(&P)"))
+        QVERIFY2(
+            output.texts.contains(QStringLiteral("壹仟元整")), qPrintable(output.texts.join(u'|')));
+    // The focus stayed in the edit, which is entered again: the bill is as saved.
+    QVERIFY(view->hasFocus());
+    QVERIFY(!w.model().billChanged());
+    w.close();
+    QVERIFY(!w.isVisible());
 }
 
 QTEST_MAIN(TestModelSpace)

@@ -1,4 +1,5 @@
 #include "app/systemparameters.h"
+#include "common/report/printerpapers.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmydatepicker.h"
 #include "templates/elements/tmyedit.h"
@@ -212,6 +213,31 @@ private slots:
         QCOMPARE(r.exit, exit);
         QVERIFY(r.out.isEmpty());
         QVERIFY(!r.err.isEmpty());
+    }
+
+    // The scheme a new folder prints with, as the command line shows it beside the one
+    // this test added; and the printers a scheme can use, the PDF printer among them.
+    void schemesOfAFolder()
+    {
+        const Run r = kvxctl({ QStringLiteral("printers"), QStringLiteral("--schemes"),
+            QStringLiteral("--home"), f.session->paths().home() });
+        QCOMPARE(r.exit, 0);
+        const QStringList lines = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines,
+            (QStringList { QStringLiteral("1\t%1\tA4\t纵向\t居下\t0\t0\t是")
+                               .arg(report::PrinterPapers::defaultOrPdfPrinter()),
+                QStringLiteral("%1\tOffice\t自定义\t纵向\t居上\t10\t5\t是").arg(scheme) }));
+
+        const Run printers = kvxctl({ QStringLiteral("printers") });
+        QCOMPARE(printers.exit, 0);
+        const QStringList names = QString::fromUtf8(printers.out).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(!names.isEmpty());
+        QVERIFY(names.last().startsWith(report::PrinterPapers::pdfPrinter()));
+        QCOMPARE(names.filter(QStringLiteral("\t(default)")),
+            QStringList {
+                report::PrinterPapers::defaultOrPdfPrinter() + QStringLiteral("\t(default)") });
+
+        QCOMPARE(kvxctl({ QStringLiteral("printers"), QStringLiteral("--schemes") }).exit, 2);
     }
 };
 

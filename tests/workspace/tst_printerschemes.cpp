@@ -14,25 +14,32 @@ namespace {
 class FakePrinters : public PrinterSource
 {
 public:
-    QStringList printers() const override { return {QStringLiteral("EPSON LQ-1600K"), QStringLiteral("HP-Office")}; }
+    QStringList printers() const override
+    {
+        return { QStringLiteral("EPSON LQ-1600K"), QStringLiteral("HP-Office") };
+    }
     QList<PaperChoice> papers(const QString &printer) const override
     {
         if (printer == QStringLiteral("EPSON LQ-1600K"))
-            return {{QStringLiteral("A4"), 9}, {QStringLiteral("Letter"), 1}, {QStringLiteral("自定义"), 0}};
-        return {{QStringLiteral("A3"), 8}, {QStringLiteral("A4"), 9}, {QStringLiteral("自定义"), 0}};
+            return { { QStringLiteral("A4"), 9 }, { QStringLiteral("Letter"), 1 },
+                { QStringLiteral("自定义"), 0 } };
+        return { { QStringLiteral("A3"), 8 }, { QStringLiteral("A4"), 9 },
+            { QStringLiteral("自定义"), 0 } };
     }
 };
 
 QList<PaperChoice> fixedList()
 {
-    return {{QStringLiteral("A4"), 9}, {QStringLiteral("A3"), 8}, {QStringLiteral("自定义"), 0}, {QStringLiteral("B5"), 13}};
+    return { { QStringLiteral("A4"), 9 }, { QStringLiteral("A3"), 8 },
+        { QStringLiteral("自定义"), 0 }, { QStringLiteral("B5"), 13 } };
 }
 
 int defaults(test::AppFixture &app)
 {
-    return app.scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
-                          .arg(app.id(QStringLiteral("tb_setprinter")), app.id(QStringLiteral("缺省"))),
-                      {app.conn().dialect().toEngineValue(true)})
+    return app
+        .scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
+                    .arg(app.id(QStringLiteral("tb_setprinter")), app.id(QStringLiteral("缺省"))),
+            { app.conn().dialect().toEngineValue(true) })
         .toInt();
 }
 
@@ -44,6 +51,7 @@ class TestPrinterSchemes : public QObject
 
 private slots:
     void newSchemeDefaults();
+    void newSchemeStartsOnTheDefaultPrinter();
     void paperListFollowsThePrinter();
     void limitsAndEnabling();
     void saveAndDefaultStaysExclusive_data();
@@ -62,13 +70,35 @@ void TestPrinterSchemes::newSchemeDefaults()
     FakePrinters printers;
     PrinterSchemeEditorModel m(*app.session, printers);
     QCOMPARE(m.caption(), QStringLiteral("增加打印方案"));
-    QCOMPARE(m.scheme().direction, 1);  // 纵向
-    QCOMPARE(m.scheme().alignment, 2);  // 居下
+    QCOMPARE(m.scheme().direction, 1); // 纵向
+    QCOMPARE(m.scheme().alignment, 2); // 居下
     QVERIFY(m.scheme().isDefault);
     QVERIFY(m.scheme().printerName.isEmpty());
     QCOMPARE(m.papers(), fixedList());
     QCOMPARE(m.printers(), printers.printers());
     QVERIFY(!m.alignmentEnabled());
+}
+
+// The editor chooses the system's default printer for a new scheme, with its papers
+// and A4, so that saving at once gives a scheme that prints.
+void TestPrinterSchemes::newSchemeStartsOnTheDefaultPrinter()
+{
+    class WithDefault : public FakePrinters
+    {
+    public:
+        QString defaultPrinter() const override { return QStringLiteral("EPSON LQ-1600K"); }
+    } printers;
+    test::AppFixture app;
+    QString why;
+    QVERIFY2(app.create(db::Engine::SQLite, &why), qPrintable(why));
+    PrinterSchemeEditorModel m(*app.session, printers);
+    QCOMPARE(m.scheme().printerName, QStringLiteral("EPSON LQ-1600K"));
+    QCOMPARE(m.papers(), printers.papers(QStringLiteral("EPSON LQ-1600K")));
+    QCOMPARE(m.paperIndex(), 0);
+    QCOMPARE(m.scheme().paperCode, 9);
+    QCOMPARE(m.save(), PrinterSchemeEditorModel::SaveResult::Saved);
+    QCOMPARE(PrinterSchemeStore(*app.session).load(m.scheme().id).value.printerName,
+        QStringLiteral("EPSON LQ-1600K"));
 }
 
 void TestPrinterSchemes::paperListFollowsThePrinter()
@@ -89,7 +119,7 @@ void TestPrinterSchemes::paperListFollowsThePrinter()
     m.setPrinterText(QStringLiteral("EPSON"));
     QCOMPARE(m.papers(), printers.papers(QStringLiteral("HP-Office")));
     m.choosePrinter(QStringLiteral("EPSON LQ-1600K"));
-    QCOMPARE(m.papers().last(), (PaperChoice {QStringLiteral("自定义"), 0}));
+    QCOMPARE(m.papers().last(), (PaperChoice { QStringLiteral("自定义"), 0 }));
     QCOMPARE(m.paperIndex(), -1); // A3 is not among this printer's papers
 }
 
@@ -160,7 +190,8 @@ void TestPrinterSchemes::saveAndDefaultStaysExclusive()
     QCOMPARE(second.save(), PrinterSchemeEditorModel::SaveResult::Saved);
     QCOMPARE(defaults(app), 1);
 
-    const db::DbResult<PrinterScheme> stored = PrinterSchemeStore(*app.session).load(second.scheme().id);
+    const db::DbResult<PrinterScheme> stored
+        = PrinterSchemeStore(*app.session).load(second.scheme().id);
     QVERIFY(stored.ok());
     PrinterScheme expected;
     expected.id = second.scheme().id;
@@ -189,13 +220,16 @@ void TestPrinterSchemes::saveWithoutPrinterIsRefused()
     test::AppFixture app;
     QString why;
     QVERIFY2(app.create(db::Engine::SQLite, &why), qPrintable(why));
+    QVERIFY(app.removePrinterSchemes()); // the count is the editor's alone
     FakePrinters printers;
     PrinterSchemeEditorModel m(*app.session, printers);
     m.setPrinterText(QStringLiteral("   "));
     QCOMPARE(m.save(), PrinterSchemeEditorModel::SaveResult::NoPrinter);
-    QCOMPARE(app.messages.texts(), QStringList {QStringLiteral("您没有设置打印机")});
-    QCOMPARE(app.scalar(QStringLiteral("select count(*) from %1").arg(app.id(QStringLiteral("tb_setprinter")))).toInt(),
-             0);
+    QCOMPARE(app.messages.texts(), QStringList { QStringLiteral("您没有设置打印机") });
+    QCOMPARE(app.scalar(QStringLiteral("select count(*) from %1")
+                            .arg(app.id(QStringLiteral("tb_setprinter"))))
+                 .toInt(),
+        0);
 }
 
 void TestPrinterSchemes::editExistingScheme()
@@ -203,6 +237,7 @@ void TestPrinterSchemes::editExistingScheme()
     test::AppFixture app;
     QString why;
     QVERIFY2(app.create(db::Engine::SQLite, &why), qPrintable(why));
+    QVERIFY(app.removePrinterSchemes()); // the count is the editor's alone
     FakePrinters printers;
     PrinterSchemeEditorModel add(*app.session, printers);
     add.choosePrinter(QStringLiteral("HP-Office"));
@@ -217,8 +252,10 @@ void TestPrinterSchemes::editExistingScheme()
     edit.setUpDown(12);
     QCOMPARE(edit.save(), PrinterSchemeEditorModel::SaveResult::Saved);
     QCOMPARE(app.messages.lastText(), QStringLiteral("打印方案修改成功！"));
-    QCOMPARE(app.scalar(QStringLiteral("select count(*) from %1").arg(app.id(QStringLiteral("tb_setprinter")))).toInt(),
-             1);
+    QCOMPARE(app.scalar(QStringLiteral("select count(*) from %1")
+                            .arg(app.id(QStringLiteral("tb_setprinter"))))
+                 .toInt(),
+        1);
     QCOMPARE(PrinterSchemeStore(*app.session).load(add.scheme().id).value.upDown, 12);
 
     QVERIFY(!edit.startEdit(4711)); // gone

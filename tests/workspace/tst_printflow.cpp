@@ -41,7 +41,8 @@ public:
     report::Report last;
 };
 
-struct Bench {
+struct Bench
+{
     test::AppFixture app;
     SurfaceModel surface;
     FakeOutput output;
@@ -53,14 +54,17 @@ struct Bench {
 
     bool setUp()
     {
+        // every case sets up the schemes it prints with
+        if (!app.removePrinterSchemes())
+            return false;
         db::Connection &c = app.conn();
-        const QList<db::ColumnDef> cols {
-            db::ColumnDef::of(QStringLiteral("ID"), db::ColumnType::Counter),
+        const QList<db::ColumnDef> cols { db::ColumnDef::of(
+                                              QStringLiteral("ID"), db::ColumnType::Counter),
             db::ColumnDef::of(QStringLiteral("StateIdx"), db::ColumnType::Integer, 0, true, 0),
             db::ColumnDef::of(QStringLiteral("Reasons"), db::ColumnType::Text, 100),
             db::ColumnDef::of(QStringLiteral("Ext1"), db::ColumnType::Text, 50),
             db::ColumnDef::of(QStringLiteral("Ext2"), db::ColumnType::Text, 50),
-            db::ColumnDef::of(QStringLiteral("收款人"), db::ColumnType::Text, 50)};
+            db::ColumnDef::of(QStringLiteral("收款人"), db::ColumnType::Text, 50) };
         if (!app.exec(c.dialect().createTableSql(table(), cols)))
             return false;
         surface.setSize(600, 300);
@@ -76,15 +80,16 @@ struct Bench {
             db::Connection &c = app.conn();
             const db::Dialect &d = c.dialect();
             if (id > 0) {
-                if (!app.exec(QStringLiteral("update %1 set %2 = 0, %3 = ? where %4 = ?")
-                                  .arg(d.ident(table()), d.ident(QStringLiteral("StateIdx")),
-                                       d.ident(QStringLiteral("收款人")), d.ident(QStringLiteral("ID"))),
-                              {edit->text(), id}))
+                if (!app.exec(
+                        QStringLiteral("update %1 set %2 = 0, %3 = ? where %4 = ?")
+                            .arg(d.ident(table()), d.ident(QStringLiteral("StateIdx")),
+                                d.ident(QStringLiteral("收款人")), d.ident(QStringLiteral("ID"))),
+                        { edit->text(), id }))
                     return Result<int>::failure(QStringLiteral("update failed"));
                 return id;
             }
-            const db::DbResult<qint64> r = d.insertReturningId(
-                c, table(), {QStringLiteral("StateIdx"), QStringLiteral("收款人")}, {0, edit->text()},
+            const db::DbResult<qint64> r = d.insertReturningId(c, table(),
+                { QStringLiteral("StateIdx"), QStringLiteral("收款人") }, { 0, edit->text() },
                 QStringLiteral("ID"));
             if (!r.ok())
                 return Result<int>::failure(r.error.text());
@@ -94,15 +99,17 @@ struct Bench {
     }
 
     // A scheme row; returns its id.
-    int addScheme(bool isDefault, int leftRight = 0, int upDown = 0, int direction = 1, int paper = 9,
-                  int align = 0)
+    int addScheme(bool isDefault, int leftRight = 0, int upDown = 0, int direction = 1,
+        int paper = 9, int align = 0)
     {
         const db::Dialect &d = app.conn().dialect();
-        const db::DbResult<qint64> r = d.insertReturningId(
-            app.conn(), QStringLiteral("tb_setprinter"),
-            {QStringLiteral("打印机名称"), QStringLiteral("左右调整"), QStringLiteral("上下调整"),
-             QStringLiteral("打印方向"), QStringLiteral("纸张类型"), QStringLiteral("对齐方式"), QStringLiteral("缺省")},
-            {QStringLiteral("Office"), leftRight, upDown, direction, paper, align, d.toEngineValue(isDefault)},
+        const db::DbResult<qint64> r = d.insertReturningId(app.conn(),
+            QStringLiteral("tb_setprinter"),
+            { QStringLiteral("打印机名称"), QStringLiteral("左右调整"), QStringLiteral("上下调整"),
+                QStringLiteral("打印方向"), QStringLiteral("纸张类型"), QStringLiteral("对齐方式"),
+                QStringLiteral("缺省") },
+            { QStringLiteral("Office"), leftRight, upDown, direction, paper, align,
+                d.toEngineValue(isDefault) },
             QStringLiteral("id"));
         return r.ok() ? int(r.value) : -1;
     }
@@ -110,10 +117,11 @@ struct Bench {
     bool setCategoryScheme(int scheme)
     {
         const db::Dialect &d = app.conn().dialect();
-        return app.exec(QStringLiteral("insert into %1 (%2, %3, %4) values (?, ?, ?)")
-                            .arg(d.ident(QStringLiteral("tb_pjzl")), d.ident(QStringLiteral("种类编码")),
-                                 d.ident(QStringLiteral("种类名称")), d.ident(QStringLiteral("打印方案"))),
-                        {1, QStringLiteral("支票"), scheme});
+        return app.exec(
+            QStringLiteral("insert into %1 (%2, %3, %4) values (?, ?, ?)")
+                .arg(d.ident(QStringLiteral("tb_pjzl")), d.ident(QStringLiteral("种类编码")),
+                    d.ident(QStringLiteral("种类名称")), d.ident(QStringLiteral("打印方案"))),
+            { 1, QStringLiteral("支票"), scheme });
     }
 
     QVariant rowCount()
@@ -122,10 +130,10 @@ struct Bench {
     }
     QVariant state(int id)
     {
-        return app.scalar(
-            QStringLiteral("select %1 from %2 where %3 = ?").arg(app.id(QStringLiteral("StateIdx")), app.id(table()),
-                                                                 app.id(QStringLiteral("ID"))),
-            {id});
+        return app.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
+                              .arg(app.id(QStringLiteral("StateIdx")), app.id(table()),
+                                  app.id(QStringLiteral("ID"))),
+            { id });
     }
     // Where the edit's text object landed on the last page.
     QPointF editPosition() const
@@ -137,8 +145,8 @@ struct Bench {
     }
 };
 
-#define KVX_BENCH(b)                                                                                               \
-    KVX_APP_FIXTURE((b).app);                                                                                      \
+#define KVX_BENCH(b)                                                                               \
+    KVX_APP_FIXTURE((b).app);                                                                      \
     QVERIFY((b).setUp())
 
 const QString kNoScheme = QStringLiteral("请您先到系统管理中设置一台打印机!");
@@ -217,9 +225,11 @@ void TestPrintFlow::noScheme_data()
 
     QTest::newRow("print, no scheme at all") << db::Engine::SQLite << false << false << false;
     QTest::newRow("print, no default") << db::Engine::SQLite << false << true << false;
-    QTest::newRow("print, category names a deleted scheme") << db::Engine::SQLite << false << true << true;
+    QTest::newRow("print, category names a deleted scheme")
+        << db::Engine::SQLite << false << true << true;
     QTest::newRow("preview, no scheme") << db::Engine::SQLite << true << false << false;
-    QTest::newRow("preview, no scheme, postgresql") << db::Engine::PostgreSQL << true << false << false;
+    QTest::newRow("preview, no scheme, postgresql")
+        << db::Engine::PostgreSQL << true << false << false;
 }
 
 void TestPrintFlow::noScheme()
@@ -261,15 +271,18 @@ void TestPrintFlow::preview_data()
     QTest::addColumn<int>("expectedRows");
     QTest::addColumn<int>("expectedState"); // of the kept row
 
-    for (const db::Engine e : {db::Engine::SQLite, db::Engine::PostgreSQL}) {
+    for (const db::Engine e : { db::Engine::SQLite, db::Engine::PostgreSQL }) {
         const char *tag = e == db::Engine::SQLite ? "sqlite" : "postgresql";
-        QTest::newRow(qPrintable(QStringLiteral("%1: new bill closed unprinted").arg(QLatin1String(tag))))
+        QTest::newRow(
+            qPrintable(QStringLiteral("%1: new bill closed unprinted").arg(QLatin1String(tag))))
             << e << false << false << 0 << -1;
-        QTest::newRow(qPrintable(QStringLiteral("%1: new bill printed from preview").arg(QLatin1String(tag))))
+        QTest::newRow(
+            qPrintable(QStringLiteral("%1: new bill printed from preview").arg(QLatin1String(tag))))
             << e << false << true << 1 << 1;
     }
     QTest::newRow("saved bill closed unprinted") << db::Engine::SQLite << true << false << 1 << 0;
-    QTest::newRow("saved bill printed from preview") << db::Engine::SQLite << true << true << 1 << 1;
+    QTest::newRow("saved bill printed from preview")
+        << db::Engine::SQLite << true << true << 1 << 1;
 }
 
 void TestPrintFlow::preview()
@@ -285,8 +298,8 @@ void TestPrintFlow::preview()
     if (existing) {
         // a bill saved earlier in this window, back in state 0
         QCOMPARE(b.flow->print(), PrintFlow::Outcome::Printed);
-        QVERIFY(b.app.exec(
-            QStringLiteral("update %1 set %2 = 0").arg(b.app.id(b.table()), b.app.id(QStringLiteral("StateIdx")))));
+        QVERIFY(b.app.exec(QStringLiteral("update %1 set %2 = 0")
+                               .arg(b.app.id(b.table()), b.app.id(QStringLiteral("StateIdx")))));
         id = b.flow->recordId();
         QVERIFY(id > 0);
     }
@@ -324,9 +337,12 @@ void TestPrintFlow::schemeChoiceAndOffsets_data()
     QTest::addColumn<int>("expectedY"); // of the background box (Ys + MTop)
 
     // landscape A4 centred, bill 300 px high: 105 mm less 150 px, on top of 上下调整
-    QTest::newRow("landscape centred") << 0 << 1 << 4 << false << MmToPixels(109) - 150 + MmToPixels(2);
-    QTest::newRow("portrait ignores the alignment") << 1 << 1 << 4 << false << MmToPixels(4) + MmToPixels(2);
-    QTest::newRow("landscape bottom") << 0 << 2 << 0 << false << MmToPixels(210) - 300 + MmToPixels(2);
+    QTest::newRow("landscape centred")
+        << 0 << 1 << 4 << false << MmToPixels(109) - 150 + MmToPixels(2);
+    QTest::newRow("portrait ignores the alignment")
+        << 1 << 1 << 4 << false << MmToPixels(4) + MmToPixels(2);
+    QTest::newRow("landscape bottom")
+        << 0 << 2 << 0 << false << MmToPixels(210) - 300 + MmToPixels(2);
     QTest::newRow("category's own scheme") << 1 << 0 << 7 << true << MmToPixels(7) + MmToPixels(2);
 }
 
@@ -351,7 +367,8 @@ void TestPrintFlow::schemeChoiceAndOffsets()
     }
     b.flow->setShiftsMm(0, 2);
     QCOMPARE(b.flow->print(), PrintFlow::Outcome::Printed);
-    QCOMPARE(b.output.last.orientation(), direction == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QCOMPARE(b.output.last.orientation(),
+        direction == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
     QCOMPARE(b.output.last.page(0).objects().front()->geometry.y(), double(expectedY));
     QCOMPARE(b.editPosition().y(), double(expectedY + 40));
 }

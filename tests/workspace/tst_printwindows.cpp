@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -23,15 +24,15 @@ namespace {
 class FakePrinters : public PrinterSource
 {
 public:
-    QStringList printers() const override { return {QStringLiteral("HP-Office")}; }
+    QStringList printers() const override { return { QStringLiteral("HP-Office") }; }
     QList<report::PaperChoice> papers(const QString &) const override
     {
-        return {{QStringLiteral("A3"), 8}, {QStringLiteral("Letter"), 1}, {QStringLiteral("自定义"), 0}};
+        return { { QStringLiteral("A3"), 8 }, { QStringLiteral("Letter"), 1 },
+            { QStringLiteral("自定义"), 0 } };
     }
 };
 
-template <typename T>
-T *child(QWidget &w, const char *name)
+template <typename T> T *child(QWidget &w, const char *name)
 {
     T *c = w.findChild<T *>(QLatin1String(name));
     if (!c)
@@ -39,9 +40,23 @@ T *child(QWidget &w, const char *name)
     return c;
 }
 
+// The text the scheme list shows in the first row under a column caption.
+QString shown(QTableView *grid, const QString &caption)
+{
+    QAbstractItemModel *m = grid->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == caption)
+            return m->index(0, c).data().toString();
+    qWarning("no column %s", qPrintable(caption));
+    return QString();
+}
+
 int schemes(test::AppFixture &app)
 {
-    return app.scalar(QStringLiteral("select count(*) from %1").arg(app.id(QStringLiteral("tb_setprinter")))).toInt();
+    return app
+        .scalar(
+            QStringLiteral("select count(*) from %1").arg(app.id(QStringLiteral("tb_setprinter"))))
+        .toInt();
 }
 
 } // namespace
@@ -52,8 +67,12 @@ class TestPrintWindows : public QObject
 
 private slots:
     void editorControls();
+    void editorPreselectsTheDefaultPrinter();
     void schemeList();
     void printItemsDialog();
+    void schemeListShowsTexts_data();
+    void schemeListShowsTexts();
+    void schemeListShowsEveryColumn();
 };
 
 void TestPrintWindows::editorControls()
@@ -110,11 +129,38 @@ void TestPrintWindows::editorControls()
     QCOMPARE(child<QSpinBox>(again, "SEdtTop")->value(), 4);
 }
 
+void TestPrintWindows::editorPreselectsTheDefaultPrinter()
+{
+    class WithDefault : public FakePrinters
+    {
+    public:
+        QStringList printers() const override
+        {
+            return { QStringLiteral("HP-Office"), QStringLiteral("EPSON") };
+        }
+        QString defaultPrinter() const override { return QStringLiteral("EPSON"); }
+    } printers;
+    test::AppFixture app;
+    QString why;
+    QVERIFY2(app.create(db::Engine::SQLite, &why), qPrintable(why));
+    Tfrm_addprinter w(*app.session, printers, 0);
+    auto *printer = child<QComboBox>(w, "CbxPrinter");
+    QCOMPARE(printer->currentIndex(), 1);
+    QCOMPARE(printer->currentText(), QStringLiteral("EPSON"));
+    // the papers of that printer (this one has no A4)
+    QCOMPARE(child<QComboBox>(w, "CbxPaper")->count(), 3);
+    child<QPushButton>(w, "BBtnSave")->click();
+    QCOMPARE(app.messages.lastText(), QStringLiteral("打印方案设置成功！"));
+    QCOMPARE(PrinterSchemeStore(*app.session).load(w.model().scheme().id).value.printerName,
+        QStringLiteral("EPSON"));
+}
+
 void TestPrintWindows::schemeList()
 {
     test::AppFixture app;
     QString why;
     QVERIFY2(app.create(db::Engine::SQLite, &why), qPrintable(why));
+    QVERIFY(app.removePrinterSchemes()); // the grid shows this case's rows only
     FakePrinters printers;
     Tfrm_setprinter w(*app.session, printers);
     QCOMPARE(w.windowTitle(), QStringLiteral("打印设置"));
@@ -134,12 +180,14 @@ void TestPrintWindows::schemeList()
 
     child<QPushButton>(w, "BBtnAdd")->click();
     child<QPushButton>(w, "BBtnAdd")->click();
-    QCOMPARE(opened, (QList<int> {0, 0}));
+    QCOMPARE(opened, (QList<int> { 0, 0 }));
     QTableView *grid = w.grid();
     QCOMPARE(grid->model()->rowCount(), 2);
     for (int c = 0; c < grid->model()->columnCount(); ++c) {
-        QVERIFY(grid->model()->headerData(c, Qt::Horizontal).toString().compare(QLatin1String("id"),
-                                                                                   Qt::CaseInsensitive));
+        QVERIFY(grid->model()
+                    ->headerData(c, Qt::Horizontal)
+                    .toString()
+                    .compare(QLatin1String("id"), Qt::CaseInsensitive));
         QCOMPARE(grid->columnWidth(c), 100);
     }
     QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("打印机名称"));
@@ -152,7 +200,8 @@ void TestPrintWindows::schemeList()
     app.messages.enqueue(Answer::No);
     child<QPushButton>(w, "BBtnDelete")->click();
     QCOMPARE(app.messages.shown.last(),
-             (RecordingMessages::Shown {QStringLiteral("提示"), QStringLiteral("删除确认?"), MessageIcon::Question}));
+        (RecordingMessages::Shown {
+            QStringLiteral("提示"), QStringLiteral("删除确认?"), MessageIcon::Question }));
     QCOMPARE(schemes(app), 2);
     app.messages.enqueue(Answer::Yes);
     child<QPushButton>(w, "BBtnDelete")->click();
@@ -164,10 +213,12 @@ void TestPrintWindows::printItemsDialog()
 {
     QTemporaryDir dir;
     IniFile ini(dir.filePath(QStringLiteral("t1.ini")));
-    QVERIFY(ini.writeString(QStringLiteral("fastrpt"), QStringLiteral("收款人"), QStringLiteral("y")));
-    QVERIFY(ini.writeString(QStringLiteral("fastrpt"), QStringLiteral("金额"), QStringLiteral("n")));
+    QVERIFY(
+        ini.writeString(QStringLiteral("fastrpt"), QStringLiteral("收款人"), QStringLiteral("y")));
+    QVERIFY(
+        ini.writeString(QStringLiteral("fastrpt"), QStringLiteral("金额"), QStringLiteral("n")));
     RecordingMessages messages;
-    Tfrm_setprintitem w(ini, {QStringLiteral("收款人"), QStringLiteral("金额")}, messages);
+    Tfrm_setprintitem w(ini, { QStringLiteral("收款人"), QStringLiteral("金额") }, messages);
     QCOMPARE(w.windowTitle(), QStringLiteral("打印设置"));
     QCOMPARE(w.printedList()->count(), 1);
     QCOMPARE(w.notPrintedList()->count(), 1);
@@ -181,8 +232,102 @@ void TestPrintWindows::printItemsDialog()
     QCOMPARE(w.printedList()->count(), 0);
     child<QPushButton>(w, "BBtnApply")->click();
     QCOMPARE(w.result(), int(QDialog::Accepted));
-    QCOMPARE(ini.readString(QStringLiteral("fastrpt"), QStringLiteral("收款人")), QStringLiteral("n"));
-    QCOMPARE(ini.readString(QStringLiteral("fastrpt"), QStringLiteral("金额")), QStringLiteral("n"));
+    QCOMPARE(
+        ini.readString(QStringLiteral("fastrpt"), QStringLiteral("收款人")), QStringLiteral("n"));
+    QCOMPARE(
+        ini.readString(QStringLiteral("fastrpt"), QStringLiteral("金额")), QStringLiteral("n"));
+}
+
+void TestPrintWindows::schemeListShowsTexts_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<bool>("isDefault");
+    QTest::addColumn<QStringList>("texts"); // 打印方向, 对齐方式, 纸张类型, 缺省
+    auto texts = [](std::initializer_list<const char16_t *> l) {
+        QStringList out;
+        for (const char16_t *t : l)
+            out << QString::fromUtf16(t);
+        return out;
+    };
+    QTest::newRow("portrait A4, default")
+        << 1 << 2 << 9 << true << texts({ u"纵向", u"居下", u"A4", u"是" });
+    QTest::newRow("landscape A3, centred")
+        << 0 << 1 << 8 << false << texts({ u"横向", u"居中", u"A3", u"否" });
+    QTest::newRow("B5 at the top")
+        << 0 << 0 << 13 << false << texts({ u"横向", u"居上", u"B5", u"否" });
+    QTest::newRow("custom paper") << 1 << 2 << 0 << true
+                                  << texts({ u"纵向", u"居下", u"自定义", u"是" });
+    // named by Qt from the Windows number
+    QTest::newRow("Letter") << 1 << 2 << 1 << true
+                            << texts({ u"纵向", u"居下", u"Letter / ANSI A", u"是" });
+    QTest::newRow("A5") << 1 << 2 << 11 << true << texts({ u"纵向", u"居下", u"A5", u"是" });
+    QTest::newRow("codes without a meaning")
+        << 7 << 5 << 999 << true << texts({ u"7", u"5", u"999", u"是" });
+}
+
+// The list shows what the codes mean, not the codes.
+void TestPrintWindows::schemeListShowsTexts()
+{
+    QFETCH(int, direction);
+    QFETCH(int, alignment);
+    QFETCH(int, paper);
+    QFETCH(bool, isDefault);
+    QFETCH(QStringList, texts);
+    test::AppFixture app;
+    QString why;
+    QVERIFY2(app.create(db::Engine::SQLite, &why), qPrintable(why));
+    QVERIFY(app.removePrinterSchemes()); // the grid shows this case's rows only
+    PrinterScheme s;
+    s.printerName = QStringLiteral("HP-Office");
+    s.direction = direction;
+    s.alignment = alignment;
+    s.paperCode = paper;
+    s.isDefault = isDefault;
+    s.leftRight = -3;
+    QVERIFY(!PrinterSchemeStore(*app.session).save(s).isError());
+    FakePrinters printers;
+    Tfrm_setprinter w(*app.session, printers);
+    QTableView *grid = w.grid();
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(shown(grid, QStringLiteral("打印方向")), texts.at(0));
+    QCOMPARE(shown(grid, QStringLiteral("对齐方式")), texts.at(1));
+    QCOMPARE(shown(grid, QStringLiteral("纸张类型")), texts.at(2));
+    QCOMPARE(shown(grid, QStringLiteral("缺省")), texts.at(3));
+    // the other columns as stored
+    QCOMPARE(shown(grid, QStringLiteral("打印机名称")), QStringLiteral("HP-Office"));
+    QCOMPARE(shown(grid, QStringLiteral("左右调整")), QStringLiteral("-3"));
+}
+
+// The window opens wide enough for every column, without a horizontal scroll bar, or
+// as wide as the screen when that is narrower (the test screen is 800 wide).
+void TestPrintWindows::schemeListShowsEveryColumn()
+{
+    test::AppFixture app;
+    QString why;
+    QVERIFY2(app.create(db::Engine::SQLite, &why), qPrintable(why));
+    for (int i = 0; i < 3; ++i) {
+        PrinterScheme s;
+        s.printerName = QStringLiteral("P%1").arg(i);
+        QVERIFY(!PrinterSchemeStore(*app.session).save(s).isError());
+    }
+    FakePrinters printers;
+    Tfrm_setprinter w(*app.session, printers);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+    QTableView *grid = w.grid();
+    const int columns = grid->model()->columnCount();
+    QVERIFY(columns >= 9);
+    const int screen = w.screen()->availableGeometry().width();
+    QVERIFY(w.width() <= screen);
+    const int last = columns - 1;
+    const int right = grid->columnViewportPosition(last) + grid->columnWidth(last);
+    if (grid->horizontalScrollBar()->maximum() == 0)
+        QVERIFY(right <= grid->viewport()->width());
+    else
+        QCOMPARE(w.width(), screen);
 }
 
 QTEST_MAIN(TestPrintWindows)

@@ -7,8 +7,11 @@
 #include "templates/elements/tmypic.h"
 #include "templates/file/templatesections.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace kvx;
 using kvx::test::Designer;
@@ -40,6 +43,9 @@ private slots:
     void keysOnTheFrame();
     void dateCaptionCellsShowThePicture_data();
     void dateCaptionCellsShowThePicture();
+    void copyAndPasteByKeys_data();
+    void copyAndPasteByKeys();
+    void zoomStepsAndLimits();
 };
 
 void TestDesignSurface::placeEachKind_data()
@@ -49,17 +55,50 @@ void TestDesignSurface::placeEachKind_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("captionList"); // 0 none, 1 edits, 2 amount cells, 3 number boxes
-    QTest::newRow("label") << "TMyLabel" << "kvx::TMyLabelView" << "MyLabel1" << "标签1" << 0;
-    QTest::newRow("edit") << "TMyEdit" << "kvx::TMyEditView" << "MyEdit1" << "编辑1" << 1;
-    QTest::newRow("combo") << "TMyComboBox" << "kvx::TMyComboBoxView" << "MyComboBox1" << "下拉框1" << 0;
-    QTest::newRow("check") << "TMyCheckBox" << "kvx::TMyCheckBoxView" << "MyCheckBox1" << "选定1" << 0;
-    QTest::newRow("line") << "TMyLine" << "kvx::TMyShapeView" << "MyLine1" << "线条1" << 0;
-    QTest::newRow("rect") << "TMyRect" << "kvx::TMyShapeView" << "MyRect1" << "矩形1" << 0;
-    QTest::newRow("pic") << "TMyPic" << "kvx::TMyPicView" << "MyPic1" << "图片1" << 0;
-    QTest::newRow("money") << "TMyMoneyCell" << "kvx::TMyGridView" << "MyMoneyCell1" << "金额框1" << 2;
-    QTest::newRow("codebar") << "TMyCodeBar" << "kvx::TMyCodeBarView" << "MyCodeBar1" << "条形码1" << 0;
-    QTest::newRow("numcode") << "TMyNumCode" << "kvx::TMyGridView" << "MyNumCode1" << "号码框1" << 3;
-    QTest::newRow("date") << "TMyDatePicker" << "kvx::TMyDatePickerView" << "MyDatePicker1" << "日期1" << 0;
+    QTest::newRow("label") << "TMyLabel"
+                           << "kvx::TMyLabelView"
+                           << "MyLabel1"
+                           << "标签1" << 0;
+    QTest::newRow("edit") << "TMyEdit"
+                          << "kvx::TMyEditView"
+                          << "MyEdit1"
+                          << "编辑1" << 1;
+    QTest::newRow("combo") << "TMyComboBox"
+                           << "kvx::TMyComboBoxView"
+                           << "MyComboBox1"
+                           << "下拉框1" << 0;
+    QTest::newRow("check") << "TMyCheckBox"
+                           << "kvx::TMyCheckBoxView"
+                           << "MyCheckBox1"
+                           << "选定1" << 0;
+    QTest::newRow("line") << "TMyLine"
+                          << "kvx::TMyShapeView"
+                          << "MyLine1"
+                          << "线条1" << 0;
+    QTest::newRow("rect") << "TMyRect"
+                          << "kvx::TMyShapeView"
+                          << "MyRect1"
+                          << "矩形1" << 0;
+    QTest::newRow("pic") << "TMyPic"
+                         << "kvx::TMyPicView"
+                         << "MyPic1"
+                         << "图片1" << 0;
+    QTest::newRow("money") << "TMyMoneyCell"
+                           << "kvx::TMyGridView"
+                           << "MyMoneyCell1"
+                           << "金额框1" << 2;
+    QTest::newRow("codebar") << "TMyCodeBar"
+                             << "kvx::TMyCodeBarView"
+                             << "MyCodeBar1"
+                             << "条形码1" << 0;
+    QTest::newRow("numcode") << "TMyNumCode"
+                             << "kvx::TMyGridView"
+                             << "MyNumCode1"
+                             << "号码框1" << 3;
+    QTest::newRow("date") << "TMyDatePicker"
+                          << "kvx::TMyDatePickerView"
+                          << "MyDatePicker1"
+                          << "日期1" << 0;
 }
 
 void TestDesignSurface::placeEachKind()
@@ -82,10 +121,10 @@ void TestDesignSurface::placeEachKind()
     QCOMPARE(QString::fromLatin1(v->metaObject()->className()), viewClass);
     QCOMPARE(v->geometry(), e->bounds());
     QVERIFY(v->isVisible());
-    const QStringList lists[] = {{}, d.model().editCaptions(), d.model().moneyCellCaptions(),
-                                 d.model().numCodeCaptions()};
+    const QStringList lists[] = { {}, d.model().editCaptions(), d.model().moneyCellCaptions(),
+        d.model().numCodeCaptions() };
     if (captionList)
-        QCOMPARE(lists[captionList], QStringList {caption});
+        QCOMPARE(lists[captionList], QStringList { caption });
     QVERIFY(d.surface->isModified());
 }
 
@@ -149,10 +188,14 @@ void TestDesignSurface::resizeThroughZones_data()
     QTest::addColumn<QPoint>("press"); // frame-local
     QTest::addColumn<QPoint>("delta");
     QTest::addColumn<QRect>("bounds");
-    QTest::newRow("zone 8 bottom edge: height only") << QPoint(61, 23) << QPoint(7, 10) << QRect(50, 60, 120, 30);
-    QTest::newRow("zone 5 right edge: width only") << QPoint(123, 12) << QPoint(15, 9) << QRect(50, 60, 135, 20);
-    QTest::newRow("zone 12 top-left corner") << QPoint(1, 1) << QPoint(-5, -4) << QRect(45, 56, 125, 24);
-    QTest::newRow("zone 7 bottom-right corner") << QPoint(121, 23) << QPoint(10, 5) << QRect(50, 60, 130, 25);
+    QTest::newRow("zone 8 bottom edge: height only")
+        << QPoint(61, 23) << QPoint(7, 10) << QRect(50, 60, 120, 30);
+    QTest::newRow("zone 5 right edge: width only")
+        << QPoint(123, 12) << QPoint(15, 9) << QRect(50, 60, 135, 20);
+    QTest::newRow("zone 12 top-left corner")
+        << QPoint(1, 1) << QPoint(-5, -4) << QRect(45, 56, 125, 24);
+    QTest::newRow("zone 7 bottom-right corner")
+        << QPoint(121, 23) << QPoint(10, 5) << QRect(50, 60, 130, 25);
     QTest::newRow("zone 2 top edge") << QPoint(61, 0) << QPoint(3, -6) << QRect(50, 54, 120, 26);
     QTest::newRow("zone 11 left edge") << QPoint(0, 12) << QPoint(20, 3) << QRect(70, 60, 100, 20);
     QTest::newRow("inside: move") << QPoint(30, 12) << QPoint(7, 8) << QRect(57, 68, 120, 20);
@@ -179,7 +222,7 @@ void TestDesignSurface::lockAndUnlockThroughMenu()
     d.select(e);
     d.rightClick(d.sizer(), QPoint(5, 5));
     QVERIFY(d.surface->popupMenu()->isVisible());
-    QCOMPARE(d.enabledItems(), (kvx::test::strs({u"复制", u"锁定", u"删除", u"属性"})));
+    QCOMPARE(d.enabledItems(), (kvx::test::strs({ u"复制", u"锁定", u"删除", u"属性" })));
     d.trigger(QStringLiteral("锁定"));
     QVERIFY(e->lock());
     QVERIFY(d.model().currentSizer()->locked());
@@ -189,7 +232,7 @@ void TestDesignSurface::lockAndUnlockThroughMenu()
     QCOMPARE(e->bounds(), QRect(100, 100, 24, 12));
 
     d.rightClick(d.sizer(), QPoint(5, 5));
-    QCOMPARE(d.enabledItems(), (kvx::test::strs({u"复制", u"解锁", u"删除", u"属性"})));
+    QCOMPARE(d.enabledItems(), (kvx::test::strs({ u"复制", u"解锁", u"删除", u"属性" })));
     d.trigger(QStringLiteral("解锁"));
     QVERIFY(!e->lock());
     // the zones are back on the same frame at once
@@ -209,7 +252,7 @@ void TestDesignSurface::popupMenuEnabling()
     Designer d;
     d.rightClick(d.area(), QPoint(300, 300));
     QVERIFY(d.surface->popupMenu()->isVisible());
-    QCOMPARE(d.enabledItems(), (kvx::test::strs({u"属性", u"设置TabOrder"})));
+    QCOMPARE(d.enabledItems(), (kvx::test::strs({ u"属性", u"设置TabOrder" })));
     d.surface->popupMenu()->hide();
 
     TMyElement *e = d.place(QStringLiteral("TMyEdit"), QPoint(20, 20));
@@ -217,14 +260,16 @@ void TestDesignSurface::popupMenuEnabling()
     d.rightClick(d.sizer(), QPoint(3, 3));
     d.trigger(QStringLiteral("复制"));
     d.rightClick(d.area(), QPoint(300, 300));
-    QCOMPARE(d.enabledItems(), (kvx::test::strs({u"粘贴", u"属性", u"设置TabOrder"})));
+    QCOMPARE(d.enabledItems(), (kvx::test::strs({ u"粘贴", u"属性", u"设置TabOrder" })));
     d.surface->popupMenu()->hide();
 
     // the items keep the product's order
     QStringList all;
     for (QAction *a : d.surface->popupMenu()->actions())
         all << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(all, (kvx::test::strs({u"复制", u"粘贴", u"-", u"锁定", u"解锁", u"-", u"删除", u"-", u"属性", u"设置TabOrder"})));
+    QCOMPARE(all,
+        (kvx::test::strs({ u"复制", u"粘贴", u"-", u"锁定", u"解锁", u"-", u"删除", u"-", u"属性",
+            u"设置TabOrder" })));
 }
 
 void TestDesignSurface::copyAndPasteAtMousePosition()
@@ -232,7 +277,8 @@ void TestDesignSurface::copyAndPasteAtMousePosition()
     Designer d;
     d.place(QStringLiteral("TMyEdit"), QPoint(300, 10));
     TMyElement *e = d.place(QStringLiteral("TMyEdit"), QPoint(40, 50));
-    QVERIFY(d.surface->setElementProperty(e, QStringLiteral("CompCaption"), QStringLiteral("金额")).ok());
+    QVERIFY(d.surface->setElementProperty(e, QStringLiteral("CompCaption"), QStringLiteral("金额"))
+                .ok());
     e->setValue(QStringLiteral("Text"), QStringLiteral("abc"));
     e->setValue(QStringLiteral("OnlyNum"), true);
     e->setValue(QStringLiteral("Width"), 90);
@@ -243,8 +289,10 @@ void TestDesignSurface::copyAndPasteAtMousePosition()
 
     const auto file = TemplateSections::load(d.surface->services().clipboardFile);
     QVERIFY(file.ok());
-    QCOMPARE(file->text(QStringLiteral("CopyComp"), QStringLiteral("ClassName")), QStringLiteral("TMyEdit"));
-    QCOMPARE(file->text(QStringLiteral("CopyComp"), QStringLiteral("Name")), QStringLiteral("MyEdit2"));
+    QCOMPARE(file->text(QStringLiteral("CopyComp"), QStringLiteral("ClassName")),
+        QStringLiteral("TMyEdit"));
+    QCOMPARE(
+        file->text(QStringLiteral("CopyComp"), QStringLiteral("Name")), QStringLiteral("MyEdit2"));
     QVERIFY(!file->raw(QStringLiteral("CopyComp"), QStringLiteral("CompObj")).isEmpty());
 
     // paste overlapping the original: the copy lies on top, at the mouse position
@@ -257,7 +305,7 @@ void TestDesignSurface::copyAndPasteAtMousePosition()
     QCOMPARE(p->bounds(), QRect(60, 55, 90, 20));
     QCOMPARE(p->value(QStringLiteral("Text")).toString(), QStringLiteral("abc"));
     QVERIFY(p->value(QStringLiteral("OnlyNum")).toBool());
-    QCOMPARE(d.model().editCaptions(), (kvx::test::strs({u"编辑1", u"金额", u"编辑3"})));
+    QCOMPARE(d.model().editCaptions(), (kvx::test::strs({ u"编辑1", u"金额", u"编辑3" })));
     QCOMPARE(d.area()->childAt(QPoint(70, 60)), d.view(p));
     // the original is untouched
     QCOMPARE(e->compCaption(), QStringLiteral("金额"));
@@ -299,7 +347,8 @@ void TestDesignSurface::deleteAsksAndClearsReferences()
     d.trigger(QStringLiteral("删除"));
     QCOMPARE(d.messages.shown.size(), 1);
     QCOMPARE(d.messages.shown.first(),
-             (RecordingMessages::Shown {QStringLiteral("提示"), QStringLiteral("删除组件确认?"), MessageIcon::Question}));
+        (RecordingMessages::Shown {
+            QStringLiteral("提示"), QStringLiteral("删除组件确认?"), MessageIcon::Question }));
     QCOMPARE(d.model().elements().size(), 2);
 
     d.rightClick(d.sizer(), QPoint(3, 3));
@@ -346,7 +395,8 @@ void TestDesignSurface::undoneDeleteKeepsItsPlace()
     QStringList names;
     for (const TMyElement *e : d.model().elements())
         names << e->name();
-    QCOMPARE(names, (QStringList {name, QStringLiteral("MyMoneyCell1"), QStringLiteral("MyLabel1")}));
+    QCOMPARE(
+        names, (QStringList { name, QStringLiteral("MyMoneyCell1"), QStringLiteral("MyLabel1") }));
 }
 
 void TestDesignSurface::deletingTheCopiedElementDisablesPaste()
@@ -402,7 +452,9 @@ void TestDesignSurface::zoomScalesViewsOnly()
     Designer::drag(d.sizer(), QPoint(60, 24), QPoint(80, 44));
     QCOMPARE(e->bounds(), QRect(60, 40, 120, 20));
     // nothing of the zoom goes into the template
-    QCOMPARE(TemplateFile::toSections(d.model()).integer(QStringLiteral("Panel"), QStringLiteral("Width"), 0), 600);
+    QCOMPARE(TemplateFile::toSections(d.model()).integer(
+                 QStringLiteral("Panel"), QStringLiteral("Width"), 0),
+        600);
     d.surface->setZoom(1.0);
     QCOMPARE(d.view(e)->geometry(), e->bounds());
 }
@@ -472,7 +524,7 @@ void TestDesignSurface::readTemplateBuildsViews()
     QVERIFY(!d.surface->isModified());
 
     // loading for filling: fill mode everywhere
-    const auto fill = d.surface->readTemplate(path, TemplateReadOptions {true, false});
+    const auto fill = d.surface->readTemplate(path, TemplateReadOptions { true, false });
     QVERIFY(fill.ok());
     QVERIFY(!d.surface->designMode());
     for (TMyElement *e : d.model().elements())
@@ -495,7 +547,7 @@ void TestDesignSurface::keysOnTheFrame()
     // Delete asks first, as the menu does
     d.messages.enqueue(Answer::Yes);
     QTest::keyClick(d.sizer(), Qt::Key_Delete);
-    QCOMPARE(d.messages.texts(), kvx::test::strs({u"删除组件确认?"}));
+    QCOMPARE(d.messages.texts(), kvx::test::strs({ u"删除组件确认?" }));
     QVERIFY(d.model().elements().isEmpty());
 }
 
@@ -513,7 +565,8 @@ void TestDesignSurface::dateCaptionCellsShowThePicture()
     QFETCH(bool, showCaption);
     QFETCH(double, zoom);
     Designer d;
-    auto *date = static_cast<TMyDatePicker *>(d.place(QStringLiteral("TMyDatePicker"), QPoint(20, 30)));
+    auto *date
+        = static_cast<TMyDatePicker *>(d.place(QStringLiteral("TMyDatePicker"), QPoint(20, 30)));
     date->setShowCaption(showCaption);
     d.surface->setZoom(zoom);
     const DatePickerLayout l = date->layout();
@@ -521,12 +574,96 @@ void TestDesignSurface::dateCaptionCellsShowThePicture()
         return d.area()->childAt((date->bounds().topLeft() + local) * zoom);
     };
     TMyElementView *v = d.view(date);
-    for (const QRect &digits : {l.yearDigits, l.monthDigits, l.dayDigits})
+    for (const QRect &digits : { l.yearDigits, l.monthDigits, l.dayDigits })
         QCOMPARE(under(digits.center()), v);
-    for (const QRect &caption : {l.yearCaption, l.monthCaption, l.dayCaption})
+    for (const QRect &caption : { l.yearCaption, l.monthCaption, l.dayCaption })
         QCOMPARE(under(caption.center()), showCaption ? v : nullptr);
     // the top row of a caption cell stays
     QCOMPARE(under(QPoint(l.monthCaption.center().x(), 0)), v);
+}
+
+void TestDesignSurface::copyAndPasteByKeys_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<bool>("pointerOnArea");
+    QTest::addColumn<QPoint>("pointer"); // drawing-area pixels
+    QTest::addColumn<QPoint>("pastedAt"); // surface pixels
+    QTest::newRow("at the pointer") << 1.0 << true << QPoint(300, 200) << QPoint(300, 200);
+    QTest::newRow("at the pointer, zoomed") << 2.0 << true << QPoint(300, 200) << QPoint(150, 100);
+    // the pointer elsewhere (over the tool bar, say): beside the original
+    QTest::newRow("pointer off the surface") << 1.0 << false << QPoint(-40, -40) << QPoint(50, 60);
+}
+
+// Ctrl+C copies the selected element, Ctrl+V pastes a copy with fresh names and
+// selects it; one undo takes the copy away again.
+void TestDesignSurface::copyAndPasteByKeys()
+{
+    QFETCH(double, zoom);
+    QFETCH(bool, pointerOnArea);
+    QFETCH(QPoint, pointer);
+    QFETCH(QPoint, pastedAt);
+    Designer d;
+    d.surface->setZoom(zoom);
+    TMyElement *e = d.place(QStringLiteral("TMyEdit"), QPoint(40, 50));
+    QVERIFY(d.surface->setElementProperty(e, QStringLiteral("CompCaption"), QStringLiteral("金额"))
+                .ok());
+    e->setValue(QStringLiteral("Text"), QStringLiteral("abc"));
+    e->setValue(QStringLiteral("Width"), 90);
+    d.select(e);
+    QTRY_VERIFY(d.sizer()->hasFocus());
+
+    // nothing to paste before a copy on this surface
+    QTest::keySequence(d.sizer(), QKeySequence(QKeySequence::Paste));
+    QCOMPARE(d.model().elements().size(), 1);
+
+    QTest::keySequence(d.sizer(), QKeySequence(QKeySequence::Copy));
+    QVERIFY(d.surface->pastePossible());
+    QCOMPARE(d.surface->clipboard().storedName(), QStringLiteral("MyEdit1"));
+
+    QCursor::setPos(d.area()->mapToGlobal(pointer));
+    QCOMPARE(d.area()->rect().contains(d.area()->mapFromGlobal(QCursor::pos())), pointerOnArea);
+    QTest::keySequence(d.sizer(), QKeySequence(QKeySequence::Paste));
+    QCOMPARE(d.model().elements().size(), 2);
+    TMyElement *p = d.model().elements().last();
+    QCOMPARE(p->name(), QStringLiteral("MyEdit2"));
+    QCOMPARE(p->compCaption(), QStringLiteral("编辑2"));
+    QCOMPARE(p->bounds(), QRect(pastedAt, QSize(90, 20)));
+    QCOMPARE(p->value(QStringLiteral("Text")).toString(), QStringLiteral("abc"));
+    QCOMPARE(d.model().currentElement(), p);
+    QCOMPARE(e->compCaption(), QStringLiteral("金额"));
+
+    d.area()->setFocus();
+    QTRY_VERIFY(d.area()->hasFocus());
+    QTest::keySequence(d.area(), QKeySequence(QKeySequence::Undo));
+    QCOMPARE(d.model().elements().size(), 1);
+}
+
+// Ctrl++ and Ctrl+- go through the zoom box's steps and stop at their ends.
+void TestDesignSurface::zoomStepsAndLimits()
+{
+    Designer d;
+    d.area()->setFocus();
+    QTRY_VERIFY(d.area()->hasFocus());
+    QList<int> seen;
+    for (int i = 0; i < 9; ++i) {
+        QTest::keySequence(d.area(), QKeySequence(QKeySequence::ZoomIn));
+        seen << int(std::lround(d.surface->zoom() * 100));
+    }
+    QCOMPARE(seen, (QList<int> { 125, 150, 200, 300, 400, 400, 400, 400, 400 }));
+    QCOMPARE(d.surface->size(), QSize(2400, 1600));
+    seen.clear();
+    for (int i = 0; i < 8; ++i) {
+        QTest::keySequence(d.area(), QKeySequence(QKeySequence::ZoomOut));
+        seen << int(std::lround(d.surface->zoom() * 100));
+    }
+    QCOMPARE(seen, (QList<int> { 300, 200, 150, 125, 100, 75, 50, 50 }));
+    QCOMPARE(d.surface->size(), QSize(300, 200));
+    // a zoom between the steps goes to the next one
+    d.surface->setZoom(1.1);
+    d.surface->zoomIn();
+    QCOMPARE(d.surface->zoom(), 1.25);
+    d.surface->setZoom(10);
+    QCOMPARE(d.surface->zoom(), 4.0);
 }
 
 QTEST_MAIN(TestDesignSurface)

@@ -1,7 +1,10 @@
 #include "designfixture.h"
 
 #include "templates/designer/taborderdialog.h"
+#include "templates/elements/tmydatepicker.h"
+#include "templates/file/templatefile.h"
 
+#include <QCalendarWidget>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -40,6 +43,8 @@ private slots:
     void dialogAppliesTheOrder();
     void closeChangesNothing();
     void newAndDeletedElementsKeepPositionsConsecutive();
+    void dateElementIsAStopOfTheFillChain_data();
+    void dateElementIsAStopOfTheFillChain();
 };
 
 void TestTabOrder::listsOnlyTabElementsInTabOrder()
@@ -161,6 +166,94 @@ void TestTabOrder::newAndDeletedElementsKeepPositionsConsecutive()
     d.surface->undoStack()->undo();
     TMyElement *back = d.model().findByName(QStringLiteral("MyMoneyCell1"));
     QCOMPARE(QList<int>({a->tabOrder(), back->tabOrder(), c->tabOrder()}), QList<int>({0, 1, 2}));
+}
+
+void TestTabOrder::dateElementIsAStopOfTheFillChain_data()
+{
+    QTest::addColumn<QStringList>("kinds"); // placed in this order
+    QTest::addColumn<QList<int>>(
+        "tabOrders"); // as the other writer's file gives them; empty: as placed
+    QTest::addColumn<bool>("viaFile"); // written and read back for filling
+    QTest::addColumn<QString>("deleted"); // deleted and brought back by undo first
+    QTest::addColumn<QStringList>("chain");
+    QTest::newRow("placed between two inputs")
+        << QStringList { u"TMyEdit"_qs, u"TMyDatePicker"_qs, u"TMyComboBox"_qs } << QList<int>()
+        << false << QString()
+        << QStringList { u"MyEdit1"_qs, u"MyDatePicker1"_qs, u"MyComboBox1"_qs };
+    QTest::newRow("placed first") << QStringList { u"TMyDatePicker"_qs, u"TMyEdit"_qs,
+        u"TMyCheckBox"_qs } << QList<int>()
+                                  << false << QString()
+                                  << QStringList { u"MyDatePicker1"_qs, u"MyEdit1"_qs,
+                                         u"MyCheckBox1"_qs };
+    const QStringList four { u"TMyEdit"_qs, u"TMyDatePicker"_qs, u"TMyEdit"_qs,
+        u"TMyDatePicker"_qs };
+    const QStringList placed { u"MyEdit1"_qs, u"MyDatePicker1"_qs, u"MyEdit2"_qs,
+        u"MyDatePicker2"_qs };
+    QTest::newRow("our own file") << four << QList<int>() << true << QString() << placed;
+    QTest::newRow("the other writer's file numbers every input")
+        << four << QList<int> { 3, 2, 0, 1 } << true << QString()
+        << QStringList { u"MyEdit2"_qs, u"MyDatePicker2"_qs, u"MyDatePicker1"_qs, u"MyEdit1"_qs };
+    QTest::newRow("an edit deleted and undone")
+        << four << QList<int>() << false << u"MyEdit1"_qs << placed;
+    QTest::newRow("a date deleted and undone")
+        << four << QList<int>() << true << u"MyDatePicker1"_qs << placed;
+}
+
+// In fill mode Tab goes through the date elements too, in TabOrder order.
+void TestTabOrder::dateElementIsAStopOfTheFillChain()
+{
+    QFETCH(QStringList, kinds);
+    QFETCH(QList<int>, tabOrders);
+    QFETCH(bool, viaFile);
+    QFETCH(QString, deleted);
+    QFETCH(QStringList, chain);
+    Designer d;
+    for (int i = 0; i < kinds.size(); ++i)
+        QVERIFY(d.place(kinds.at(i), QPoint(10, 10 + 30 * i)));
+    for (int i = 0; i < tabOrders.size(); ++i)
+        d.model().elements().at(i)->setTabOrder(tabOrders.at(i));
+    // the dialog still lists only its own kinds
+    QCOMPARE(TabOrderModel(*d.surface).captions().size(),
+        kinds.size() - kinds.count(u"TMyDatePicker"_qs));
+    if (!deleted.isEmpty()) {
+        d.surface->deleteElement(d.model().findByName(deleted));
+        d.surface->undoStack()->undo();
+    }
+    if (viaFile) {
+        TemplateReadOptions options;
+        options.forFilling = true;
+        QVERIFY(d.surface->readTemplate(TemplateFile::toSections(d.model()), options).ok());
+    } else {
+        d.surface->setDesignMode(false);
+    }
+
+    TMyElement *first = d.model().findByName(chain.first());
+    QVERIFY(first);
+    d.view(first)->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(d.view(first)->hasFocus());
+    QStringList seen { chain.first() };
+    for (int i = 1; i < chain.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto *v = qobject_cast<TMyElementView *>(QApplication::focusWidget());
+        seen << (v ? v->element()->name() : QStringLiteral("(not an element)"));
+    }
+    QCOMPARE(seen, chain);
+    // the keyboard opens the calendar there
+    TMyElement *date = d.model().findByName(u"MyDatePicker1"_qs);
+    auto *view = static_cast<TMyDatePickerView *>(d.view(date));
+    view->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(view->hasFocus());
+    const QDate before = static_cast<TMyDatePicker *>(date)->date();
+    QTest::keyClick(view, Qt::Key_F4);
+    QVERIFY(view->calendar() && view->calendar()->isVisible());
+    // the keys go to the calendar's own focus, as a popup's do
+    QWidget *keys = view->calendar()->focusWidget();
+    QVERIFY(keys);
+    QTest::keyClick(keys, Qt::Key_Right);
+    QTest::keyClick(keys, Qt::Key_Return);
+    QVERIFY(!view->calendar()->isVisible());
+    QCOMPARE(static_cast<TMyDatePicker *>(date)->date(), before.addDays(1));
+    QTRY_VERIFY(view->hasFocus());
 }
 
 QTEST_MAIN(TestTabOrder)

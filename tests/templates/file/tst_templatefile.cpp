@@ -111,6 +111,8 @@ private slots:
     void streamOrderAgreesWithOtherWriter();
     void writerLayout();
     void pictureElementKeepsJpeg();
+    void otherPictureFormatsAreStoredAsJpeg_data();
+    void otherPictureFormatsAreStoredAsJpeg();
     void panelDefaults();
     void backImgPathIsNotReadBack();
     void compSectionsStopAtFirstGap();
@@ -372,6 +374,61 @@ void TstTemplateFile::pictureElementKeepsJpeg()
     QCOMPARE(back.elements().size(), 2);
     QCOMPARE(elementCast<TMyPic>(back.elements().at(0))->pictureJpeg(), jpeg);
     QVERIFY(!elementCast<TMyPic>(back.elements().at(1))->hasPicture());
+}
+
+void TstTemplateFile::otherPictureFormatsAreStoredAsJpeg_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("transparent"); // the right half
+    QTest::newRow("png") << QByteArray("PNG") << false;
+    QTest::newRow("bmp") << QByteArray("BMP") << false;
+    QTest::newRow("png with a transparent part") << QByteArray("PNG") << true;
+}
+
+// A background or picture chosen as PNG or BMP is kept as JPEG in the file, so a reader
+// that knows JPEG only gets the same picture back.
+void TstTemplateFile::otherPictureFormatsAreStoredAsJpeg()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(bool, transparent);
+    QImage source(40, 20, QImage::Format_ARGB32);
+    source.fill(Qt::red);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            source.setPixelColor(x, y, transparent ? QColor(0, 0, 0, 0) : QColor(Qt::blue));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"form."_qs + QString::fromLatin1(format).toLower());
+    QVERIFY(source.save(path, format.constData()));
+    QVERIFY(!readAll(path).startsWith("\xFF\xD8"));
+
+    SurfaceModel s;
+    s.setBackImgPath(path);
+    QCOMPARE(QSize(s.width(), s.height()), QSize(40, 20));
+    auto *pic = elementCast<TMyPic>(s.createElement(ElementKind::Pic, QPoint(3, 4)));
+    QVERIFY(pic);
+    pic->setImgPath(path);
+    const TemplateSections file = TemplateSections::parse(TemplateFile::toSections(s).serialize());
+    for (const char16_t *section : { u"Panel", u"Comp0" }) {
+        const QByteArray stored = file.binary(QString::fromUtf16(section), u"PicData"_qs).value();
+        QVERIFY2(stored.startsWith("\xFF\xD8\xFF"), qPrintable(QString::fromUtf16(section)));
+        QCOMPARE(QImage::fromData(stored, "JPEG").size(), QSize(40, 20));
+    }
+
+    SurfaceModel back;
+    QVERIFY(TemplateFile::read(back, file).ok());
+    QCOMPARE(back.backgroundJpeg(), s.backgroundJpeg());
+    QCOMPARE(elementCast<TMyPic>(back.elements().at(0))->pictureJpeg(), s.backgroundJpeg());
+    const QImage shown = back.background();
+    QCOMPARE(shown.size(), QSize(40, 20));
+    auto near = [](QColor got, QColor want) {
+        return std::abs(got.red() - want.red()) < 24 && std::abs(got.green() - want.green()) < 24
+            && std::abs(got.blue() - want.blue()) < 24;
+    };
+    QVERIFY(near(shown.pixelColor(5, 10), Qt::red));
+    // JPEG has no transparency: what was clear shows as the paper, not black
+    const QColor right = shown.pixelColor(34, 10);
+    QVERIFY2(
+        near(right, transparent ? QColor(Qt::white) : QColor(Qt::blue)), qPrintable(right.name()));
 }
 
 void TstTemplateFile::panelDefaults()
