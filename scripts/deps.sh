@@ -11,6 +11,7 @@ packages=(
   postgresql
   fonts-wqy-zenhei xvfb xauth
   python3
+  dpkg-dev
 )
 
 missing=()
