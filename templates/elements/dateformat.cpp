@@ -138,11 +138,6 @@ QString dayText(Kind kind, int d)
     }
 }
 
-QRect cell(int left, int width, int height)
-{
-    return QRect(left, 1, std::max(0, width), std::max(0, height - 2));
-}
-
 } // namespace
 
 const QStringList &DateFormatNames()
@@ -224,29 +219,6 @@ QString DateCommitText(const QDate &date, int spaces)
     return QString::number(date.year()).rightJustified(4, u'0') + gap
            + QString::number(date.month()).rightJustified(2, u'0') + gap
            + QString::number(date.day()).rightJustified(2, u'0');
-}
-
-DatePickerLayout LayoutDatePicker(int w, int h, int s1, int s2, int c, bool showChk,
-                                  bool showCaption)
-{
-    const int k = showChk ? 10 : 0;
-    DatePickerLayout l;
-    l.yearDigits = cell(1, s1 - c - 2, h);
-    l.yearCaption = cell(s1 - c, c, h);
-    l.monthDigits = cell(s1 + 1, s2 - s1 - c - 2, h);
-    l.monthCaption = cell(s2 - c, c, h);
-    l.dayDigits = cell(s2 + 1, w - s2 - c - k - 3, h);
-    l.dayCaption = cell(w - c - k - 1, c, h);
-    l.clearBox = cell(w - k - 1, k, h);
-    l.dividerX1 = s1;
-    l.dividerX2 = s2;
-    l.visibleArea = QRegion(0, 0, std::max(0, w), std::max(0, h));
-    if (!showCaption && c > 0 && h > 2) {
-        l.visibleArea -= QRegion(s1 - c, 1, c, h - 2);
-        l.visibleArea -= QRegion(s2 - c, 1, c, h - 2);
-        l.visibleArea -= QRegion(w - k - c, 1, c, h - 2);
-    }
-    return l;
 }
 
 } // namespace kvx

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QDate>
-#include <QRect>
-#include <QRegion>
 #include <QString>
 #include <QStringList>
 
@@ -52,18 +50,5 @@ DateRendering RenderDate(const QString &format, const QDate &date, bool showCapt
 
 // The date as the linked edit shows it: yyyy, spaces, MM, spaces, dd.
 QString DateCommitText(const QDate &date, int spaces);
-
-// Geometry of the date element's parts, relative to the element.
-struct DatePickerLayout {
-    QRect yearDigits, yearCaption;
-    QRect monthDigits, monthCaption;
-    QRect dayDigits, dayCaption;
-    QRect clearBox;
-    QRegion visibleArea; // without captions the caption cells are cut out
-    int dividerX1 = 0, dividerX2 = 0; // the two divider lines, y from 1 to height - 1
-};
-
-DatePickerLayout LayoutDatePicker(int width, int height, int splitterLeft1, int splitterLeft2,
-                                  int caveWidth, bool showChk, bool showCaption);
 
 } // namespace kvx

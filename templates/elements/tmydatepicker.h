@@ -1,5 +1,6 @@
 #pragma once
 
+#include "templates/elements/cellgeometry.h"
 #include "templates/elements/dateformat.h"
 #include "templates/elements/tmyelement.h"
 

@@ -2,6 +2,7 @@
 
 #include "common/codec/gbk.h"
 #include "common/report/reportobject.h"
+#include "templates/elements/cellgeometry.h"
 #include "templates/elements/dateformat.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmycheckbox.h"
@@ -301,19 +302,8 @@ void PrintRenderer::addMoneyCell(ReportPage &page, const TMyMoneyCell &cell, Ori
     const int n = cell.columnCount();
     if (n <= 0)
         return;
-    const double cw = double(cell.width()) / n;
-    const double rowHeight = cell.height() / 2.0;
-
-    // The sign goes left of the first digit, unless the amount fills column 0.
-    int signColumn = -1;
-    if (cell.digit(0).isEmpty()) {
-        for (int c = 1; c < n; ++c) {
-            if (!cell.digit(c).isEmpty()) {
-                signColumn = c - 1;
-                break;
-            }
-        }
-    }
+    const QSize size(cell.width(), cell.height());
+    const int signColumn = CellGeometry::signColumn(cell.digits());
 
     for (int r = 0; r < TMyMoneyCell::RowCount; ++r) {
         for (int c = 0; c < n; ++c) {
@@ -322,7 +312,8 @@ void PrintRenderer::addMoneyCell(ReportPage &page, const TMyMoneyCell &cell, Ori
                 text = cell.printTitle() ? cell.title(c) : QString();
             else
                 text = c == signColumn ? cell.moneyStyle() : cell.digit(c);
-            ReportText &t = addText(page, cell, QRectF(o.x + c * cw, o.y + r * rowHeight, cw, rowHeight), text);
+            const QRectF box = CellGeometry::printedMoneyCell(size, n, r, c).translated(o.x, o.y);
+            ReportText &t = addText(page, cell, box, text);
             t.hAlign = HAlign::Center;
             t.vAlign = VAlign::Center;
             t.gapX = 0;
@@ -336,15 +327,14 @@ void PrintRenderer::addNumCode(ReportPage &page, const TMyNumCode &num, Origin o
     const int n = std::min(num.numBits(), int(TMyNumCode::MaxNumBits));
     if (n <= 0)
         return;
-    const double cw = std::max(double(num.width()) / n, 14.0);
+    const QSize size(num.width(), num.height());
     const QStringList cells = num.cells();
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < n; ++c) {
             // the digits print in the upper row; the lower one stays empty
             const QString text = r == 0 ? cells.value(c) : QString();
-            ReportText &t = addText(page, num,
-                                    QRectF(o.x + c * cw, o.y + r * num.height() / 2.0, cw, (num.height() + 8) / 2.0),
-                                    text);
+            const QRectF box = CellGeometry::printedNumCell(size, n, r, c).translated(o.x, o.y);
+            ReportText &t = addText(page, num, box, text);
             t.hAlign = HAlign::Center;
             t.vAlign = VAlign::Center;
             t.gapX = 0;
@@ -354,10 +344,8 @@ void PrintRenderer::addNumCode(ReportPage &page, const TMyNumCode &num, Origin o
 
 void PrintRenderer::addDatePicker(ReportPage &page, const TMyDatePicker &date, Origin o)
 {
-    const int s1 = date.splitterLeft1();
-    const int s2 = date.splitterLeft2();
-    const int c = date.caveWidth();
-    const int k = date.showChk() ? 10 : 0;
+    const CellGeometry::DateSpans d = CellGeometry::dateSpans(
+        date.width(), date.splitterLeft1(), date.splitterLeft2(), date.caveWidth(), date.showChk());
     const int w = date.width();
     const int h = date.height();
 
@@ -365,10 +353,10 @@ void PrintRenderer::addDatePicker(ReportPage &page, const TMyDatePicker &date, O
     box.name = date.compCaption();
     box.geometry = QRectF(o.x, o.y, w, h);
 
-    auto part = [&](double left, double width, const QString &text) {
+    auto part = [&](CellGeometry::Span span, const QString &text) {
         ReportText &t = box.add<ReportText>();
         t.name = date.compCaption();
-        t.geometry = QRectF(left, 1, width, h - 2);
+        t.geometry = CellGeometry::printedDatePart(span, h);
         t.text = text;
         t.font = printFont(date.font(), date.fsize());
         t.charset = charsets::GB2312_CHARSET;
@@ -378,13 +366,13 @@ void PrintRenderer::addDatePicker(ReportPage &page, const TMyDatePicker &date, O
         t.vAlign = VAlign::Center;
         t.autoWidth = true;
     };
-    part(1, s1 - c - 2, date.labelYearCaption());
-    part(s1 + 1, s2 - s1 - c - 2, date.labelMonthCaption());
-    part(s2 + 1, w - s2 - c - 3 - k, date.labelDayCaption());
+    part(d.yearDigits, date.labelYearCaption());
+    part(d.monthDigits, date.labelMonthCaption());
+    part(d.dayDigits, date.labelDayCaption());
     if (date.showCaption() && !IsNumericDateFormat(date.format())) {
-        part(s1 - c, c, date.strYear());
-        part(s2 - c, c, date.strMonth());
-        part(w - c - 1 - k, c, date.strDay());
+        part(d.yearCaption, date.strYear());
+        part(d.monthCaption, date.strMonth());
+        part(d.dayCaption, date.strDay());
     }
 }
 
