@@ -1,5 +1,6 @@
 #include "app/categorystore.h"
 
+#include "app/printerschemestore.h"
 #include "app/runsql.h"
 #include "app/session.h"
 #include "common/db/dataset.h"
@@ -106,7 +107,8 @@ int CategoryStore::save(const CategoryDraft &draft, bool *nameMissing)
     if (!draft.chosenPicture.isEmpty()) {
         const QFileInfo source(draft.chosenPicture);
         if (source.size() >= MaxPictureBytes) {
-            m.error(QStringLiteral("缩略图大小不能大于1MB,请重新选择缩略图！"), QStringLiteral("错误"));
+            m.error(
+                QStringLiteral("缩略图大小不能大于1MB,请重新选择缩略图！"), QStringLiteral("错误"));
             return 0;
         }
         QFile in(draft.chosenPicture);
@@ -184,7 +186,8 @@ bool CategoryStore::remove(int code)
         return false;
     }
     return RunSql(m_session,
-        QStringLiteral("delete from %1 where %2 = ?").arg(d.ident(kTable), d.ident(kCode)), { code });
+        QStringLiteral("delete from %1 where %2 = ?").arg(d.ident(kTable), d.ident(kCode)),
+        { code });
 }
 
 bool CategoryStore::swapWith(int code, int step)
@@ -194,8 +197,8 @@ bool CategoryStore::swapWith(int code, int step)
     if (i < 0 || j < 0 || j >= m_rows.size())
         return false;
     const db::Dialect &d = m_session.connection().dialect();
-    const QString sql
-        = QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(d.ident(kTable), d.ident(kOrder), d.ident(kCode));
+    const QString sql = QStringLiteral("update %1 set %2 = ? where %3 = ?")
+                            .arg(d.ident(kTable), d.ident(kOrder), d.ident(kCode));
     const CategoryRow a = m_rows[i];
     const CategoryRow b = m_rows[j];
     // Equal orders (rows added elsewhere) would not move; the list position decides then.
@@ -203,7 +206,8 @@ bool CategoryStore::swapWith(int code, int step)
     int orderB = a.order;
     if (orderA == orderB)
         orderA += step;
-    const bool ok = RunSql(m_session, sql, { orderA, a.code }) && RunSql(m_session, sql, { orderB, b.code });
+    const bool ok
+        = RunSql(m_session, sql, { orderA, a.code }) && RunSql(m_session, sql, { orderB, b.code });
     reload();
     return ok;
 }
@@ -225,8 +229,9 @@ QList<QPair<int, QString>> CategoryStore::printerSchemes()
     db::Dataset q(m_session.connection());
     if (!RunSql(m_session, q,
             QStringLiteral("select %1, %2 from %3 order by %1")
-                .arg(d.ident(QStringLiteral("id")), d.ident(QStringLiteral("打印机名称")),
-                    d.ident(QStringLiteral("tb_setprinter")))))
+                .arg(d.ident(PrinterSchemeStore::idColumn()),
+                    d.ident(PrinterSchemeStore::printerColumn()),
+                    d.ident(PrinterSchemeStore::table()))))
         return list;
     for (q.first(); !q.eof(); q.next())
         list.append({ q.asInteger(0), q.asString(1) });

@@ -21,19 +21,6 @@ struct SystemFlags
     bool operator==(const SystemFlags &) const = default;
 };
 
-// What LookupPrinterScheme found for the bill about to be printed.
-struct PrintSettings
-{
-    QString printerName;
-    int paperNumber = 9; // driver paper code; 0 = custom size
-    double paperWidthMm = 0; // custom size only
-    double paperLengthMm = 0;
-    int offsetX = 0; // pixels
-    int offsetY = 0;
-    int orientation = 1; // 0 landscape, 1 portrait
-    bool noSchemeFound = true;
-};
-
 // Who is logged in and where; filled by the login, read everywhere.
 struct LoginContext
 {
@@ -80,8 +67,6 @@ public:
     const LoginContext &login() const { return m_login; }
     SystemFlags &flags() { return m_flags; }
     const SystemFlags &flags() const { return m_flags; }
-    PrintSettings &print() { return m_print; }
-    const PrintSettings &print() const { return m_print; }
 
     // Templates are designed from the tiles and from the fill window only when
     // 在开票界面显示票据设计按钮 is ticked and the operator has a right of 票据设计.
@@ -103,7 +88,6 @@ private:
     db::Connection m_connection;
     LoginContext m_login;
     SystemFlags m_flags;
-    PrintSettings m_print;
     int m_ppi = 96;
 };
 

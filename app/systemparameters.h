@@ -1,6 +1,11 @@
 #pragma once
 
+#include "app/printerschemestore.h"
+#include "common/core/result.h"
+
 #include <QPoint>
+
+#include <optional>
 
 namespace kvx {
 
@@ -19,12 +24,12 @@ int MmToPixels(double mm, int pixelsPerInch = 96);
 // high. In landscape (direction 0) the alignment places the bill against the paper's
 // width (210 mm for A4, code 9; 297 mm for A3, code 8): 1 centre, 2 far edge, 0 top.
 QPoint SchemeOffsets(int leftRightMm, int upDownMm, int direction, int paperCode, int alignment,
-                     int billHeight, int pixelsPerInch = 96);
+    int billHeight, int pixelsPerInch = 96);
 
-// Fills the session's print settings for a bill of category `category` that is
-// `billHeight` pixels high: the category's printer scheme, else the default scheme;
-// without either, noSchemeFound stays set with portrait A4 and no offsets. Returns
-// false when a query failed (its message has been shown).
-bool LookupPrinterScheme(Session &session, int category, int billHeight);
+// The printer scheme a bill of category `category` prints with: the category's own
+// scheme, else (none stored: null or -1, or no such category) the default scheme.
+// Empty when the category's scheme is gone or no scheme is the default. A failed query
+// has shown RunSql's message and is the failure.
+Result<std::optional<PrinterScheme>> LookupPrinterScheme(Session &session, int category);
 
 } // namespace kvx

@@ -13,6 +13,7 @@
 #include "app/upgrades.h"
 #include "common/codec/gbk.h"
 #include "common/db/dataset.h"
+#include "templates/file/templateregistry.h"
 #include "workspace/workspacerequest.h"
 
 #include <QAction>
@@ -368,43 +369,35 @@ void Tfrmmain::showTemplateView()
     m_deleteTemplate->setEnabled(true);
     m_panel->setNamesShown(true);
 
-    db::Connection &c = m_session.connection();
-    const db::Dialect &d = c.dialect();
+    TemplateRegistry registry(m_session.connection());
     const QString accountSet = m_session.login().accountSetNumber;
 
     qDeleteAll(m_templateActions);
     m_templateActions.clear();
     m_ticketMenu->clear();
-    db::Dataset models(c);
-    if (RunSql(m_session, models,
-            QStringLiteral("select * from %1 where %2 = ? and %3 = ? order by %4")
-                .arg(d.ident(QStringLiteral("T_Models")), d.ident(QStringLiteral("Ext1")),
-                    d.ident(QStringLiteral("ModelSpace")), d.ident(QStringLiteral("ID"))),
-            { QStringLiteral("显示"), accountSet })) {
-        int index = 0;
-        for (models.first(); !models.eof(); models.next(), ++index) {
-            auto *a = new QAction(models.asString(QStringLiteral("ModelName")), this);
-            a->setObjectName(QStringLiteral("PJ%1").arg(index));
-            a->setProperty("category", kTicketCategory);
-            a->setProperty("tag", models.value(QStringLiteral("ID")));
-            const int category = models.asInteger(QStringLiteral("ModelIdx"));
-            const QString table = models.asString(QStringLiteral("FileName"));
-            connect(a, &QAction::triggered, this, [this, category, table] {
-                m_functions->openBillList(true, category, table, this);
-            });
-            m_ticketMenu->addAction(a);
-            m_templateActions.append(a);
-        }
+    const db::DbResult<QList<TemplateRow>> models = registry.shownTemplates(accountSet);
+    if (!models.ok())
+        ShowSqlError(m_session.messages(), models.error);
+    for (int index = 0; index < models.value.size(); ++index) {
+        const TemplateRow &m = models.value.at(index);
+        auto *a = new QAction(m.modelName, this);
+        a->setObjectName(QStringLiteral("PJ%1").arg(index));
+        a->setProperty("category", kTicketCategory);
+        a->setProperty("tag", m.id);
+        const int category = m.modelIdx;
+        const QString table = m.fileName;
+        connect(a, &QAction::triggered, this,
+            [this, category, table] { m_functions->openBillList(true, category, table, this); });
+        m_ticketMenu->addAction(a);
+        m_templateActions.append(a);
     }
 
-    db::Dataset q(c);
-    if (!RunSql(m_session, q,
-            QStringLiteral("select * from %1 where %2 = ? and %3 = ? order by %4")
-                .arg(d.ident(QStringLiteral("v_Models")), d.ident(QStringLiteral("ModelSpace")),
-                    d.ident(QStringLiteral("Ext1")), d.ident(QStringLiteral("ID"))),
-            { accountSet, QStringLiteral("显示") }))
+    const db::DbResult<QList<TemplateRow>> shown = registry.shownTemplatesOfView(accountSet);
+    if (!shown.ok()) {
+        ShowSqlError(m_session.messages(), shown.error);
         return;
-    if (q.isEmpty()) {
+    }
+    if (shown.value.isEmpty()) {
         m_design->setEnabled(false);
         m_deleteTemplate->setEnabled(false);
         setPanelPopup(m_pmenuticket);
@@ -426,10 +419,9 @@ void Tfrmmain::showTemplateView()
     };
     QList<Tile> list;
     QList<QSize> sizes;
-    for (q.first(); !q.eof(); q.next()) {
-        Tile t { q.asInteger(QStringLiteral("ID")), q.asString(QStringLiteral("FileName")),
-            q.asString(QStringLiteral("ModelName")), q.asInteger(QStringLiteral("ModelIdx")),
-            MakeTemplateThumbnail(m_session.paths(), q.asBytes(QStringLiteral("Obj"))) };
+    for (const TemplateRow &m : shown.value) {
+        Tile t { static_cast<int>(m.id), m.fileName, m.modelName, m.modelIdx,
+            MakeTemplateThumbnail(m_session.paths(), m.obj) };
         sizes.append(tiles::templateTileSize(
             t.picture.pixmap.isNull() ? QSize(120, 80) : t.picture.pixmap.size()));
         list.append(t);
@@ -600,22 +592,21 @@ void Tfrmmain::buildShortcutBar()
             }
         } else {
             connect(b, &QToolButton::clicked, this, [this, code] {
-                const db::Dialect &d = m_session.connection().dialect();
-                db::Dataset t(m_session.connection());
                 QString table = QStringLiteral("no");
                 QString name;
                 int category = 0;
-                if (RunSql(m_session, t,
-                        QStringLiteral("select %1, %2, %3 from %4 where %5 = ?")
-                            .arg(d.ident(QStringLiteral("FileName")),
-                                d.ident(QStringLiteral("ModelName")),
-                                d.ident(QStringLiteral("ModelIdx")),
-                                d.ident(QStringLiteral("T_Models")), d.ident(QStringLiteral("ID"))),
-                        { code })
-                    && !t.isEmpty()) {
-                    table = t.asString(0);
-                    name = t.asString(1);
-                    category = t.asInteger(2);
+                bool numeric = false;
+                const qint64 id = code.toLongLong(&numeric);
+                if (numeric) {
+                    const db::DbResult<std::optional<TemplateRow>> row
+                        = TemplateRegistry(m_session.connection()).findById(id);
+                    if (!row.ok())
+                        ShowSqlError(m_session.messages(), row.error);
+                    else if (row.value) {
+                        table = row.value->fileName;
+                        name = row.value->modelName;
+                        category = row.value->modelIdx;
+                    }
                 }
                 openTemplate(name, table, category);
             });

@@ -133,11 +133,8 @@ PrinterSchemeEditorModel::SaveResult PrinterSchemeEditorModel::save()
     PrinterScheme s = m_scheme;
     const db::DbError e = PrinterSchemeStore(m_session).save(s);
     if (e.isError()) {
-        ExplainPostError(m, e,
-            { QStringLiteral("打印机名称"), QStringLiteral("纸张类型"), QStringLiteral("纸张宽度"),
-                QStringLiteral("纸张长度"), QStringLiteral("打印方向"), QStringLiteral("左右调整"),
-                QStringLiteral("上下调整"), QStringLiteral("对齐方式"), QStringLiteral("缺省") },
-            { QStringLiteral("id") });
+        ExplainPostError(
+            m, e, PrinterSchemeStore::valueColumns(), { PrinterSchemeStore::idColumn() });
         return SaveResult::Failed;
     }
     m_scheme = s;

@@ -8,6 +8,7 @@
 #include "templates/elements/surfacemodel.h"
 #include "templates/print/printrenderer.h"
 #include "templates/print/reportoutput.h"
+#include "workspace/printerscheme.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -100,25 +101,19 @@ void PrintFlow::placePdfFile(report::Report &report) const
 
 bool PrintFlow::lookupScheme(Outcome &stop)
 {
-    if (!LookupPrinterScheme(m_session, m_surface.modelIdx(), m_surface.height())) {
+    const Result<std::optional<PrinterScheme>> scheme
+        = LookupPrinterScheme(m_session, m_surface.modelIdx());
+    if (!scheme.ok()) {
         stop = notPrinted(Outcome::Failed, QStringLiteral("数据表操作失败！"));
         return false;
     }
-    const PrintSettings &p = m_session.print();
-    if (p.noSchemeFound) {
+    if (!scheme.value()) {
         const QString text = QStringLiteral("请您先到系统管理中设置一台打印机!");
         m_session.messages().information(text);
         stop = notPrinted(Outcome::NoScheme, text);
         return false;
     }
-    m_options = PrintRenderOptions();
-    m_options.printerName = p.printerName;
-    m_options.paperNumber = p.paperNumber;
-    m_options.paperWidthMm = p.paperWidthMm;
-    m_options.paperLengthMm = p.paperLengthMm;
-    m_options.orientation = p.orientation;
-    m_options.offsetX = p.offsetX;
-    m_options.offsetY = p.offsetY;
+    m_options = SchemeRenderOptions(*scheme.value(), m_surface.height(), m_session.pixelsPerInch());
     m_options.title = m_surface.modelName();
     return true;
 }

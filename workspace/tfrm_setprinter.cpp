@@ -49,13 +49,13 @@ public:
         if (v.isNull() || field < 0 || field >= fields.size())
             return QIdentityProxyModel::data(index, role);
         const QString &name = fields.at(field);
-        if (name == QStringLiteral("打印方向"))
+        if (name == PrinterSchemeStore::directionColumn())
             return SchemeDirectionText(v.toInt());
-        if (name == QStringLiteral("对齐方式"))
+        if (name == PrinterSchemeStore::alignmentColumn())
             return SchemeAlignmentText(v.toInt());
-        if (name == QStringLiteral("纸张类型"))
+        if (name == PrinterSchemeStore::paperColumn())
             return SchemePaperText(v.toInt());
-        if (name == QStringLiteral("缺省"))
+        if (name == PrinterSchemeStore::defaultColumn())
             return SchemeDefaultText(storedFlag(v));
         return QIdentityProxyModel::data(index, role);
     }
@@ -111,12 +111,13 @@ void Tfrm_setprinter::reload()
 {
     const db::Dialect &d = m_session.connection().dialect();
     const db::DbError e = m_data.openTable(
-        PrinterSchemeStore::table(), QString(), {}, d.ident(QStringLiteral("id")));
+        PrinterSchemeStore::table(), QString(), {}, d.ident(PrinterSchemeStore::idColumn()));
     if (e.isError())
         ShowSqlError(m_session.messages(), e);
     QStringList visible = m_data.fieldNames();
-    visible.removeIf(
-        [](const QString &f) { return f.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0; });
+    visible.removeIf([](const QString &f) {
+        return f.compare(PrinterSchemeStore::idColumn(), Qt::CaseInsensitive) == 0;
+    });
     m_model->setVisibleFields(visible);
     m_model->reload();
     for (int c = 0; c < m_model->columnCount(); ++c)

@@ -68,11 +68,54 @@ db::DbResult<std::optional<TemplateRow>> TemplateRegistry::findByFileName(const 
     const auto &d = m_c.dialect();
     out.error = ds.open(QStringLiteral("select * from %1 where %2 = ?")
                             .arg(d.ident(kTable), d.ident(QStringLiteral("FileName"))),
-                        {fileName});
+        { fileName });
     if (out.error.isError())
         return out;
     if (!ds.isEmpty())
         out.value = rowFrom(ds);
+    return out;
+}
+
+db::DbResult<std::optional<TemplateRow>> TemplateRegistry::findById(qint64 id)
+{
+    db::DbResult<std::optional<TemplateRow>> out;
+    db::Dataset ds(m_c);
+    const auto &d = m_c.dialect();
+    out.error = ds.open(QStringLiteral("select * from %1 where %2 = ?")
+                            .arg(d.ident(kTable), d.ident(QStringLiteral("ID"))),
+        { id });
+    if (out.error.isError())
+        return out;
+    if (!ds.isEmpty())
+        out.value = rowFrom(ds);
+    return out;
+}
+
+db::DbResult<QList<TemplateRow>> TemplateRegistry::shownTemplates(const QString &accountSet)
+{
+    return shownRows(kTable, accountSet);
+}
+
+db::DbResult<QList<TemplateRow>> TemplateRegistry::shownTemplatesOfView(const QString &accountSet)
+{
+    return shownRows(QStringLiteral("v_Models"), accountSet);
+}
+
+db::DbResult<QList<TemplateRow>> TemplateRegistry::shownRows(
+    const QString &relation, const QString &accountSet)
+{
+    db::DbResult<QList<TemplateRow>> out;
+    db::Dataset ds(m_c);
+    const auto &d = m_c.dialect();
+    out.error
+        = ds.open(QStringLiteral("select * from %1 where %2 = ? and %3 = ? order by %4")
+                      .arg(d.ident(relation), d.ident(QStringLiteral("Ext1")),
+                          d.ident(QStringLiteral("ModelSpace")), d.ident(QStringLiteral("ID"))),
+            { QStringLiteral("显示"), accountSet });
+    if (out.error.isError())
+        return out;
+    for (ds.first(); !ds.eof(); ds.next())
+        out.value.append(rowFrom(ds));
     return out;
 }
 
@@ -81,13 +124,14 @@ db::DbResult<QList<TemplateCategory>> TemplateRegistry::categories()
     db::DbResult<QList<TemplateCategory>> out;
     db::Dataset ds(m_c);
     const auto &d = m_c.dialect();
-    out.error = ds.open(QStringLiteral("select %1, %2 from %3 order by %1")
-                            .arg(d.ident(QStringLiteral("种类编码")), d.ident(QStringLiteral("种类名称")),
-                                 d.ident(QStringLiteral("tb_pjzl"))));
+    out.error
+        = ds.open(QStringLiteral("select %1, %2 from %3 order by %1")
+                      .arg(d.ident(QStringLiteral("种类编码")), d.ident(QStringLiteral("种类名称")),
+                          d.ident(QStringLiteral("tb_pjzl"))));
     if (out.error.isError())
         return out;
     for (ds.first(); !ds.eof(); ds.next())
-        out.value.append({ds.asInteger(0), ds.asString(1)});
+        out.value.append({ ds.asInteger(0), ds.asString(1) });
     return out;
 }
 
@@ -108,8 +152,8 @@ Result<TemplateReadReport> TemplateRegistry::load(
         return Result<TemplateReadReport>::failure(row.error.text());
     if (!row.value)
         return Result<TemplateReadReport>::failure(QStringLiteral("模板不存在"));
-    const QByteArray staged = TemplateFile::withRegistryPanel(row.value->obj, row.value->mTop,
-                                                              row.value->mLeft, row.value->modelIdx);
+    const QByteArray staged = TemplateFile::withRegistryPanel(
+        row.value->obj, row.value->mTop, row.value->mLeft, row.value->modelIdx);
     return TemplateFile::read(surface, TemplateSections::parse(staged), options);
 }
 
@@ -134,7 +178,7 @@ db::DbResult<TemplateRow> TemplateRegistry::saveAs(
     db::Dataset src(m_c);
     out.error = src.open(QStringLiteral("select * from %1 where %2 = ?")
                              .arg(d.ident(kTable), d.ident(QStringLiteral("FileName"))),
-                         {sourceFileName});
+        { sourceFileName });
     if (out.error.isError())
         return out;
     if (src.isEmpty()) {
@@ -162,8 +206,8 @@ db::DbResult<TemplateRow> TemplateRegistry::saveAs(
             values << src.value(i);
     }
     const QString idColumn = m_c.resolveColumn(kTable, QStringLiteral("ID"));
-    const auto id = d.insertReturningId(m_c, kTable, columns, values,
-                                        idColumn.isEmpty() ? QStringLiteral("ID") : idColumn);
+    const auto id = d.insertReturningId(
+        m_c, kTable, columns, values, idColumn.isEmpty() ? QStringLiteral("ID") : idColumn);
     if (id.error.isError()) {
         out.error = id.error;
         return out;
@@ -174,9 +218,9 @@ db::DbResult<TemplateRow> TemplateRegistry::saveAs(
     file.setText(QStringLiteral("Panel"), QStringLiteral("MFileName"), newFile);
     out.error = m_c.exec(QStringLiteral("update %1 set %2 = ?, %3 = ? where %4 = ?")
                              .arg(d.ident(kTable), d.ident(QStringLiteral("FileName")),
-                                  d.ident(m_c.resolveColumn(kTable, QStringLiteral("Obj"))),
-                                  d.ident(QStringLiteral("ID"))),
-                         {newFile, file.serialize(), id.value});
+                                 d.ident(m_c.resolveColumn(kTable, QStringLiteral("Obj"))),
+                                 d.ident(QStringLiteral("ID"))),
+        { newFile, file.serialize(), id.value });
     if (out.error.isError())
         return out;
 
@@ -193,11 +237,12 @@ db::DbResult<TemplateRow> TemplateRegistry::saveAs(
             e = d.alterColumn(m_c, newFile, state);
         }
         if (e.isError()) {
-            // Without its table the copy is no template: take the row back.
-            d.dropTable(m_c, newFile);
-            m_c.exec(QStringLiteral("delete from %1 where %2 = ?")
-                         .arg(d.ident(kTable), d.ident(QStringLiteral("ID"))),
-                     {id.value});
+            // Without its table the copy is no template: take the row back. The
+            // copy's failure is what the caller hears, not a cleanup failing after it.
+            (void)d.dropTable(m_c, newFile);
+            (void)m_c.exec(QStringLiteral("delete from %1 where %2 = ?")
+                               .arg(d.ident(kTable), d.ident(QStringLiteral("ID"))),
+                { id.value });
             out.error = e;
             return out;
         }

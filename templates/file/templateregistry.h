@@ -14,24 +14,26 @@ namespace kvx {
 class SurfaceModel;
 
 // One row of the template registry T_Models.
-struct TemplateRow {
+struct TemplateRow
+{
     qint64 id = 0;
-    QString fileName;   // "t" + ID: the bill data table and the settings file
+    QString fileName; // "t" + ID: the bill data table and the settings file
     QString modelName;
     int modelSpace = 0; // account set number
-    int modelIdx = 0;   // category code
+    int modelIdx = 0; // category code
     int mTop = 0;
     int mLeft = 0;
     QString backPic;
-    QByteArray obj;     // the whole template file
-    QString ext1;       // "显示" shown, "隐藏" hidden
+    QByteArray obj; // the whole template file
+    QString ext1; // "显示" shown, "隐藏" hidden
     QString ext2;
 };
 
 // A bill category of tb_pjzl as the dialogs offer it.
-struct TemplateCategory {
-    int code = 0;   // 种类编码
-    QString name;   // 种类名称
+struct TemplateCategory
+{
+    int code = 0; // 种类编码
+    QString name; // 种类名称
 };
 
 // Why `name` cannot be a template's ModelName, or empty when it can: a control
@@ -51,6 +53,11 @@ public:
     explicit TemplateRegistry(db::Connection &connection);
 
     db::DbResult<std::optional<TemplateRow>> findByFileName(const QString &fileName);
+    db::DbResult<std::optional<TemplateRow>> findById(qint64 id);
+    // The account set's templates the main window offers (Ext1 "显示"), by ID.
+    db::DbResult<QList<TemplateRow>> shownTemplates(const QString &accountSet);
+    // The same rows read through v_Models, as the main window's tiles read them.
+    db::DbResult<QList<TemplateRow>> shownTemplatesOfView(const QString &accountSet);
     db::DbResult<QList<TemplateCategory>> categories();
     // The declared length of ModelName in this database; 0 when it declares none.
     db::DbResult<int> modelNameLimit();
@@ -58,8 +65,8 @@ public:
     // Loads the row's template into the surface: the row's MTop, MLeft and ModelIdx
     // are written into the Panel of its Obj, which is read from memory. Fails with
     // "模板不存在" when no row has the FileName.
-    Result<TemplateReadReport> load(const QString &fileName, SurfaceModel &surface,
-                                    const TemplateReadOptions &options = {});
+    Result<TemplateReadReport> load(
+        const QString &fileName, SurfaceModel &surface, const TemplateReadOptions &options = {});
 
     // Copies the template under a new name (trimmed): a new row with every column of
     // the source but ID, ModelName = the new name (also in the copied file's Panel),
@@ -68,6 +75,8 @@ public:
     db::DbResult<TemplateRow> saveAs(const QString &sourceFileName, const QString &newName);
 
 private:
+    db::DbResult<QList<TemplateRow>> shownRows(const QString &relation, const QString &accountSet);
+
     db::Connection &m_c;
 };
 

@@ -146,29 +146,56 @@ private slots:
         const int category = addCategory(stored);
         QVERIFY(category > 0);
 
-        // Earlier values must not survive a lookup.
-        f.session->print().printerName = QStringLiteral("stale");
-        f.session->print().noSchemeFound = !found;
-        QVERIFY(LookupPrinterScheme(*f.session, category, billHeight));
-        const PrintSettings &p = f.session->print();
-        QCOMPARE(p.noSchemeFound, !found);
-        QCOMPARE(p.offsetX, offsetX);
-        QCOMPARE(p.offsetY, offsetY);
-        QCOMPARE(p.paperNumber, paperOut);
-        QCOMPARE(p.orientation, orientationOut);
-        QCOMPARE(p.printerName, found ? QStringLiteral("P%1").arg(paper) : QString());
-        QCOMPARE(p.paperWidthMm, found ? 241.5 : 0.0);
-        QCOMPARE(p.paperLengthMm, found ? 93.1 : 0.0);
+        const Result<std::optional<PrinterScheme>> r = LookupPrinterScheme(*f.session, category);
+        QVERIFY(r.ok());
         QVERIFY(f.messages.shown.isEmpty());
+        QCOMPARE(r.value().has_value(), found);
+        if (!found)
+            return;
+        const PrinterScheme &s = *r.value();
+        QCOMPARE(s.id, scheme);
+        const QPoint offsets = SchemeOffsets(
+            s.leftRight, s.upDown, s.direction, s.paperCode, s.alignment, billHeight);
+        QCOMPARE(offsets.x(), offsetX);
+        QCOMPARE(offsets.y(), offsetY);
+        QCOMPARE(s.paperCode, paperOut);
+        QCOMPARE(s.direction, orientationOut);
+        QCOMPARE(s.alignment, align);
+        QCOMPARE(s.printerName, QStringLiteral("P%1").arg(paper));
+        QCOMPARE(s.paperWidth, 241.5);
+        QCOMPARE(s.paperLength, 93.1);
+        QCOMPARE(s.isDefault, schemeIsDefault);
     }
 
     void unknownCategoryUsesTheDefault()
     {
         create();
         QVERIFY(addScheme(8, 1, 0, 0, 0, true) > 0);
-        QVERIFY(LookupPrinterScheme(*f.session, 4711, 100));
-        QVERIFY(!f.session->print().noSchemeFound);
-        QCOMPARE(f.session->print().paperNumber, 8);
+        const Result<std::optional<PrinterScheme>> r = LookupPrinterScheme(*f.session, 4711);
+        QVERIFY(r.ok());
+        QVERIFY(r.value().has_value());
+        QCOMPARE(r.value()->paperCode, 8);
+    }
+
+    // A failed query is a failure, not "no scheme", and its message is shown.
+    void failedLookup_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("categories") << "tb_pjzl";
+        QTest::newRow("schemes") << "tb_setprinter";
+    }
+    void failedLookup()
+    {
+        QFETCH(QString, table);
+        create();
+        QVERIFY(addScheme(8, 1, 0, 0, 0, true) > 0);
+        const int category = addCategory(-1);
+        QVERIFY(category > 0);
+        QVERIFY(f.exec(QStringLiteral("drop table %1").arg(f.id(table))));
+        const Result<std::optional<PrinterScheme>> r = LookupPrinterScheme(*f.session, category);
+        QVERIFY(!r.ok());
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.lastText(), QStringLiteral("数据表操作失败！"));
     }
 
     void loadSystemParameters()

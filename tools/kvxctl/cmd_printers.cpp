@@ -27,7 +27,7 @@ int schemes(const QString &home)
     kvx::db::Connection &c = session.connection();
     const kvx::db::Dialect &d = c.dialect();
     kvx::db::Dataset ids(c);
-    const QString idColumn = QStringLiteral("id");
+    const QString idColumn = kvx::PrinterSchemeStore::idColumn();
     if (const kvx::db::DbError e
         = ids.open(QStringLiteral("select %1 from %2 order by %1")
                        .arg(d.ident(idColumn), d.ident(kvx::PrinterSchemeStore::table())));

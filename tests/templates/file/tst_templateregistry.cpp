@@ -47,6 +47,8 @@ private slots:
     void cleanup();
     void loadUsesRegistryValues();
     void loadOfMissingRow();
+    void shownTemplatesOfAnAccountSet();
+    void findById();
     void saveAsCopiesRowFileAndTable();
     void saveAsRefusals_data();
     void saveAsRefusals();
@@ -70,24 +72,35 @@ void TstTemplateRegistry::init()
     s.file = m_dir->filePath(u"kvx.mdb"_qs);
     QVERIFY(!m_c->open(s, true).isError());
     const auto &d = m_c->dialect();
-    QVERIFY(!m_c->exec(d.createTableSql(u"T_Models"_qs,
-        {col(u"ID"_qs, ColumnType::Counter), col(u"FileName"_qs, ColumnType::Text, 50),
-         col(u"ModelSpace"_qs, ColumnType::Integer), col(u"ModelIdx"_qs, ColumnType::Integer),
-         col(u"BackPic"_qs, ColumnType::Text), col(u"MLeft"_qs, ColumnType::Integer),
-         col(u"MTop"_qs, ColumnType::Integer), col(u"Ext1"_qs, ColumnType::Text, 20),
-         col(u"Ext2"_qs, ColumnType::Text), col(u"Obj"_qs, ColumnType::Binary),
-         col(u"Ext3"_qs, ColumnType::Text), col(u"ModelName"_qs, ColumnType::Text, 100, true)})).isError());
+    QVERIFY(
+        !m_c
+             ->exec(d.createTableSql(u"T_Models"_qs,
+                 { col(u"ID"_qs, ColumnType::Counter), col(u"FileName"_qs, ColumnType::Text, 50),
+                     col(u"ModelSpace"_qs, ColumnType::Integer),
+                     col(u"ModelIdx"_qs, ColumnType::Integer), col(u"BackPic"_qs, ColumnType::Text),
+                     col(u"MLeft"_qs, ColumnType::Integer), col(u"MTop"_qs, ColumnType::Integer),
+                     col(u"Ext1"_qs, ColumnType::Text, 20), col(u"Ext2"_qs, ColumnType::Text),
+                     col(u"Obj"_qs, ColumnType::Binary), col(u"Ext3"_qs, ColumnType::Text),
+                     col(u"ModelName"_qs, ColumnType::Text, 100, true) }))
+             .isError());
     QVERIFY(!m_c->exec(d.createTableSql(u"tb_pjzl"_qs,
-        {col(u"种类编码"_qs, ColumnType::Counter), col(u"种类名称"_qs, ColumnType::Text)})).isError());
-    for (const QString &n : {u"支票"_qs, u"汇票"_qs, u"运单"_qs})
-        QVERIFY(!m_c->exec(u"insert into tb_pjzl (种类名称) values (?)"_qs, {n}).isError());
+                           { col(u"种类编码"_qs, ColumnType::Counter),
+                               col(u"种类名称"_qs, ColumnType::Text) }))
+                 .isError());
+    for (const QString &n : { u"支票"_qs, u"汇票"_qs, u"运单"_qs })
+        QVERIFY(!m_c->exec(u"insert into tb_pjzl (种类名称) values (?)"_qs, { n }).isError());
     ColumnDef state = col(u"StateIdx"_qs, ColumnType::Integer);
-    QVERIFY(!m_c->exec(d.createTableSql(u"t1"_qs,
-        {col(u"ID"_qs, ColumnType::Counter), state, col(u"Reasons"_qs, ColumnType::Text),
-         col(u"金额"_qs, ColumnType::Text)})).isError());
+    QVERIFY(!m_c
+                 ->exec(d.createTableSql(u"t1"_qs,
+                     { col(u"ID"_qs, ColumnType::Counter), state,
+                         col(u"Reasons"_qs, ColumnType::Text), col(u"金额"_qs, ColumnType::Text) }))
+                 .isError());
     QVERIFY(!m_c->exec(u"insert into t1 (StateIdx, 金额) values (1, '100')"_qs).isError());
-    QVERIFY(!m_c->exec(u"insert into T_Models (FileName, ModelSpace, ModelIdx, BackPic, MLeft, MTop, Ext1, Ext2, Obj, Ext3, ModelName) values ('t1', 3, 2, 'D:\\z.jpg', 5, -6, '显示', 'e2', ?, 'e3', '转账支票')"_qs,
-                       {fileBytes(test::fixture(u"templates/cheque.mf"_qs))}).isError());
+    QVERIFY(
+        !m_c->exec(
+                u"insert into T_Models (FileName, ModelSpace, ModelIdx, BackPic, MLeft, MTop, Ext1, Ext2, Obj, Ext3, ModelName) values ('t1', 3, 2, 'D:\\z.jpg', 5, -6, '显示', 'e2', ?, 'e3', '转账支票')"_qs,
+                { fileBytes(test::fixture(u"templates/cheque.mf"_qs)) })
+             .isError());
     TemplateRegistry reg(*m_c);
     const auto cats = reg.categories();
     QVERIFY(cats.ok());
@@ -126,6 +139,48 @@ void TstTemplateRegistry::loadOfMissingRow()
     QCOMPARE(r.error(), u"模板不存在"_qs);
 }
 
+void TstTemplateRegistry::shownTemplatesOfAnAccountSet()
+{
+    // Besides t1 (account set 3, shown): one hidden, one of another set, one more shown.
+    const QString insert
+        = u"insert into T_Models (FileName, ModelSpace, ModelIdx, Ext1, ModelName) values (?, ?, ?, ?, ?)"_qs;
+    QVERIFY(!m_c->exec(insert, { u"t2"_qs, 3, 1, u"隐藏"_qs, u"隐藏的"_qs }).isError());
+    QVERIFY(!m_c->exec(insert, { u"t3"_qs, 4, 1, u"显示"_qs, u"别的帐套"_qs }).isError());
+    QVERIFY(!m_c->exec(insert, { u"t4"_qs, 3, 3, u"显示"_qs, u"电汇"_qs }).isError());
+    TemplateRegistry reg(*m_c);
+    const auto shown = reg.shownTemplates(u"3"_qs);
+    QVERIFY(shown.ok());
+    QStringList names;
+    for (const TemplateRow &r : shown.value)
+        names << r.fileName + u':' + r.modelName;
+    QCOMPARE(names, (QStringList { u"t1:转账支票"_qs, u"t4:电汇"_qs }));
+    QCOMPARE(shown.value.at(0).modelIdx, 2);
+    QCOMPARE(shown.value.at(1).modelIdx, 3);
+    QVERIFY(!shown.value.at(0).obj.isEmpty());
+    QVERIFY(reg.shownTemplates(u"5"_qs).value.isEmpty());
+
+    QVERIFY(!m_c->exec(u"drop table T_Models"_qs).isError());
+    QVERIFY(!reg.shownTemplates(u"3"_qs).ok());
+}
+
+void TstTemplateRegistry::findById()
+{
+    const qint64 id
+        = m_c->scalar(u"select ID from T_Models where FileName = 't1'"_qs).value.toLongLong();
+    QVERIFY(id > 0);
+    TemplateRegistry reg(*m_c);
+    const auto found = reg.findById(id);
+    QVERIFY(found.ok());
+    QVERIFY(found.value.has_value());
+    QCOMPARE(found.value->id, id);
+    QCOMPARE(found.value->fileName, u"t1"_qs);
+    QCOMPARE(found.value->modelName, u"转账支票"_qs);
+    QCOMPARE(found.value->modelIdx, 2);
+    const auto missing = reg.findById(id + 100);
+    QVERIFY(missing.ok());
+    QVERIFY(!missing.value.has_value());
+}
+
 void TstTemplateRegistry::saveAsCopiesRowFileAndTable()
 {
     TemplateRegistry reg(*m_c);
@@ -133,7 +188,8 @@ void TstTemplateRegistry::saveAsCopiesRowFileAndTable()
     const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
     SaveAsTemplateForm form(reg, u"t1"_qs);
     QVERIFY(form.accept(u"  转账支票2 "_qs, m));
-    QCOMPARE(m.shown.last(), (RecordingMessages::Shown {u"提示"_qs, u"模板另存成功!"_qs, MessageIcon::Information}));
+    QCOMPARE(m.shown.last(),
+        (RecordingMessages::Shown { u"提示"_qs, u"模板另存成功!"_qs, MessageIcon::Information }));
     const TemplateRow row = form.created();
     QCOMPARE(row.fileName, QStringLiteral("t%1").arg(row.id));
     QCOMPARE(row.modelName, u"转账支票2"_qs);
@@ -144,7 +200,8 @@ void TstTemplateRegistry::saveAsCopiesRowFileAndTable()
     QCOMPARE(row.backPic, u"D:\\z.jpg"_qs);
     QCOMPARE(row.ext1, u"显示"_qs);
     QCOMPARE(row.ext2, u"e2"_qs);
-    QCOMPARE(m_c->scalar(u"select Ext3 from T_Models where ID = ?"_qs, {row.id}).value.toString(), u"e3"_qs);
+    QCOMPARE(m_c->scalar(u"select Ext3 from T_Models where ID = ?"_qs, { row.id }).value.toString(),
+        u"e3"_qs);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
     // The copied file carries the new name and everything else of the source.
     SurfaceModel s;
@@ -156,9 +213,15 @@ void TstTemplateRegistry::saveAsCopiesRowFileAndTable()
     // The bill table: same columns, no rows, StateIdx defaults to 0.
     QVERIFY(m_c->hasTable(row.fileName));
     QCOMPARE(m_c->columns(row.fileName).value, m_c->columns(u"t1"_qs).value);
-    QCOMPARE(m_c->scalar(u"select count(*) from "_qs + m_c->dialect().ident(row.fileName)).value.toInt(), 0);
-    QVERIFY(!m_c->exec(u"insert into "_qs + m_c->dialect().ident(row.fileName) + u" (金额) values ('1')"_qs).isError());
-    QCOMPARE(m_c->scalar(u"select StateIdx from "_qs + m_c->dialect().ident(row.fileName)).value.toInt(), 0);
+    QCOMPARE(
+        m_c->scalar(u"select count(*) from "_qs + m_c->dialect().ident(row.fileName)).value.toInt(),
+        0);
+    QVERIFY(!m_c->exec(u"insert into "_qs + m_c->dialect().ident(row.fileName)
+                    + u" (金额) values ('1')"_qs)
+                 .isError());
+    QCOMPARE(
+        m_c->scalar(u"select StateIdx from "_qs + m_c->dialect().ident(row.fileName)).value.toInt(),
+        0);
 }
 
 void TstTemplateRegistry::saveAsRefusals_data()
@@ -180,7 +243,7 @@ void TstTemplateRegistry::saveAsRefusals()
     RecordingMessages m;
     SaveAsTemplateForm form(reg, u"t1"_qs);
     QVERIFY(!form.accept(name, m));
-    QCOMPARE(m.texts(), QStringList {message});
+    QCOMPARE(m.texts(), QStringList { message });
     QCOMPARE(m_c->scalar(u"select count(*) from T_Models"_qs).value.toInt(), 1);
 }
 
@@ -214,7 +277,8 @@ void TstTemplateRegistry::importChecks()
     const bool ok = form.accept(s, m);
     QCOMPARE(ok, message.isEmpty());
     if (!ok) {
-        QCOMPARE(m.shown.value(0), (RecordingMessages::Shown {u"提示"_qs, message, MessageIcon::Information}));
+        QCOMPARE(m.shown.value(0),
+            (RecordingMessages::Shown { u"提示"_qs, message, MessageIcon::Information }));
         QCOMPARE(s.modelName(), u"mine"_qs);
         return;
     }
@@ -244,7 +308,7 @@ void TstTemplateRegistry::importRemembersFolderAndNamesFromFile()
     RecordingFileDialogs dialogs;
     dialogs.answers.enqueue(file);
     form.choose(dialogs);
-    QCOMPARE(dialogs.folders, QStringList {u"/home/default"_qs});
+    QCOMPARE(dialogs.folders, QStringList { u"/home/default"_qs });
     QCOMPARE(form.path, file);
     QCOMPARE(IniFile(settings + u"/conf.ini"_qs).readString(u"Dr"_qs, u"Path"_qs), folder);
 
