@@ -2,6 +2,7 @@
 #include "app/schema.h"
 #include "app/upgrades.h"
 #include "tests/app/appfixture.h"
+#include "tests/support/kvxctlrun.h"
 
 #include <QDir>
 #include <QProcess>
@@ -361,9 +362,7 @@ private slots:
     void seatsStartingAtOnceMakeTheSchemaOnce_data() { tablesAndColumnOrder_data(); }
     void seatsStartingAtOnceMakeTheSchemaOnce()
     {
-#ifndef KVXCTL_BINARY
-        QSKIP("kvxctl is not part of this build");
-#else
+        KVX_SKIP_WITHOUT_KVXCTL();
         QFETCH(Engine, engine);
         constexpr int seats = 4;
         QTemporaryDir dir;
@@ -393,17 +392,12 @@ private slots:
         }
 
         std::vector<std::unique_ptr<QProcess>> runs;
-        for (const QString &home : homes) {
-            runs.push_back(std::make_unique<QProcess>());
-            runs.back()->start(QStringLiteral(KVXCTL_BINARY),
-                { QStringLiteral("init"), QStringLiteral("--home"), home });
-        }
-        for (const auto &p : runs)
-            QVERIFY(p->waitForFinished(60000));
+        for (const QString &home : homes)
+            runs.push_back(
+                test::startKvxctl({ QStringLiteral("init"), QStringLiteral("--home"), home }));
         for (const auto &p : runs) {
-            const QString err = QString::fromUtf8(p->readAllStandardError());
-            QVERIFY2(
-                p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, qPrintable(err));
+            const test::KvxctlRun r = test::finishKvxctl(*p);
+            QVERIFY2(r.exit == 0, qPrintable(r.err));
         }
 
         // Nothing a seat set its file up with stays beside the database.
@@ -432,7 +426,6 @@ private slots:
             QCOMPARE(count(QStringLiteral("T_Link")), schema::masterDataTables().size());
             QCOMPARE(count(QStringLiteral("kvx_meta")), 1);
         }
-#endif
     }
 
     void missingDatabaseFile()

@@ -1,3 +1,4 @@
+#include "tests/support/kvxctlrun.h"
 #include "tests/workspace/billfixture.h"
 
 #include "templates/elements/tmycombobox.h"
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <vector>
 
 using namespace kvx;
 using namespace kvx::test;
@@ -82,17 +84,13 @@ QString snapshot(AppFixture &f, const QString &table)
     return out.join(u'\n');
 }
 
-#ifdef KVXCTL_BINARY
-QProcess *startBillNew(const QString &home, const QString &table, const QStringList &values)
+std::unique_ptr<QProcess> startBillNew(
+    const QString &home, const QString &table, const QStringList &values)
 {
-    auto *p = new QProcess;
-    p->start(QStringLiteral(KVXCTL_BINARY),
-        QStringList { QStringLiteral("bill"), QStringLiteral("new"), QStringLiteral("--home"), home,
-            QStringLiteral("--table"), table }
-            + values);
-    return p;
+    return startKvxctl(QStringList { QStringLiteral("bill"), QStringLiteral("new"),
+                           QStringLiteral("--home"), home, QStringLiteral("--table"), table }
+        + values);
 }
-#endif
 
 } // namespace
 
@@ -203,9 +201,7 @@ private slots:
     void racingSeatsGetOneBillPerNumber_data() { engineRows(); }
     void racingSeatsGetOneBillPerNumber()
     {
-#ifndef KVXCTL_BINARY
-        QSKIP("kvxctl is not part of this build");
-#else
+        KVX_SKIP_WITHOUT_KVXCTL();
         AppFixture f;
         KVX_APP_FIXTURE(f);
         QVERIFY(f.session->installSettings().save(f.session->paths()).ok());
@@ -216,40 +212,34 @@ private slots:
             QVERIFY(registerNumber(f, bill.table, QStringLiteral("N%1").arg(i), 0));
         for (int i = 0; i < rounds; ++i) {
             const QString number = QStringLiteral("N%1").arg(i);
-            QList<QProcess *> seats;
+            std::vector<std::unique_ptr<QProcess>> seats;
             for (int s = 0; s < 2; ++s)
-                seats << startBillNew(f.session->paths().home(), bill.table,
-                    { QStringLiteral("票据号码=") + number, QStringLiteral("附言=座位%1").arg(s) });
+                seats.push_back(startBillNew(f.session->paths().home(), bill.table,
+                    { QStringLiteral("票据号码=") + number,
+                        QStringLiteral("附言=座位%1").arg(s) }));
             int saved = 0;
-            for (QProcess *p : std::as_const(seats)) {
-                QVERIFY(p->waitForFinished(60000));
-                const QString err = QString::fromUtf8(p->readAllStandardError());
-                if (p->exitCode() == 0)
+            for (const auto &p : seats) {
+                const KvxctlRun r = finishKvxctl(*p);
+                QVERIFY2(r.exit >= 0, qPrintable(r.err));
+                if (r.exit == 0)
                     ++saved;
                 else // refused when filled or, in a closer race, when saved
-                    QVERIFY2(err.contains(number) && err.contains(QStringLiteral("票据号码")),
-                        qPrintable(err));
-                delete p;
+                    QVERIFY2(r.err.contains(number) && r.err.contains(QStringLiteral("票据号码")),
+                        qPrintable(r.err));
             }
             QCOMPARE(saved, 1);
             QCOMPARE(rowCount(f, bill.table,
                          f.id(QStringLiteral("票据号码")) + QStringLiteral("=?"), { number }),
                 1);
         }
-#endif
     }
 
     // Seats killed at random moments while saving leave no half bill: every bill has
     // its number marked and its payee stored, every marked number belongs to a bill.
-    void killedSavesLeaveNoHalfBill_data()
-    {
-        engineRows();
-    }
+    void killedSavesLeaveNoHalfBill_data() { engineRows(); }
     void killedSavesLeaveNoHalfBill()
     {
-#ifndef KVXCTL_BINARY
-        QSKIP("kvxctl is not part of this build");
-#else
+        KVX_SKIP_WITHOUT_KVXCTL();
         AppFixture f;
         KVX_APP_FIXTURE(f);
         QVERIFY(f.session->installSettings().save(f.session->paths()).ok());
@@ -267,13 +257,11 @@ private slots:
         // One unhurried run tells how long a save takes here.
         QElapsedTimer timer;
         timer.start();
-        std::unique_ptr<QProcess> first(startBillNew(home, bill.table, values(0)));
-        QVERIFY(first->waitForFinished(60000));
-        QCOMPARE(first->exitCode(), 0);
+        QCOMPARE(finishKvxctl(*startBillNew(home, bill.table, values(0))).exit, 0);
         const qint64 span = std::max<qint64>(timer.elapsed(), 20);
 
         for (int i = 1; i <= kills; ++i) {
-            std::unique_ptr<QProcess> p(startBillNew(home, bill.table, values(i)));
+            const std::unique_ptr<QProcess> p = startBillNew(home, bill.table, values(i));
             QVERIFY(p->waitForStarted(10000));
             // The save itself comes last, after start-up and loading: aim around it.
             QTest::qWait(int(span / 2 + QRandomGenerator::global()->bounded(span * 3 / 5)));
@@ -309,10 +297,9 @@ private slots:
             QCOMPARE(f.scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
                 QStringLiteral("ok"));
         // The database still takes bills.
-        std::unique_ptr<QProcess> last(startBillNew(home, bill.table, values(kills + 1).mid(1)));
-        QVERIFY(last->waitForFinished(60000));
-        QCOMPARE(last->exitCode(), 0);
-#endif
+        const KvxctlRun last
+            = finishKvxctl(*startBillNew(home, bill.table, values(kills + 1).mid(1)));
+        QVERIFY2(last.exit == 0, qPrintable(last.err));
     }
 };
 

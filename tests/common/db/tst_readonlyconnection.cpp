@@ -68,9 +68,10 @@ private slots:
         // Inside a transaction too.
         QVERIFY(!ro.begin().isError());
         QVERIFY(ro.exec(QStringLiteral("DELETE FROM %1").arg(t)).isError());
-        ro.rollback();
+        QVERIFY(!ro.rollback().isError());
+        // refused or not, the attempt must leave the file as it was
         if (engine == Engine::SQLite)
-            ro.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            (void)ro.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         QCOMPARE(ro.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t)).value.toInt(), 1);
         ro.close();
         if (engine == Engine::SQLite)
@@ -93,8 +94,8 @@ private slots:
     void walFileInReadOnlyFolder()
     {
         if (geteuid() == 0)
-            QSKIP("root writes the folder whatever its permissions (tools_tst_dbcommand runs this "
-                  "as nobody)");
+            QSKIP("root writes the folder whatever its permissions (tools_kvxctl_tst_dbcommand "
+                  "runs this as nobody)");
         const QString folder = m_fixture.tempPath(QStringLiteral("walcopy"));
         QVERIFY(QDir().mkpath(folder));
         const QString file = folder + QStringLiteral("/kvx2008.mdb");

@@ -308,7 +308,7 @@ void TestPropertyGrid::valueLists()
     d.place(QStringLiteral("TMyNumCode"), QPoint(10, 150));
     TMyElement *e = d.place(className, QPoint(300, 10));
     if (className == QLatin1String("TMyComboBox"))
-        e->setValue(QStringLiteral("TableName"), QStringLiteral("客户资料"));
+        QVERIFY(e->setValue(QStringLiteral("TableName"), QStringLiteral("客户资料")).ok());
     d.surface->showPropertiesFor(e);
     TPropertyGrid *grid = d.surface->propertyWindow()->grid();
     QCOMPARE(grid->model().valueList(property), expected);
@@ -565,22 +565,34 @@ void TestPropertyGrid::fontAndColourDialogs()
     QVERIFY(!d.surface->isModified());
 
     // a chosen font: name, size and style in one step back
-    // a family other than the stand-in the dialog shows for 宋体
-    // (taken from the dialog itself: which installed faces it offers varies)
+    // a family other than the stand-in the dialog shows for 宋体, in an upright face of
+    // normal weight, underlined (taken from the dialog itself: which installed faces it
+    // offers varies). The face is named: a family whose plain face is called neither
+    // Normal nor Regular (DejaVu's "Book") would open on its first face, which may be
+    // bold or oblique.
     QString family;
     whenModal([&](QWidget *w) {
         auto *dlg = qobject_cast<QFontDialog *>(w);
         QVERIFY(dlg);
         const QString shown = dlg->currentFont().family();
         for (const QString &name : QFontDatabase::families()) {
-            QFont f(name);
-            f.setPointSize(14);
-            f.setUnderline(true);
-            dlg->setCurrentFont(f);
-            if (name != shown && dlg->currentFont().family() == name) {
-                family = name;
-                break;
+            if (name == shown)
+                continue;
+            for (const QString &face : QFontDatabase::styles(name)) {
+                QFont f = QFontDatabase::font(name, face, 14);
+                if (f.bold() || f.italic())
+                    continue;
+                f.setUnderline(true);
+                dlg->setCurrentFont(f);
+                const QFont now = dlg->currentFont();
+                if (now.family() == name && now.pointSize() == 14 && !now.bold() && !now.italic()
+                    && now.underline() && !now.strikeOut()) {
+                    family = name;
+                    break;
+                }
             }
+            if (!family.isEmpty())
+                break;
         }
         QVERIFY(!family.isEmpty());
         pressOk(w);

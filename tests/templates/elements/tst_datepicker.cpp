@@ -3,9 +3,6 @@
 #include "templates/elements/tmydatepicker.h"
 #include "templates/elements/tmyedit.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTest>
 
 using namespace kvx;
@@ -36,8 +33,6 @@ private slots:
     void dateValue_data();
     void dateValue();
     void storedValueText();
-    void kvxctlDateCells_data();
-    void kvxctlDateCells();
 };
 
 namespace {
@@ -485,41 +480,6 @@ void TestDatePicker::storedValueText()
     QCOMPARE(p->date(), QDate(2012, 2, 29));
     p->setValueText(u"not a date"_qs);
     QCOMPARE(p->date(), QDate(2012, 2, 29));
-}
-
-void TestDatePicker::kvxctlDateCells_data()
-{
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<int>("exitCode");
-    QTest::newRow("bank") << QStringList{u"贰零零捌-陆-壹拾叁(Bank)"_qs, u"2008-01-10"_qs}
-                          << u"贰零零捌\t零壹\t零壹拾"_qs << 0;
-    QTest::newRow("numeric with captions") << QStringList{u"2008-6-13"_qs, u"2008-06-05"_qs}
-                                           << u"2008年6月5\t\t"_qs << 0;
-    QTest::newRow("numeric without captions")
-        << QStringList{u"--no-caption"_qs, u"2008-6-13"_qs, u"2008-06-05"_qs} << u"2008\t6\t5"_qs << 0;
-    QTest::newRow("unknown format keeps the default rendering")
-        << QStringList{u"yyyy"_qs, u"2008-06-05"_qs} << u"贰零零捌\t陆\t零伍"_qs << 0;
-    QTest::newRow("bad date") << QStringList{u"2008-6-13"_qs, u"2008-02-30"_qs} << QString() << 2;
-    QTest::newRow("missing argument") << QStringList{u"2008-6-13"_qs} << QString() << 2;
-}
-
-void TestDatePicker::kvxctlDateCells()
-{
-    QFETCH(QStringList, args);
-    QFETCH(QString, line);
-    QFETCH(int, exitCode);
-    // The tool sits in the same build tree: <build>/tools/kvxctl/kvxctl.
-    const QString tool = QCoreApplication::applicationDirPath()
-                         + QStringLiteral("/../../../tools/kvxctl/kvxctl");
-    if (!QFileInfo(tool).isExecutable())
-        QSKIP("kvxctl is not built in this tree");
-    QProcess p;
-    p.start(tool, QStringList{u"date-cells"_qs} + args);
-    QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(p.exitCode(), exitCode);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    QCOMPARE(out, exitCode == 0 ? line + u'\n' : QString());
 }
 
 QTEST_GUILESS_MAIN(TestDatePicker)

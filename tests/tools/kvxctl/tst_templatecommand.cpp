@@ -1,13 +1,13 @@
 #include "common/db/connection.h"
 #include "templates/file/propertystream.h"
 #include "templates/file/templatesections.h"
+#include "tests/support/kvxctlrun.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,62 +16,8 @@ using namespace kvx;
 
 namespace {
 
-struct Run
-{
-    int exit = -1;
-    QByteArray out;
-    QString err;
-};
-
-// The outcome of a started run, once it ends (exit -1: it did not end in time).
-Run finished(QProcess &p)
-{
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-Run kvxctl(const QStringList &args)
-{
-    Run r;
-#ifdef KVXCTL_BINARY
-    QProcess p;
-    p.start(QStringLiteral(KVXCTL_BINARY), args);
-    r = finished(p);
-#else
-    Q_UNUSED(args);
-#endif
-    return r;
-}
-
-// kvxctl with arguments given as raw bytes: QProcess would write QStrings as UTF-8,
-// so the shell's printf makes them, every byte as an octal escape.
-Run kvxctlBytes(const QByteArrayList &args)
-{
-    Run r;
-#ifdef KVXCTL_BINARY
-    QByteArray script = "exec \"$KVXCTL\"";
-    for (const QByteArray &a : args) {
-        script += " \"$(printf '";
-        for (const char c : a)
-            script += '\\' + QByteArray::number(quint8(c), 8).rightJustified(3, '0');
-        script += "')\"";
-    }
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"KVXCTL"_qs, QStringLiteral(KVXCTL_BINARY));
-    p.setProcessEnvironment(env);
-    p.start(u"/bin/sh"_qs, { u"-c"_qs, QString::fromLatin1(script) });
-    r = finished(p);
-#else
-    Q_UNUSED(args);
-#endif
-    return r;
-}
+using Run = test::KvxctlRun;
+using test::runKvxctl;
 
 // Characters that act on a terminal instead of showing (a line feed ends a line of
 // stderr and is not one of them).
@@ -136,12 +82,10 @@ private:
 
 void TstTemplateCommand::initTestCase()
 {
-#ifndef KVXCTL_BINARY
-    QSKIP("kvxctl is not part of this build");
-#endif
+    KVX_SKIP_WITHOUT_KVXCTL();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     m_home = m_dir.filePath(u"home"_qs);
-    const Run init = kvxctl({ u"init"_qs, u"--home"_qs, m_home, u"--samples"_qs });
+    const Run init = runKvxctl({ u"init"_qs, u"--home"_qs, m_home, u"--samples"_qs });
     QVERIFY2(init.exit == 0, qPrintable(init.err));
 }
 
@@ -175,7 +119,7 @@ void TstTemplateCommand::dumpGivesTheOtherWritersValues_data()
 void TstTemplateCommand::dumpGivesTheOtherWritersValues()
 {
     QFETCH(QString, name);
-    const Run r = kvxctl(
+    const Run r = runKvxctl(
         { u"template"_qs, u"dump"_qs, test::fixture(u"templates/"_qs + name + u".mf"_qs) });
     QCOMPARE(r.exit, 0);
     const QJsonObject got = json(r.out);
@@ -189,11 +133,11 @@ void TstTemplateCommand::roundtripWritesAFileThatReadsTheSame()
 {
     const QString in = test::fixture(u"templates/allkinds.mf"_qs);
     const QString out = m_dir.filePath(u"copy.mf"_qs);
-    const Run r = kvxctl({ u"template"_qs, u"roundtrip"_qs, in, out });
+    const Run r = runKvxctl({ u"template"_qs, u"roundtrip"_qs, in, out });
     QCOMPARE(r.exit, 0);
     QVERIFY(readAll(out).startsWith("[Panel]\r\nModelName="));
-    QCOMPARE(json(kvxctl({ u"template"_qs, u"dump"_qs, out }).out),
-        json(kvxctl({ u"template"_qs, u"dump"_qs, in }).out));
+    QCOMPARE(json(runKvxctl({ u"template"_qs, u"dump"_qs, out }).out),
+        json(runKvxctl({ u"template"_qs, u"dump"_qs, in }).out));
 }
 
 void TstTemplateCommand::refusals_data()
@@ -241,7 +185,7 @@ void TstTemplateCommand::refusals()
         args << out;
     if (command.contains(u' '))
         args << command.split(u' ').last();
-    const Run r = kvxctl(args);
+    const Run r = runKvxctl(args);
     QCOMPARE(r.exit, exit);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     if (exit == 1)
@@ -316,7 +260,7 @@ void TstTemplateCommand::importRefusesWhatDumpRefuses()
     }
     const QString shownPath = QString(path).replace(QChar(0x1b), u"\\x1B"_qs);
 
-    const Run dump = kvxctl({ u"template"_qs, u"dump"_qs, path });
+    const Run dump = runKvxctl({ u"template"_qs, u"dump"_qs, path });
     QCOMPARE(dump.exit, 1);
     QVERIFY(dump.out.isEmpty());
     const qsizetype at = dump.err.indexOf(shownPath + u": "_qs);
@@ -326,7 +270,7 @@ void TstTemplateCommand::importRefusesWhatDumpRefuses()
 
     const Registry before = registry();
     QVERIFY(!before.models.isEmpty());
-    const Run import = kvxctl({ u"template"_qs, u"import"_qs, u"--home"_qs, m_home, path });
+    const Run import = runKvxctl({ u"template"_qs, u"import"_qs, u"--home"_qs, m_home, path });
     QCOMPARE(import.exit, 1);
     QVERIFY(import.out.isEmpty());
     QVERIFY2(import.err.contains(message), qPrintable(import.err));
@@ -371,8 +315,8 @@ void TstTemplateCommand::importRefusals()
     QFETCH(int, exit);
     QFETCH(QString, message);
     const Registry before = registry();
-    const Run r = kvxctl(QStringList { u"template"_qs, u"import"_qs, u"--home"_qs, m_home,
-                             test::fixture(u"templates/cheque.mf"_qs) }
+    const Run r = runKvxctl(QStringList { u"template"_qs, u"import"_qs, u"--home"_qs, m_home,
+                                test::fixture(u"templates/cheque.mf"_qs) }
         + options);
     QCOMPARE(r.exit, exit);
     QVERIFY(r.out.isEmpty());
@@ -388,7 +332,7 @@ void TstTemplateCommand::importTakesANameAsLongAsTheColumn()
 {
     const QString name(100, u'票');
     const Registry before = registry();
-    const Run r = kvxctl({ u"template"_qs, u"import"_qs, u"--home"_qs, m_home,
+    const Run r = runKvxctl({ u"template"_qs, u"import"_qs, u"--home"_qs, m_home,
         test::fixture(u"templates/cheque.mf"_qs), u"--name"_qs, name });
     QVERIFY2(r.exit == 0, qPrintable(r.err));
     const QString table = QString::fromUtf8(r.out).trimmed();
@@ -446,7 +390,7 @@ void TstTemplateCommand::argumentsThatAreNoUtf8()
     QFETCH(QByteArrayList, args);
     QFETCH(QString, message);
     const Registry before = registry();
-    const Run r = kvxctlBytes(args);
+    const Run r = test::runKvxctlBytes(args);
     QCOMPARE(r.exit, 2);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains(message), qPrintable(r.err));

@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -182,6 +183,36 @@ private slots:
         own.close();
         QVERIFY(InstallShippedResources(paths).ok());
         QCOMPARE(QFileInfo(paths.fallbackPicture()).size(), 4);
+    }
+
+    // A sample's file that cannot be written fails the load and takes back what it
+    // registered, rather than leaving a template without its file.
+    void unwritableSampleFileFailsTheLoad()
+    {
+        test::AppFixture f;
+        QString why;
+        QVERIFY2(f.create(db::Engine::SQLite, &why), qPrintable(why));
+        Session &s = *f.session;
+        const auto count = [&f](const QString &table) {
+            return f.scalar(QStringLiteral("select count(*) from %1").arg(f.id(table))).toInt();
+        };
+        const QStringList tables { QStringLiteral("T_Models"), QStringLiteral("tb_pjzl"),
+            QStringLiteral("tb_bomlink"), QStringLiteral("tb_ticketno") };
+        QList<int> before;
+        for (const QString &t : tables)
+            before << count(t);
+        // A folder where the last file belongs: refused even for root. The first
+        // sample is registered and written before it.
+        const QString blocked
+            = s.paths().modelDir() + QLatin1Char('/') + sampleTemplates().last().file;
+        QVERIFY(QDir().mkpath(blocked + QStringLiteral("/keep")));
+
+        const Result<QStringList> loaded = LoadSamples(s, DefaultAccountSet(s));
+        QVERIFY(!loaded.ok());
+        QVERIFY2(loaded.error().contains(blocked), qPrintable(loaded.error()));
+        for (int i = 0; i < tables.size(); ++i)
+            QVERIFY2(count(tables[i]) == before[i], qPrintable(tables[i]));
+        QVERIFY(!s.connection().hasTable(QStringLiteral("t1")));
     }
 
     void sampleLayout_data()

@@ -1,10 +1,10 @@
+#include "tests/support/kvxctlrun.h"
 #include "tests/workspace/billfixture.h"
 
 #include "templates/elements/tmyedit.h"
 #include "templates/file/templatefile.h"
 
 #include <QDirIterator>
-#include <QProcess>
 #include <QSet>
 #include <QtTest>
 
@@ -35,9 +35,7 @@ private:
 private slots:
     void parallelNewBillsMeetNoScratchFile()
     {
-#ifndef KVXCTL_BINARY
-        QSKIP("kvxctl is not part of this build");
-#else
+        KVX_SKIP_WITHOUT_KVXCTL();
         QString why;
         QVERIFY2(f.create(db::Engine::SQLite, &why), qPrintable(why));
         const QString home = f.session->paths().home();
@@ -52,36 +50,28 @@ private slots:
         addElement<TMyEdit>(s, QStringLiteral("摘要"));
         const QString file = f.home->filePath(QStringLiteral("收据.mf"));
         QVERIFY(TemplateFile::write(s, file).ok());
-        QProcess import;
-        import.start(QStringLiteral(KVXCTL_BINARY),
-            { QStringLiteral("template"), QStringLiteral("import"), file,
-                QStringLiteral("--category"), category, QStringLiteral("--home"), home });
-        QVERIFY(import.waitForFinished(60000));
-        QVERIFY2(import.exitCode() == 0, import.readAllStandardError().constData());
-        const QString table = QString::fromUtf8(import.readAllStandardOutput()).trimmed();
+        const KvxctlRun import = runKvxctl({ QStringLiteral("template"), QStringLiteral("import"),
+            file, QStringLiteral("--category"), category, QStringLiteral("--home"), home });
+        QVERIFY2(import.exit == 0, qPrintable(import.err));
+        const QString table = import.outLine();
         const QSet<QString> before = filesBelow(home);
 
         constexpr int runs = 6;
         std::vector<std::unique_ptr<QProcess>> bills;
-        for (int i = 0; i < runs; ++i) {
-            bills.push_back(std::make_unique<QProcess>());
-            bills.back()->start(QStringLiteral(KVXCTL_BINARY),
+        for (int i = 0; i < runs; ++i)
+            bills.push_back(startKvxctl(
                 { QStringLiteral("bill"), QStringLiteral("new"), QStringLiteral("--table"), table,
-                    QStringLiteral("摘要=第%1张").arg(i), QStringLiteral("--home"), home });
-        }
-        for (const auto &p : bills)
-            QVERIFY(p->waitForFinished(60000));
+                    QStringLiteral("摘要=第%1张").arg(i), QStringLiteral("--home"), home }));
         QSet<QString> ids;
         for (const auto &p : bills) {
-            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
-                p->readAllStandardError().constData());
-            ids.insert(QString::fromUtf8(p->readAllStandardOutput()).trimmed());
+            const KvxctlRun r = finishKvxctl(*p);
+            QVERIFY2(r.exit == 0, qPrintable(r.err));
+            ids.insert(r.outLine());
         }
         QCOMPARE(ids.size(), runs);
         QCOMPARE(rowCount(f, table), qint64(runs));
         // Whatever a run stages is its own and gone when it ends.
         QCOMPARE(filesBelow(home) - before, QSet<QString>());
-#endif
     }
 };
 

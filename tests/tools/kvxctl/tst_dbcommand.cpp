@@ -1,11 +1,11 @@
 #include "common/db/connection.h"
 #include "common/db/dialect.h"
+#include "tests/support/kvxctlrun.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -21,12 +21,7 @@ using namespace kvx::db;
 
 namespace {
 
-struct Run
-{
-    int exit = -1;
-    QString out;
-    QString err;
-};
+using Run = kvx::test::KvxctlRun;
 
 // t1 with two rows and a view, written by the program's own connection as
 // kvxdesk leaves its database; journal is "wal" (as opened) or "delete".
@@ -156,23 +151,10 @@ private:
 
 Run TstDbCommand::kvxctl(const QStringList &args, const QStringList &prefix) const
 {
-    Run r;
-#ifdef KVXCTL_BINARY
-    QStringList command = prefix;
-    command << QStringLiteral(KVXCTL_BINARY) << args;
-    QProcess p;
-    p.setWorkingDirectory(m_dir.path());
-    p.start(command.takeFirst(), command);
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-#else
-    Q_UNUSED(args);
-    Q_UNUSED(prefix);
-#endif
-    return r;
+    kvx::test::KvxctlOptions options;
+    options.workingDirectory = m_dir.path();
+    options.wrapper = prefix;
+    return kvx::test::runKvxctl(args, options);
 }
 
 QString TstDbCommand::newDatabase(const QString &journal)
@@ -185,9 +167,7 @@ QString TstDbCommand::newDatabase(const QString &journal)
 
 void TstDbCommand::initTestCase()
 {
-#ifndef KVXCTL_BINARY
-    QSKIP("kvxctl is not part of this build");
-#endif
+    KVX_SKIP_WITHOUT_KVXCTL();
     QVERIFY(m_dir.isValid());
     if (geteuid() != 0)
         return;
@@ -248,7 +228,7 @@ void TstDbCommand::usageAndMissingFile()
     const Run r = kvxctl(args);
     QCOMPARE(r.exit, exit);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QCOMPARE(r.out, QString());
+    QCOMPARE(r.outText(), QString());
     QVERIFY(!QFileInfo::exists(QFileInfo(absent).absolutePath()));
     QVERIFY(stateOf(file) == before);
 }
@@ -283,7 +263,7 @@ void TstDbCommand::readCommandsLeaveTheFileAsItIs()
     args.insert(1, file);
     const Run r = kvxctl(QStringList { QStringLiteral("db") } + args);
     QCOMPARE(r.exit, 0);
-    QCOMPARE(r.out, out);
+    QCOMPARE(r.outText(), out);
     const State after = stateOf(file);
     QCOMPARE(journalByte(after), journalByte(before));
     QCOMPARE(after.modified, before.modified);
@@ -339,7 +319,7 @@ void TstDbCommand::queryRefusesAllButOneSelect()
     QVERIFY2(r.err.contains(
                  QStringLiteral("db query takes exactly one SELECT statement; refused: ") + reason),
         qPrintable(r.err));
-    QCOMPARE(r.out, QString());
+    QCOMPARE(r.outText(), QString());
     const State after = stateOf(file);
     QCOMPARE(journalByte(after), 1);
     QCOMPARE(after.content, before.content);
@@ -379,7 +359,7 @@ void TstDbCommand::queryRunsOneSelect()
     const State before = stateOf(file);
     const Run r = kvxctl({ QStringLiteral("db"), QStringLiteral("query"), file, sql });
     QVERIFY2(r.exit == 0, qPrintable(r.err));
-    QCOMPARE(r.out, out);
+    QCOMPARE(r.outText(), out);
     QVERIFY(stateOf(file) == before);
 }
 
@@ -420,12 +400,12 @@ void TstDbCommand::readOnlyFileIsReadable()
 
     Run r = kvxctl({ QStringLiteral("db"), QStringLiteral("tables"), file }, m_reader);
     QVERIFY2(r.exit == 0, qPrintable(r.err));
-    QCOMPARE(r.out, QStringLiteral("t1\n"));
+    QCOMPARE(r.outText(), QStringLiteral("t1\n"));
     r = kvxctl({ QStringLiteral("db"), QStringLiteral("query"), file,
                    QStringLiteral("SELECT b FROM t1 WHERE a = 2") },
         m_reader);
     QVERIFY2(r.exit == 0, qPrintable(r.err));
-    QCOMPARE(r.out, QStringLiteral("b\ntwo\n"));
+    QCOMPARE(r.outText(), QStringLiteral("b\ntwo\n"));
     restore();
     QVERIFY(stateOf(file) == before);
 }

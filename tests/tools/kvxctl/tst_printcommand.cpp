@@ -6,13 +6,11 @@
 #include "templates/elements/tmylabel.h"
 #include "templates/file/templatefile.h"
 #include "tests/app/appfixture.h"
+#include "tests/support/kvxctlrun.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -20,31 +18,8 @@ using namespace kvx;
 
 namespace {
 
-// kvxctl of the same build folder.
-QString kvxctlPath()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../../tools/kvxctl/kvxctl");
-}
-
-struct Run
-{
-    int exit = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run kvxctl(const QStringList &args)
-{
-    Run r;
-    QProcess p;
-    p.start(kvxctlPath(), args);
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+using Run = test::KvxctlRun;
+using test::runKvxctl;
 
 QList<QJsonObject> objectLines(const QByteArray &out)
 {
@@ -77,8 +52,7 @@ private:
 private slots:
     void init()
     {
-        if (!QFileInfo::exists(kvxctlPath()))
-            QSKIP("kvxctl is not built in this build folder");
+        KVX_SKIP_WITHOUT_KVXCTL();
         QString why;
         QVERIFY2(f.create(db::Engine::SQLite, &why), qPrintable(why));
         QVERIFY(f.session->installSettings().save(f.session->paths()).ok());
@@ -127,7 +101,7 @@ private slots:
         if (withScheme)
             args << QStringLiteral("--scheme") << QString::number(scheme)
                  << QStringLiteral("--home") << f.session->paths().home();
-        const Run r = kvxctl(args);
+        const Run r = runKvxctl(args);
         QVERIFY2(r.exit == 0, qPrintable(r.err));
         QList<QJsonObject> list;
         if (array) {
@@ -172,7 +146,7 @@ private slots:
     void pdfOfTheSchemesPaper()
     {
         const QString pdf = f.home->filePath(QStringLiteral("凭证.pdf"));
-        const Run r = kvxctl({ QStringLiteral("template"), QStringLiteral("render"), file,
+        const Run r = runKvxctl({ QStringLiteral("template"), QStringLiteral("render"), file,
             QStringLiteral("--pdf"), pdf, QStringLiteral("--scheme"), QString::number(scheme),
             QStringLiteral("--home"), f.session->paths().home() });
         QVERIFY2(r.exit == 0, qPrintable(r.err));
@@ -209,7 +183,7 @@ private slots:
         QFETCH(int, exit);
         QStringList args { QStringLiteral("template"), QStringLiteral("render"), file };
         args << extra << QStringLiteral("--home") << f.session->paths().home();
-        const Run r = kvxctl(args);
+        const Run r = runKvxctl(args);
         QCOMPARE(r.exit, exit);
         QVERIFY(r.out.isEmpty());
         QVERIFY(!r.err.isEmpty());
@@ -219,7 +193,7 @@ private slots:
     // this test added; and the printers a scheme can use, the PDF printer among them.
     void schemesOfAFolder()
     {
-        const Run r = kvxctl({ QStringLiteral("printers"), QStringLiteral("--schemes"),
+        const Run r = runKvxctl({ QStringLiteral("printers"), QStringLiteral("--schemes"),
             QStringLiteral("--home"), f.session->paths().home() });
         QCOMPARE(r.exit, 0);
         const QStringList lines = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
@@ -228,7 +202,7 @@ private slots:
                                .arg(report::PrinterPapers::defaultOrPdfPrinter()),
                 QStringLiteral("%1\tOffice\t自定义\t纵向\t居上\t10\t5\t是").arg(scheme) }));
 
-        const Run printers = kvxctl({ QStringLiteral("printers") });
+        const Run printers = runKvxctl({ QStringLiteral("printers") });
         QCOMPARE(printers.exit, 0);
         const QStringList names = QString::fromUtf8(printers.out).split(u'\n', Qt::SkipEmptyParts);
         QVERIFY(!names.isEmpty());
@@ -237,7 +211,7 @@ private slots:
             QStringList {
                 report::PrinterPapers::defaultOrPdfPrinter() + QStringLiteral("\t(default)") });
 
-        QCOMPARE(kvxctl({ QStringLiteral("printers"), QStringLiteral("--schemes") }).exit, 2);
+        QCOMPARE(runKvxctl({ QStringLiteral("printers"), QStringLiteral("--schemes") }).exit, 2);
     }
 };
 

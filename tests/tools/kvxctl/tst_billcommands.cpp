@@ -1,3 +1,4 @@
+#include "tests/support/kvxctlrun.h"
 #include "tests/workspace/billfixture.h"
 
 #include "templates/elements/tmycheckbox.h"
@@ -9,13 +10,11 @@
 #include "templates/elements/tmynumcode.h"
 #include "templates/file/templatefile.h"
 #include "text/amountchinese.h"
-#include "workspace/billfill.h"
 #include "workspace/billtable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 using namespace kvx;
@@ -23,29 +22,7 @@ using namespace kvx::test;
 
 namespace {
 
-struct Run
-{
-    int exit = -1;
-    QString out;
-    QString err;
-};
-
-Run kvxctl(const QStringList &args)
-{
-    Run r;
-#ifdef KVXCTL_BINARY
-    QProcess p;
-    p.start(QStringLiteral(KVXCTL_BINARY), args);
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-#else
-    Q_UNUSED(args);
-#endif
-    return r;
-}
+using Run = KvxctlRun;
 
 const QString Customers = QStringLiteral("客户资料");
 
@@ -67,11 +44,11 @@ private:
     }
     QString importTemplate()
     {
-        const Run r = kvxctl(withHome({ QStringLiteral("template"), QStringLiteral("import"), file,
-            QStringLiteral("--category"), QString::number(category) }));
+        const Run r = runKvxctl(withHome({ QStringLiteral("template"), QStringLiteral("import"),
+            file, QStringLiteral("--category"), QString::number(category) }));
         if (r.exit != 0)
             qWarning("%s", qPrintable(r.err));
-        return r.exit == 0 ? r.out : QString();
+        return r.exit == 0 ? r.outLine() : QString();
     }
     QString cell(const QString &table, const QString &column, const QString &id)
     {
@@ -85,9 +62,7 @@ private:
 private slots:
     void init()
     {
-#ifndef KVXCTL_BINARY
-        QSKIP("kvxctl is not part of this build");
-#endif
+        KVX_SKIP_WITHOUT_KVXCTL();
         QString why;
         QVERIFY2(f.create(db::Engine::SQLite, &why), qPrintable(why));
         home = f.session->paths().home();
@@ -148,18 +123,18 @@ private slots:
         QCOMPARE(tableColumns(f, t), expected);
 
         // Another name registers a second template; the same name again is refused.
-        const Run named = kvxctl(withHome({ QStringLiteral("template"), QStringLiteral("import"),
+        const Run named = runKvxctl(withHome({ QStringLiteral("template"), QStringLiteral("import"),
             file, QStringLiteral("--name"), QStringLiteral("另一张") }));
         QCOMPARE(named.exit, 0);
-        QVERIFY(named.out != t && f.conn().hasTable(named.out));
+        QVERIFY(named.outLine() != t && f.conn().hasTable(named.outLine()));
         const qint64 models = rowCount(f, QStringLiteral("T_Models"));
         const Run again
-            = kvxctl(withHome({ QStringLiteral("template"), QStringLiteral("import"), file }));
+            = runKvxctl(withHome({ QStringLiteral("template"), QStringLiteral("import"), file }));
         QCOMPARE(again.exit, 1);
         QVERIFY2(again.err.contains(QStringLiteral("模板名称已存在，请更换一个名称再尝试保存")),
             qPrintable(again.err));
         QCOMPARE(rowCount(f, QStringLiteral("T_Models")), models);
-        const Run badCategory = kvxctl(withHome({ QStringLiteral("template"),
+        const Run badCategory = runKvxctl(withHome({ QStringLiteral("template"),
             QStringLiteral("import"), file, QStringLiteral("--category"), QStringLiteral("999"),
             QStringLiteral("--name"), QStringLiteral("第三张") }));
         QCOMPARE(badCategory.exit, 1);
@@ -170,12 +145,12 @@ private slots:
     {
         const QString t = importTemplate();
         QVERIFY(!t.isEmpty());
-        const Run r = kvxctl(
+        const Run r = runKvxctl(
             withHome({ QStringLiteral("bill"), QStringLiteral("new"), QStringLiteral("--table"), t,
                 QStringLiteral("客户=甲"), QStringLiteral("金额大写=1234.5"),
                 QStringLiteral("日期=2024-03-05"), QStringLiteral("加急=1") }));
         QCOMPARE(r.exit, 0);
-        const QString id = r.out;
+        const QString id = r.outLine();
         QCOMPARE(rowCount(f, t), 1);
         QCOMPARE(cell(t, QStringLiteral("StateIdx"), id), QStringLiteral("0"));
         QCOMPARE(cell(t, QStringLiteral("客户"), id), QStringLiteral("甲"));
@@ -186,11 +161,11 @@ private slots:
         QCOMPARE(cell(t, QStringLiteral("加急"), id), QStringLiteral("1"));
 
         // A new customer with the postcode typed into the number box is kept.
-        const Run second = kvxctl(withHome({ QStringLiteral("bill"), QStringLiteral("new"),
+        const Run second = runKvxctl(withHome({ QStringLiteral("bill"), QStringLiteral("new"),
             QStringLiteral("--table"), t, QStringLiteral("客户=丁"), QStringLiteral("账号=777"),
             QStringLiteral("邮编框=100080") }));
         QCOMPARE(second.exit, 0);
-        QVERIFY(second.out != id);
+        QVERIFY(second.outLine() != id);
         QCOMPARE(f.scalar(QStringLiteral("select %1 from %2 where %3=?")
                               .arg(f.id(QStringLiteral("邮编")), f.id(Customers),
                                   f.id(QStringLiteral("客户名称"))),
@@ -243,12 +218,12 @@ private slots:
         const QString t = importTemplate();
         QVERIFY(!t.isEmpty());
         const qint64 customers = rowCount(f, Customers);
-        const Run r = kvxctl(withHome(QStringList { QStringLiteral("bill"), QStringLiteral("new"),
-                                          QStringLiteral("--table"), t }
+        const Run r = runKvxctl(withHome(QStringList { QStringLiteral("bill"),
+                                             QStringLiteral("new"), QStringLiteral("--table"), t }
             + values));
         QCOMPARE(r.exit, exit);
         QVERIFY2(r.err.contains(reason), qPrintable(r.err));
-        QVERIFY(r.out.isEmpty());
+        QVERIFY(r.outLine().isEmpty());
         QCOMPARE(rowCount(f, t), 0);
         QCOMPARE(rowCount(f, Customers), customers);
     }
@@ -261,9 +236,9 @@ private slots:
         QVERIFY(insertRow(f, QStringLiteral("tb_ticketno"), cols, { QStringLiteral("A1"), 0, t }));
         const QStringList args { QStringLiteral("bill"), QStringLiteral("new"),
             QStringLiteral("--table"), t, QStringLiteral("票据号码=A1") };
-        const Run first = kvxctl(withHome(args));
+        const Run first = runKvxctl(withHome(args));
         QCOMPARE(first.exit, 0);
-        QCOMPARE(cell(t, QStringLiteral("票据号码"), first.out), QStringLiteral("A1"));
+        QCOMPARE(cell(t, QStringLiteral("票据号码"), first.outLine()), QStringLiteral("A1"));
         QCOMPARE(
             f.scalar(QStringLiteral("select %1 from %2 where %3=?")
                          .arg(f.id(QStringLiteral("票据标志")), f.id(QStringLiteral("tb_ticketno")),
@@ -272,89 +247,24 @@ private slots:
                 .toInt(),
             1);
         // The same pre-printed number a second time is refused.
-        const Run second = kvxctl(withHome(args));
+        const Run second = runKvxctl(withHome(args));
         QCOMPARE(second.exit, 1);
         QVERIFY2(second.err.contains(QStringLiteral("票据号码:")), qPrintable(second.err));
         QCOMPARE(rowCount(f, t), 1);
     }
 
-    // The fill behind "bill new", without the process: typing into amount cells and
-    // digit-only boxes.
-    void fillTypesAsAnOperatorWould_data()
-    {
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<bool>("accepted");
-        QTest::addColumn<QString>("cells"); // the cell's amount afterwards
-        QTest::addColumn<QString>("mirror"); // the edit the cells pass the amount to
-        QTest::newRow("cells take an amount")
-            << QStringLiteral("金额栏") << QStringLiteral("56.7") << true << QStringLiteral("56.7")
-            << QStringLiteral("￥56.70");
-        QTest::newRow("over the cells' limit") << QStringLiteral("金额栏") << QStringLiteral("5000")
-                                               << false << QString() << QString();
-        QTest::newRow("cells take a grouped amount")
-            << QStringLiteral("金额栏") << QStringLiteral("1,000") << true << QStringLiteral("1000")
-            << QStringLiteral("￥1,000.00");
-        QTest::newRow("cells take full-width digits")
-            << QStringLiteral("金额栏") << QStringLiteral("５６．７") << true
-            << QStringLiteral("56.7") << QStringLiteral("￥56.70");
-        QTest::newRow("no negative amount in the cells")
-            << QStringLiteral("金额栏") << QStringLiteral("-5") << false << QString() << QString();
-        QTest::newRow("no decimals beyond the cells")
-            << QStringLiteral("金额栏") << QStringLiteral("5.678") << false << QString()
-            << QString();
-        QTest::newRow("words take a grouped amount")
-            << QStringLiteral("金额大写") << QStringLiteral("1,000") << true
-            << QStringLiteral("1000") << QStringLiteral("￥1,000.00");
-        QTest::newRow("words take full-width digits and blanks")
-            << QStringLiteral("金额大写") << QStringLiteral("\u3000１２３ ") << true
-            << QStringLiteral("123") << QStringLiteral("￥123.00");
-        QTest::newRow("words refuse what is no number")
-            << QStringLiteral("金额大写") << QStringLiteral("abc") << false << QString()
-            << QString();
-        QTest::newRow("digits box")
-            << QStringLiteral("数量") << QStringLiteral("12") << true << QString() << QString();
-        QTest::newRow("letter in a digits box")
-            << QStringLiteral("数量") << QStringLiteral("12x") << false << QString() << QString();
-    }
-    void fillTypesAsAnOperatorWould()
-    {
-        QFETCH(QString, caption);
-        QFETCH(QString, value);
-        QFETCH(bool, accepted);
-        SurfaceModel s;
-        auto *cells = addElement<TMyMoneyCell>(s, QStringLiteral("金额栏"));
-        cells->setMaxMoney(1000);
-        cells->setWriteread(false); // the cells take typing
-        cells->setMoneyStyle(QStringLiteral("￥"));
-        auto *mirror = addElement<TMyEdit>(s, QStringLiteral("小写"));
-        cells->setCommitCtl(QStringLiteral("小写"));
-        auto *count = addElement<TMyEdit>(s, QStringLiteral("数量"));
-        count->setOnlyNum(true);
-        // The amount in words feeds the same cells.
-        auto *words = addElement<TMyEdit>(s, QStringLiteral("金额大写"));
-        words->setIsBigWrite(true);
-        words->setAutoChangeMoneyCell(true);
-        words->setCommitMoneyCell(QStringLiteral("金额栏"));
-        const Status st = FillBill(s, { { caption, value } });
-        QVERIFY2(st.ok() == accepted, qPrintable(st.error()));
-        QTEST(cells->saveMoneyNum(), "cells");
-        QTEST(mirror->text(), "mirror");
-        QCOMPARE(count->text(), accepted && caption == QStringLiteral("数量") ? value : QString());
-    }
-
     void storedBillRendersWithItsCategorysScheme()
     {
         const QString t = importTemplate();
-        const Run saved = kvxctl(
+        const Run saved = runKvxctl(
             withHome({ QStringLiteral("bill"), QStringLiteral("new"), QStringLiteral("--table"), t,
                 QStringLiteral("客户=甲"), QStringLiteral("金额大写=1234.5") }));
         QCOMPARE(saved.exit, 0);
         const QStringList render { QStringLiteral("bill"), QStringLiteral("render"),
-            QStringLiteral("--table"), t, QStringLiteral("--record"), saved.out };
+            QStringLiteral("--table"), t, QStringLiteral("--record"), saved.outLine() };
 
         QVERIFY(f.removePrinterSchemes()); // without the new folder's default scheme
-        const Run none = kvxctl(withHome(render + QStringList { QStringLiteral("--objects") }));
+        const Run none = runKvxctl(withHome(render + QStringList { QStringLiteral("--objects") }));
         QCOMPARE(none.exit, 1);
         QVERIFY2(none.err.contains(QStringLiteral("请您先到系统管理中设置一台打印机!")),
             qPrintable(none.err));
@@ -363,9 +273,10 @@ private slots:
             { QStringLiteral("打印机名称"), QStringLiteral("纸张类型"), QStringLiteral("纸张宽度"),
                 QStringLiteral("纸张长度"), QStringLiteral("打印方向"), QStringLiteral("缺省") },
             { QString(), 0, 225.0, 80.0, 0, true }));
-        const Run objects = kvxctl(withHome(render + QStringList { QStringLiteral("--objects") }));
+        const Run objects
+            = runKvxctl(withHome(render + QStringList { QStringLiteral("--objects") }));
         QCOMPARE(objects.exit, 0);
-        const QJsonArray page = QJsonDocument::fromJson(objects.out.toUtf8()).array();
+        const QJsonArray page = QJsonDocument::fromJson(objects.out).array();
         QStringList texts;
         for (const QJsonValue &o : page)
             texts << o.toObject().value(QStringLiteral("text")).toString();
@@ -375,14 +286,15 @@ private slots:
             qPrintable(texts.join(u'|')));
 
         const QString pdf = f.home->filePath(QStringLiteral("bill.pdf"));
-        QCOMPARE(kvxctl(withHome(render + QStringList { QStringLiteral("--pdf"), pdf })).exit, 0);
+        QCOMPARE(
+            runKvxctl(withHome(render + QStringList { QStringLiteral("--pdf"), pdf })).exit, 0);
         QFile out(pdf);
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.read(5), QByteArray("%PDF-"));
         // Rendering is not printing.
-        QCOMPARE(cell(t, QStringLiteral("StateIdx"), saved.out), QStringLiteral("0"));
+        QCOMPARE(cell(t, QStringLiteral("StateIdx"), saved.outLine()), QStringLiteral("0"));
 
-        const Run missing = kvxctl(withHome(
+        const Run missing = runKvxctl(withHome(
             { QStringLiteral("bill"), QStringLiteral("render"), QStringLiteral("--table"), t,
                 QStringLiteral("--record"), QStringLiteral("999"), QStringLiteral("--objects") }));
         QCOMPARE(missing.exit, 1);
