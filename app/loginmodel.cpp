@@ -125,8 +125,8 @@ bool LoginModel::login(const QString &password)
         // only leaves the plain value for the next login.
         const QString hashed = PasswordHash::hash(password);
         if (!hashed.isEmpty())
-            s.connection().exec(QStringLiteral("update %1 set %2 = ? where %3 = ?")
-                                    .arg(id(u"tb_user"), id(u"密码"), id(u"操作员编码")),
+            (void)s.connection().exec(QStringLiteral("update %1 set %2 = ? where %3 = ?")
+                                          .arg(id(u"tb_user"), id(u"密码"), id(u"操作员编码")),
                 { hashed, code.toLongLong() });
     }
     const QString operatorName = q.asString(2);

@@ -52,8 +52,10 @@ Tfrmlogin::Tfrmlogin(Session &session, QWidget *parent)
     setFixedSize(544, 375);
     setModal(true);
 
-    // Folders the later windows write into.
-    session.paths().ensureWorkFolders();
+    // Folders the later windows write into; without them backups, exports and
+    // templates fail later, so the operator hears of it now.
+    if (const Status folders = session.paths().ensureWorkFolders(); !folders)
+        session.messages().error(QStringLiteral("无法创建工作目录：%1").arg(folders.error()));
 
     caption(this, QStringLiteral("帐  套："), 150, 150);
     m_accountSets = new QComboBox(this);

@@ -68,7 +68,7 @@ struct Voucher {
     {
         for (int i = 0; i < edits.size(); ++i)
             edits[i]->setText(QStringLiteral("北京市海淀区中关村南大街%1号 第%2张").arg(i).arg(bill));
-        bar->setCodeTxt(QString::number(20080000 + bill));
+        (void)bar->setCodeTxt(QString::number(20080000 + bill)); // digits only: taken
     }
 };
 

@@ -44,7 +44,9 @@ struct Fixture {
         for (int i = 0; i < 60; ++i)
             surface.createElement(kinds[i % 6], QPoint(10 + (i % 10) * 120, 10 + (i / 10) * 60));
         path = dir.filePath(QStringLiteral("bench.mf"));
-        kvx::TemplateFile::write(surface, path);
+        // the reading benchmarks would time a missing file
+        if (const kvx::Status st = kvx::TemplateFile::write(surface, path); !st)
+            qFatal("cannot write the benchmark template: %s", qPrintable(st.error()));
     }
 };
 

@@ -26,7 +26,7 @@ QByteArray jpeg(const QImage &image)
 template <typename T> T *place(SurfaceModel &s, const QString &caption, const QRect &bounds)
 {
     auto *e = static_cast<T *>(s.createElement(T::Kind, bounds.topLeft()));
-    s.renameCaption(e, caption);
+    (void)s.renameCaption(e, caption); // the samples' captions are distinct
     e->setBounds(bounds);
     return e;
 }

@@ -220,7 +220,9 @@ Result<QStringList> LoadSamples(Session &session, int accountSet)
                 x.isError())
                 return x;
             // The registered template's file, as an operator would export it.
-            TemplateFile::write(*s, paths.modelDir() + QLatin1Char('/') + t.file);
+            if (Status st = TemplateFile::write(*s, paths.modelDir() + QLatin1Char('/') + t.file);
+                !st)
+                return db::DbError(db::DbErrorKind::Other, st.error());
             const db::DbResult<QVariant> id = c.scalar(
                 QStringLiteral("select %1 from %2 where %3 = ?")
                     .arg(d.ident(QStringLiteral("ID")), d.ident(QStringLiteral("T_Models")),

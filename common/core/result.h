@@ -8,7 +8,7 @@
 namespace kvx {
 
 // Outcome of an operation that can fail: success, or a readable reason.
-class Status
+class [[nodiscard]] Status
 {
 public:
     Status() = default;
@@ -31,7 +31,7 @@ private:
 
 // A value or a readable reason why there is none.
 template <typename T>
-class Result
+class [[nodiscard]] Result
 {
 public:
     Result(T value)

@@ -96,7 +96,8 @@ template <typename Fn> DbError inTransaction(Connection &c, Fn &&fn)
         return e;
     e = fn();
     if (e.isError()) {
-        c.rollback();
+        // fn's error is the one to report, not a rollback that fails after it.
+        (void)c.rollback();
         return e;
     }
     return c.commit();

@@ -24,7 +24,7 @@ enum class DbErrorKind {
     Other,
 };
 
-class DbError
+class [[nodiscard]] DbError
 {
 public:
     DbError() = default;
@@ -53,7 +53,7 @@ private:
 
 // A value read from the database, or the error that prevented it.
 template <typename T>
-struct DbResult {
+struct [[nodiscard]] DbResult {
     T value {};
     DbError error;
     bool ok() const { return !error.isError(); }

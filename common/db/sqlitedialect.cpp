@@ -340,7 +340,8 @@ DbError SqliteDialect::rebuild(Connection &c, const QString &table,
 
     // Without the legacy rename a view over the table would stop the rename
     // while the old table is gone.
-    c.exec(QStringLiteral("PRAGMA legacy_alter_table=ON"));
+    if (DbError e = c.exec(QStringLiteral("PRAGMA legacy_alter_table=ON")); e.isError())
+        return e;
     DbError result = inTransaction(c, [&]() -> DbError {
         DbError e = c.exec(createSql(scratch, columns, s.value));
         if (e.isError())
@@ -378,7 +379,9 @@ DbError SqliteDialect::rebuild(Connection &c, const QString &table,
                        {s.value.sequence, table});
         return e;
     });
-    c.exec(QStringLiteral("PRAGMA legacy_alter_table=OFF"));
+    // The rebuild's outcome is what counts; a connection left in legacy mode only
+    // renames the old way.
+    (void)c.exec(QStringLiteral("PRAGMA legacy_alter_table=OFF"));
     return result;
 }
 

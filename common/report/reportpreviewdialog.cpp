@@ -118,8 +118,9 @@ ReportPreviewDialog::~ReportPreviewDialog() = default;
 
 void ReportPreviewDialog::paintPreview(QPrinter *printer)
 {
+    // The preview shows what can be drawn; a print from it collects what cannot.
     if (m_report.pageCount() > 0)
-        ReportPrinter::render(m_report, *printer, m_options);
+        (void)ReportPrinter::render(m_report, *printer, m_options);
 }
 
 void ReportPreviewDialog::updatePageLabel()

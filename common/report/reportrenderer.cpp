@@ -288,7 +288,8 @@ QImage ReportRenderer::renderPage(
     RenderOptions o = options;
     o.scale = dpi / 96.0;
     QPainter painter(&img);
-    drawPage(painter, report.page(index), o);
+    // Objects that cannot be drawn stay blank on the image, as in the preview.
+    (void)drawPage(painter, report.page(index), o);
     painter.end();
     return img;
 }

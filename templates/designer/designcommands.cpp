@@ -28,8 +28,9 @@ void restoreElementProperties(TMyElement &e, const QVariantMap &values)
             if (d.name == kCompCaption || !values.contains(d.name))
                 continue;
             const QVariant want = values.value(d.name);
+            // values the element held before: its setters took them once already
             if (d.get(e) != want)
-                d.set(e, want);
+                (void)d.set(e, want);
         }
     }
 }
@@ -120,7 +121,7 @@ void DeleteElementCommand::undo()
         m_surface->takeTabPosition(e, m_tabPosition);
     for (const auto &[name, prop] : m_references)
         if (TMyElement *other = byName(m_surface, name))
-            other->setValue(prop, m_caption);
+            (void)other->setValue(prop, m_caption); // link setters take any caption
     m_surface->markModified();
 }
 

@@ -557,6 +557,8 @@ Status TPropertyGrid::commitText(const QString &name, const QString &text)
     if (text != m_model.displayText(name))
         s = m_model.setText(name, text);
     m_loading = false;
+    // A refused value has shown its own message where the product has one; the
+    // editor shows the stored value again, so an editor may drop the status.
     refresh();
     emit valueCommitted(name);
     return s;
@@ -591,8 +593,9 @@ QWidget *TPropertyGrid::makeEditor(const GridRow &row)
                 cb->addItem(
                     tpf::charsetName(v).isEmpty() ? QString::number(v) : tpf::charsetName(v));
         connect(cb, &QComboBox::activated, this, [this, cb, name] {
+            // a refusal shows the stored value again
             if (!m_loading)
-                commitText(name, cb->currentText());
+                (void)commitText(name, cb->currentText());
         });
         ed = cb;
         break;
@@ -602,12 +605,14 @@ QWidget *TPropertyGrid::makeEditor(const GridRow &row)
         cb->setEditable(true);
         cb->setInsertPolicy(QComboBox::NoInsert);
         connect(cb, &QComboBox::activated, this, [this, cb, name] {
+            // a refusal shows the stored value again
             if (!m_loading)
-                commitText(name, cb->currentText());
+                (void)commitText(name, cb->currentText());
         });
         connect(cb->lineEdit(), &QLineEdit::editingFinished, this, [this, cb, name] {
+            // a refusal shows the stored value again
             if (!m_loading && cb->currentText() != m_model.displayText(name))
-                commitText(name, cb->currentText());
+                (void)commitText(name, cb->currentText());
         });
         ed = cb;
         break;
@@ -632,8 +637,9 @@ QWidget *TPropertyGrid::makeEditor(const GridRow &row)
             connect(button, &QToolButton::clicked, this, [this] { chooseFont(); });
         } else {
             connect(le, &QLineEdit::editingFinished, this, [this, le, name] {
+                // a refusal shows the stored value again
                 if (!m_loading && le->text() != m_model.displayText(name))
-                    commitText(name, le->text());
+                    (void)commitText(name, le->text());
             });
             if (row.editor == GridEditor::PictureFile)
                 connect(button, &QToolButton::clicked, this, [this, name] { chooseFile(name); });
@@ -647,8 +653,9 @@ QWidget *TPropertyGrid::makeEditor(const GridRow &row)
         auto *le = new QLineEdit;
         le->setFrame(false);
         connect(le, &QLineEdit::editingFinished, this, [this, le, name] {
+            // a refusal shows the stored value again
             if (!m_loading && le->text() != m_model.displayText(name))
-                commitText(name, le->text());
+                (void)commitText(name, le->text());
         });
         ed = le;
         break;
@@ -701,7 +708,9 @@ void TPropertyGrid::chooseFile(const QString &name)
     // the window reports a change only when the value changed
     if (path.isEmpty() || path == current)
         return;
-    m_model.setValue(name, path);
+    // a refused value changed nothing
+    if (!m_model.setValue(name, path))
+        return;
     refresh();
     emit valueCommitted(name);
 }
@@ -745,13 +754,18 @@ void TPropertyGrid::chooseFont()
     // the window reports a change only when the value changed
     if (f == e->font())
         return;
+    const ElementFont before = e->font();
     m_surface.undoStack()->beginMacro(PropertyGridModel::caption(kFont));
-    m_surface.setElementProperty(e, QStringLiteral("Font.Name"), f.name);
-    m_surface.setElementProperty(e, QStringLiteral("Font.Height"), f.height);
-    m_surface.setElementProperty(e, QStringLiteral("Font.Style"), styles);
+    // stops at a refused part; only a change is reported
+    Status s = m_surface.setElementProperty(e, QStringLiteral("Font.Name"), f.name);
+    if (s)
+        s = m_surface.setElementProperty(e, QStringLiteral("Font.Height"), f.height);
+    if (s)
+        s = m_surface.setElementProperty(e, QStringLiteral("Font.Style"), styles);
     m_surface.undoStack()->endMacro();
     refresh();
-    emit valueCommitted(kFont);
+    if (e->font() != before)
+        emit valueCommitted(kFont);
 }
 
 void TPropertyGrid::chooseColor(const QString &name)
@@ -764,7 +778,9 @@ void TPropertyGrid::chooseColor(const QString &name)
     const int value = (c.blue() << 16) | (c.green() << 8) | c.red();
     if (value == m_model.value(name).toInt())
         return;
-    m_model.setValue(name, value);
+    // a refused value changed nothing
+    if (!m_model.setValue(name, value))
+        return;
     refresh();
     emit valueCommitted(name);
 }

@@ -49,8 +49,9 @@ void TabOrderModel::apply()
     for (int k = 0; k < m_captions.size(); ++k) {
         for (TMyElement *e : m_surface.model().elements()) {
             if (TCustomDesignReport::hasTabPosition(e->kind()) && e->compCaption() == m_captions.at(k)) {
-                m_surface.setElementProperty(e, QStringLiteral("TabOrder"), k);
-                m_surface.setElementProperty(e, QStringLiteral("SaveTabOrder"), k);
+                // every kind with a tab position takes both
+                (void)m_surface.setElementProperty(e, QStringLiteral("TabOrder"), k);
+                (void)m_surface.setElementProperty(e, QStringLiteral("SaveTabOrder"), k);
                 break;
             }
         }

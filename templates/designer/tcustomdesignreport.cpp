@@ -138,7 +138,8 @@ void TCustomDesignReport::init()
     m_designShortcuts = {
         shortcut(QKeySequence::Undo, [this] { m_undo->undo(); }),
         shortcut(QKeySequence::Redo, [this] { m_undo->redo(); }),
-        shortcut(QKeySequence::Copy, [this] { copyCurrent(); }),
+        // a failed copy has shown its message
+        shortcut(QKeySequence::Copy, [this] { (void)copyCurrent(); }),
         shortcut(QKeySequence::Paste, [this] { pasteFromKeyboard(); }),
     };
     shortcut(QKeySequence::ZoomIn, [this] { zoomIn(); });
@@ -167,7 +168,7 @@ void TCustomDesignReport::buildMenu()
     }
     connect(menuAction(QStringLiteral("复制")), &QAction::triggered, this, [this] {
         if (TMyElement *e = menuTarget())
-            copyElement(e);
+            (void)copyElement(e); // a failed copy has shown its message
     });
     connect(menuAction(QStringLiteral("粘贴")), &QAction::triggered, this,
         [this] { pasteAt(m_menuPos); });
@@ -599,7 +600,7 @@ void TCustomDesignReport::setElementLocked(TMyElement *e, bool locked)
         if (m_sizerControl)
             m_sizerControl->update();
     }
-    setElementProperty(e, QStringLiteral("Lock"), locked);
+    (void)setElementProperty(e, QStringLiteral("Lock"), locked); // every kind takes Lock
 }
 
 bool TCustomDesignReport::deleteWithQuestion(TMyElement *e)

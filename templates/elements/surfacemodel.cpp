@@ -214,8 +214,9 @@ void SurfaceModel::renameReferences(const QString &from, const QString &to)
         for (const PropertyDef &d : e->propertyTable()) {
             if (d.link == LinkTarget::None)
                 continue;
+            // link setters take any caption
             if (d.get(*e).toString() == from)
-                d.set(*e, to);
+                (void)d.set(*e, to);
         }
     }
 }

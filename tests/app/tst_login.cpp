@@ -5,6 +5,7 @@
 #include "tests/app/appfixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -392,6 +393,28 @@ private slots:
         for (const QString &dir : { f.session->paths().bakDir(), f.session->paths().excelDir(),
                  f.session->paths().iniDir(), f.session->paths().modelDir() })
             QVERIFY(QFileInfo(dir).isDir());
+    }
+
+    // A work folder that cannot be made is reported when the window opens; logging
+    // in still works.
+    void loginWindowWithoutAWorkFolder()
+    {
+        create();
+        const QString excel = f.session->paths().excelDir();
+        QVERIFY(QDir(excel).removeRecursively());
+        // a file where the folder belongs: refused even for root
+        QFile blocker(excel);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Tfrmlogin w(*f.session);
+        QCOMPARE(f.messages.shown,
+            QList<Shown> {
+                error(QStringLiteral("无法创建工作目录：cannot create folder ") + excel) });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClick(w.findChild<QLineEdit *>(QStringLiteral("RzEdit2")), Qt::Key_Return);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
     }
 
     void loginWindowWithAWrongDatabasePassword()

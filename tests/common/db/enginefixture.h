@@ -101,8 +101,10 @@ private:
         if (m_pgDatabase.isEmpty())
             return;
         db::Connection admin;
+        // cleanup only: a database left behind does not change any outcome
         if (!admin.open(adminSettings(m_pg)).isError())
-            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(admin.dialect().ident(m_pgDatabase)));
+            (void)admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                                 .arg(admin.dialect().ident(m_pgDatabase)));
         m_pgDatabase.clear();
     }
 

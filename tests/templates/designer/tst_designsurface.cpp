@@ -279,9 +279,9 @@ void TestDesignSurface::copyAndPasteAtMousePosition()
     TMyElement *e = d.place(QStringLiteral("TMyEdit"), QPoint(40, 50));
     QVERIFY(d.surface->setElementProperty(e, QStringLiteral("CompCaption"), QStringLiteral("金额"))
                 .ok());
-    e->setValue(QStringLiteral("Text"), QStringLiteral("abc"));
-    e->setValue(QStringLiteral("OnlyNum"), true);
-    e->setValue(QStringLiteral("Width"), 90);
+    QVERIFY(e->setValue(QStringLiteral("Text"), QStringLiteral("abc")).ok());
+    QVERIFY(e->setValue(QStringLiteral("OnlyNum"), true).ok());
+    QVERIFY(e->setValue(QStringLiteral("Width"), 90).ok());
     d.select(e);
     d.rightClick(d.sizer(), QPoint(4, 4));
     d.trigger(QStringLiteral("复制"));
@@ -418,7 +418,7 @@ void TestDesignSurface::undoRedoPlacing()
 {
     Designer d;
     TMyElement *e = d.place(QStringLiteral("TMyComboBox"), QPoint(70, 80));
-    e->setValue(QStringLiteral("Width"), 200);
+    QVERIFY(e->setValue(QStringLiteral("Width"), 200).ok());
     QUndoStack *u = d.surface->undoStack();
     u->undo();
     QVERIFY(d.model().elements().isEmpty());
@@ -607,8 +607,8 @@ void TestDesignSurface::copyAndPasteByKeys()
     TMyElement *e = d.place(QStringLiteral("TMyEdit"), QPoint(40, 50));
     QVERIFY(d.surface->setElementProperty(e, QStringLiteral("CompCaption"), QStringLiteral("金额"))
                 .ok());
-    e->setValue(QStringLiteral("Text"), QStringLiteral("abc"));
-    e->setValue(QStringLiteral("Width"), 90);
+    QVERIFY(e->setValue(QStringLiteral("Text"), QStringLiteral("abc")).ok());
+    QVERIFY(e->setValue(QStringLiteral("Width"), 90).ok());
     d.select(e);
     QTRY_VERIFY(d.sizer()->hasFocus());
 

@@ -279,7 +279,7 @@ void TestComboBox::numberBoxFromRow()
     TMyComboBox *name = f.combo(u"客户资料"_qs, u"客户名称"_qs);
     name->setIsMainIdx(true);
     auto *box = static_cast<TMyNumCode *>(f.surface.createElement(ElementKind::NumCode));
-    box->setValue(u"NumFieldName", u"编号"_qs);
+    QVERIFY(box->setValue(u"NumFieldName", u"编号"_qs).ok());
     name->setCommitNumCode(box->compCaption());
     name->chooseItem(0);
     QVERIFY(box->valueText().contains(u"42"_qs) || box->value(u"SaveNum").toString().contains(u"42"_qs));
@@ -324,7 +324,7 @@ void TestComboBox::numberBoxesWithoutLinkedFill()
     c->setIsMainIdx(mainIdx);
     c->setIsliandong(linked);
     auto *box = static_cast<TMyNumCode *>(f.surface.createElement(ElementKind::NumCode));
-    box->setValue(u"NumFieldName", u"编号"_qs);
+    QVERIFY(box->setValue(u"NumFieldName", u"编号"_qs).ok());
     box->placeDigits(u"77"_qs);
     const QString caption = box->compCaption();
     if (slot == 0)

@@ -496,8 +496,8 @@ void TestPrintRenderer::simpleKinds()
     rect->setLineWth(3);
     auto *pic = add<TMyPic>(s, QRect(9, 10, 30, 30));
     pic->setPrintEnabled(true);
-    pic->setValue(u"Center", true);
-    pic->setValue(u"Stretch", false);
+    QVERIFY(pic->setValue(u"Center", true).ok());
+    QVERIFY(pic->setValue(u"Stretch", false).ok());
     auto *missing = add<TMyPic>(s, QRect(11, 12, 30, 30));
     missing->setPrintEnabled(true);
     auto *bar = add<TMyCodeBar>(s, QRect(13, 14, 120, 50));

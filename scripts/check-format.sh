@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Fails when a tracked C++ file differs from .clang-format (the generated pinyin table
+# is left as its generator writes it). Without a git checkout there is nothing to check.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  echo "check-format: not a git checkout, nothing checked"
+  exit 0
+fi
+mapfile -t files < <(git ls-files '*.cpp' '*.h' | grep -v '^text/pinyintable\.cpp$')
+clang-format --dry-run --Werror "${files[@]}"
+echo "check-format: ${#files[@]} files follow .clang-format"
