@@ -27,7 +27,8 @@ bool SystemSettingsModel::reload()
     db::Dataset q(c);
     if (!RunSql(m_session, q,
             QStringLiteral("select * from %1 where %2 = ? or %2 = ?")
-                .arg(d.ident(QStringLiteral("V_ModuleTicket")), d.ident(QStringLiteral("modelspace"))),
+                .arg(d.ident(QStringLiteral("V_ModuleTicket")),
+                    d.ident(QStringLiteral("modelspace"))),
             { QStringLiteral("-1"), accountSet }))
         return false;
     for (q.first(); !q.eof(); q.next()) {
@@ -39,7 +40,8 @@ bool SystemSettingsModel::reload()
             db::Dataset n(c);
             if (RunSql(m_session, n,
                     QStringLiteral("select %1 from %2 where %3 = ?")
-                        .arg(d.ident(QStringLiteral("ModelName")), d.ident(QStringLiteral("T_Models")),
+                        .arg(d.ident(QStringLiteral("ModelName")),
+                            d.ident(QStringLiteral("T_Models")),
                             d.ident(QStringLiteral("FileName"))),
                     { cand.name })
                 && !n.isEmpty())
@@ -51,13 +53,14 @@ bool SystemSettingsModel::reload()
     db::Dataset s(c);
     if (!RunSql(m_session, s,
             QStringLiteral("select * from %1 where %2 = ? order by %3")
-                .arg(d.ident(kLinks), d.ident(QStringLiteral("ModelSpace")), d.ident(QStringLiteral("orderIdx"))),
+                .arg(d.ident(kLinks), d.ident(QStringLiteral("ModelSpace")),
+                    d.ident(QStringLiteral("orderIdx"))),
             { accountSet }))
         return false;
     for (s.first(); !s.eof(); s.next())
-        m_shortcuts.append({ s.asInteger(QStringLiteral("id")), s.asString(QStringLiteral("linkbm")),
-            s.asString(QStringLiteral("linkmc")), s.asString(QStringLiteral("isticket")),
-            s.asInteger(QStringLiteral("orderIdx")) });
+        m_shortcuts.append({ s.asInteger(QStringLiteral("id")),
+            s.asString(QStringLiteral("linkbm")), s.asString(QStringLiteral("linkmc")),
+            s.asString(QStringLiteral("isticket")), s.asInteger(QStringLiteral("orderIdx")) });
     return true;
 }
 
@@ -85,12 +88,13 @@ bool SystemSettingsModel::add(int candidate, bool *noCandidate)
         }
     }
     const db::Dialect &d = m_session.connection().dialect();
-    const QString isTicket = cand.code.contains(QStringLiteral("PJ")) ? QStringLiteral("0") : QStringLiteral("1");
+    const QString isTicket
+        = cand.code.contains(QStringLiteral("PJ")) ? QStringLiteral("0") : QStringLiteral("1");
     const bool ok = RunSql(m_session,
         QStringLiteral("insert into %1 (%2, %3, %4, %5, %6) values (?, ?, ?, ?, ?)")
-            .arg(d.ident(kLinks), d.ident(QStringLiteral("linkbm")), d.ident(QStringLiteral("linkmc")),
-                d.ident(QStringLiteral("isticket")), d.ident(QStringLiteral("ModelSpace")),
-                d.ident(QStringLiteral("orderIdx"))),
+            .arg(d.ident(kLinks), d.ident(QStringLiteral("linkbm")),
+                d.ident(QStringLiteral("linkmc")), d.ident(QStringLiteral("isticket")),
+                d.ident(QStringLiteral("ModelSpace")), d.ident(QStringLiteral("orderIdx"))),
         { cand.code, cand.name, isTicket, m_session.login().accountSetNumber.toInt(),
             int(m_shortcuts.size()) + 1 });
     reload();
@@ -102,13 +106,15 @@ bool SystemSettingsModel::add(int candidate, bool *noCandidate)
 bool SystemSettingsModel::remove(int shortcut)
 {
     if (shortcut < 0 || shortcut >= m_shortcuts.size()) {
-        m_session.messages().information(QStringLiteral("请选择右边列表的一个快捷方式名称后在删除"));
+        m_session.messages().information(
+            QStringLiteral("请选择右边列表的一个快捷方式名称后在删除"));
         return false;
     }
     const db::Dialect &d = m_session.connection().dialect();
     const bool ok = RunSql(m_session,
         QStringLiteral("delete from %1 where %2 = ? and %3 = ?")
-            .arg(d.ident(kLinks), d.ident(QStringLiteral("ModelSpace")), d.ident(QStringLiteral("linkmc"))),
+            .arg(d.ident(kLinks), d.ident(QStringLiteral("ModelSpace")),
+                d.ident(QStringLiteral("linkmc"))),
         { m_session.login().accountSetNumber.toInt(), m_shortcuts[shortcut].text });
     reload();
     m_result = 1;
@@ -118,7 +124,8 @@ bool SystemSettingsModel::remove(int shortcut)
 QString SystemSettingsModel::withShortName(const QString &text, const QString &shortName)
 {
     const qsizetype bracket = text.indexOf(QLatin1Char('['));
-    return (bracket < 0 ? text : text.left(bracket)) + QLatin1Char('[') + shortName + QLatin1Char(']');
+    return (bracket < 0 ? text : text.left(bracket)) + QLatin1Char('[') + shortName
+        + QLatin1Char(']');
 }
 
 bool SystemSettingsModel::setShortName(int shortcut, const QString &shortName)
@@ -129,7 +136,8 @@ bool SystemSettingsModel::setShortName(int shortcut, const QString &shortName)
     const QString text = withShortName(old, shortName);
     const db::Dialect &d = m_session.connection().dialect();
     if (!RunSql(m_session,
-            QStringLiteral("update %1 set %2 = ? where %2 = ?").arg(d.ident(kLinks), d.ident(QStringLiteral("linkmc"))),
+            QStringLiteral("update %1 set %2 = ? where %2 = ?")
+                .arg(d.ident(kLinks), d.ident(QStringLiteral("linkmc"))),
             { text, old }))
         return false;
     m_shortcuts[shortcut].text = text;
@@ -144,7 +152,8 @@ bool SystemSettingsModel::move(int shortcut, int step)
         return false;
     const db::Dialect &d = m_session.connection().dialect();
     const QString sql = QStringLiteral("update %1 set %2 = %2 + ? where %3 = ?")
-                            .arg(d.ident(kLinks), d.ident(QStringLiteral("orderIdx")), d.ident(QStringLiteral("linkmc")));
+                            .arg(d.ident(kLinks), d.ident(QStringLiteral("orderIdx")),
+                                d.ident(QStringLiteral("linkmc")));
     const bool ok = RunSql(m_session, sql, { step, m_shortcuts[shortcut].text })
         && RunSql(m_session, sql, { -step, m_shortcuts[other].text });
     if (ok)
@@ -167,10 +176,13 @@ bool SystemSettingsModel::apply(const SystemFlags &flags)
 {
     const db::Dialect &d = m_session.connection().dialect();
     const QList<QPair<QString, bool>> values { { QStringLiteral("PShowPjsj"), flags.PShowPjsj },
-        { QStringLiteral("PSetPrinter"), flags.PSetPrinter }, { QStringLiteral("PShareZlb"), flags.PShareZlb },
+        { QStringLiteral("PSetPrinter"), flags.PSetPrinter },
+        { QStringLiteral("PShareZlb"), flags.PShareZlb },
         { QStringLiteral("PShowPjlb"), flags.PShowPjlb } };
     for (const auto &[column, on] : values) {
-        if (!RunSql(m_session, QStringLiteral("update %1 set %2 = ?").arg(d.ident(QStringLiteral("tb_sys")), d.ident(column)),
+        if (!RunSql(m_session,
+                QStringLiteral("update %1 set %2 = ?")
+                    .arg(d.ident(QStringLiteral("tb_sys")), d.ident(column)),
                 { on }))
             return false;
     }

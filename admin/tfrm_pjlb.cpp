@@ -86,8 +86,8 @@ void Tfrm_addpjlb::choosePicture()
     FileDialogs *dialogs = m_session.fileDialogs();
     if (!dialogs)
         return;
-    const QString path = dialogs->openFile(QStringLiteral("缩略图"), m_session.paths().categoryPictureDir(),
-        QStringLiteral(".bmp (*.bmp);;All  Files (*.*)"));
+    const QString path = dialogs->openFile(QStringLiteral("缩略图"),
+        m_session.paths().categoryPictureDir(), QStringLiteral(".bmp (*.bmp);;All  Files (*.*)"));
     if (path.isEmpty())
         return;
     m_chosen = path;
@@ -221,7 +221,8 @@ void Tfrm_pjlb::refresh(int selectCode)
     int select = m_store.rows().isEmpty() ? -1 : 0;
     for (int i = 0; i < m_store.rows().size(); ++i) {
         const CategoryRow &r = m_store.rows()[i];
-        const QStringList cells { r.name, r.picture, QString::number(r.order), QString::number(r.scheme) };
+        const QStringList cells { r.name, r.picture, QString::number(r.order),
+            QString::number(r.scheme) };
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
             item->setData(Qt::UserRole, r.code);

@@ -25,21 +25,22 @@ QPixmap LoadPicture(const QStringList &candidates, QString *usedFile)
     return QPixmap();
 }
 
-TilePicture MakeTemplateThumbnail(const Paths &paths, const QByteArray &templateFile, const QDateTime &now)
+TilePicture MakeTemplateThumbnail(
+    const Paths &paths, const QByteArray &templateFile, const QDateTime &now)
 {
     TilePicture tile;
-    const Result<QByteArray> jpeg
-        = TemplateSections::parse(templateFile).binary(QStringLiteral("Panel"), QStringLiteral("PicData"));
+    const Result<QByteArray> jpeg = TemplateSections::parse(templateFile)
+                                        .binary(QStringLiteral("Panel"), QStringLiteral("PicData"));
     if (jpeg.ok() && !jpeg->isEmpty()) {
         const QImage picture = QImage::fromData(*jpeg, "JPEG");
         if (!picture.isNull() && picture.width() >= 3 && picture.height() >= 3) {
             const QImage small = picture
-                                     .scaled(picture.width() / 3, picture.height() / 3, Qt::IgnoreAspectRatio,
-                                         Qt::SmoothTransformation)
+                                     .scaled(picture.width() / 3, picture.height() / 3,
+                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                      .convertToFormat(QImage::Format_RGB888);
             QDir().mkpath(paths.thumbnailDir());
-            const QString file
-                = paths.thumbnailDir() + QLatin1Char('/') + now.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".bmp");
+            const QString file = paths.thumbnailDir() + QLatin1Char('/')
+                + now.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".bmp");
             QSaveFile out(file);
             if (out.open(QIODevice::WriteOnly) && small.save(&out, "BMP") && out.commit()) {
                 tile.file = file;
@@ -48,7 +49,8 @@ TilePicture MakeTemplateThumbnail(const Paths &paths, const QByteArray &template
             }
         }
     }
-    tile.pixmap = LoadPicture({ paths.thumbnailDir() + QStringLiteral("/no.bmp"), paths.fallbackPicture() }, &tile.file);
+    tile.pixmap = LoadPicture(
+        { paths.thumbnailDir() + QStringLiteral("/no.bmp"), paths.fallbackPicture() }, &tile.file);
     return tile;
 }
 

@@ -34,7 +34,8 @@ QList<QRect> functionTiles(int count)
 
 QSize templateTileSize(const QSize &picture)
 {
-    return QSize(std::min(picture.width(), MaxThumbnailWidth), std::min(picture.height(), MaxThumbnailHeight));
+    return QSize(std::min(picture.width(), MaxThumbnailWidth),
+        std::min(picture.height(), MaxThumbnailHeight));
 }
 
 QString shortcutText(const QString &linkmc)

@@ -31,7 +31,8 @@ double peakMiB()
 
 // A voucher of 225 x 80 mm: 12 texts with Chinese, a Code 128 bar code, two lines
 // and a box.
-struct Voucher {
+struct Voucher
+{
     SurfaceModel surface;
     QList<TMyEdit *> edits;
     TMyCodeBar *bar = nullptr;
@@ -39,10 +40,10 @@ struct Voucher {
     Voucher()
     {
         surface.setSize(850, 302);
-        const QStringList captions {QStringLiteral("付款人"), QStringLiteral("账号"), QStringLiteral("开户银行"),
-                                    QStringLiteral("收款人"), QStringLiteral("收款账号"), QStringLiteral("收款银行"),
-                                    QStringLiteral("金额大写"), QStringLiteral("金额"), QStringLiteral("用途"),
-                                    QStringLiteral("备注"), QStringLiteral("经办人")};
+        const QStringList captions { QStringLiteral("付款人"), QStringLiteral("账号"),
+            QStringLiteral("开户银行"), QStringLiteral("收款人"), QStringLiteral("收款账号"),
+            QStringLiteral("收款银行"), QStringLiteral("金额大写"), QStringLiteral("金额"),
+            QStringLiteral("用途"), QStringLiteral("备注"), QStringLiteral("经办人") };
         for (int i = 0; i < captions.size(); ++i) {
             auto *e = static_cast<TMyEdit *>(surface.createElement(ElementKind::Edit));
             e->setBounds(QRect(40 + (i % 2) * 400, 30 + (i / 2) * 40, 360, 22));
@@ -67,7 +68,8 @@ struct Voucher {
     void fill(int bill)
     {
         for (int i = 0; i < edits.size(); ++i)
-            edits[i]->setText(QStringLiteral("北京市海淀区中关村南大街%1号 第%2张").arg(i).arg(bill));
+            edits[i]->setText(
+                QStringLiteral("北京市海淀区中关村南大街%1号 第%2张").arg(i).arg(bill));
         (void)bar->setCodeTxt(QString::number(20080000 + bill)); // digits only: taken
     }
 };
@@ -107,12 +109,17 @@ void BM_PrintVouchersPdf(benchmark::State &state)
         bytes = QFile(path).size();
     }
     state.counters["bills"] = bills;
-    state.counters["s_per_bill"] =
-        benchmark::Counter(double(bills) * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_bill"] = benchmark::Counter(double(bills) * state.iterations(),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["pdf_MiB"] = double(bytes) / (1024.0 * 1024.0);
     state.counters["peak_rss_MiB"] = peakMiB();
 }
-BENCHMARK(BM_PrintVouchersPdf)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_PrintVouchersPdf)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace
 

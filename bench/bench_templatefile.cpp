@@ -16,7 +16,8 @@
 
 namespace {
 
-struct Fixture {
+struct Fixture
+{
     QTemporaryDir dir;
     QString path;
     QByteArray jpeg;
@@ -38,9 +39,9 @@ struct Fixture {
         surface.setModelName(QStringLiteral("基准模板"));
         surface.setSize(2000, 1200);
         surface.setBackgroundJpeg(jpeg);
-        const kvx::ElementKind kinds[] = {kvx::ElementKind::Label, kvx::ElementKind::Edit,
-                                          kvx::ElementKind::ComboBox, kvx::ElementKind::CheckBox,
-                                          kvx::ElementKind::MoneyCell, kvx::ElementKind::DatePicker};
+        const kvx::ElementKind kinds[] = { kvx::ElementKind::Label, kvx::ElementKind::Edit,
+            kvx::ElementKind::ComboBox, kvx::ElementKind::CheckBox, kvx::ElementKind::MoneyCell,
+            kvx::ElementKind::DatePicker };
         for (int i = 0; i < 60; ++i)
             surface.createElement(kinds[i % 6], QPoint(10 + (i % 10) * 120, 10 + (i / 10) * 60));
         path = dir.filePath(QStringLiteral("bench.mf"));

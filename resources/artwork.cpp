@@ -77,7 +77,8 @@ QImage banner()
     }
     p.setPen(Qt::white);
     p.setFont(font(40, true));
-    p.drawText(QRect(40, 18, 900, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Karvex2009 票据打印系统"));
+    p.drawText(QRect(40, 18, 900, 60), Qt::AlignLeft | Qt::AlignVCenter,
+        QStringLiteral("Karvex2009 票据打印系统"));
     p.setFont(font(18));
     p.setPen(QColor(220, 236, 248));
     p.drawText(QRect(44, 78, 900, 34), Qt::AlignLeft | Qt::AlignVCenter,
@@ -176,8 +177,8 @@ void drawForm(QImage &img, const QString &title, const QColor &ink, const QList<
     for (const FormBox &b : boxes) {
         p.drawRect(b.rect);
         if (!b.label.isEmpty())
-            p.drawText(QRect(b.rect.left() + 4, b.rect.top(), 120, b.rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                b.label);
+            p.drawText(QRect(b.rect.left() + 4, b.rect.top(), 120, b.rect.height()),
+                Qt::AlignLeft | Qt::AlignVCenter, b.label);
     }
 }
 
@@ -196,7 +197,6 @@ void drawPlaceValues(QImage &img, const QRect &cells, const QStringList &places,
 
 } // namespace
 
-
 // The place-value captions of the amount boxes of both sample forms, 亿 down to 分.
 static QStringList amountPlaces()
 {
@@ -210,14 +210,16 @@ QImage transferVoucherBackground()
     QImage img = canvas(VoucherWidth, VoucherHeight, kPaper);
     const QColor ink(30, 110, 70);
     drawForm(img, QStringLiteral("银行转账凭证"), ink,
-        { { QRect(20, 96, 360, 30), QStringLiteral("付款人") }, { QRect(380, 96, 360, 30), QStringLiteral("收款人") },
-            { QRect(20, 126, 360, 30), QStringLiteral("账号") }, { QRect(380, 126, 360, 30), QStringLiteral("账号") },
+        { { QRect(20, 96, 360, 30), QStringLiteral("付款人") },
+            { QRect(380, 96, 360, 30), QStringLiteral("收款人") },
+            { QRect(20, 126, 360, 30), QStringLiteral("账号") },
+            { QRect(380, 126, 360, 30), QStringLiteral("账号") },
             { QRect(20, 156, 360, 30), QStringLiteral("开户银行") },
             { QRect(380, 156, 360, 30), QStringLiteral("开户银行") },
             { QRect(20, 206, 420, 34), QStringLiteral("金额(大写)") },
-            { QRect(20, 240, 720, 30), QStringLiteral("Amount") }, { QRect(20, 270, 720, 30), QStringLiteral("用途") } });
-    drawPlaceValues(img, QRect(460, 206, 280, 34),
-        amountPlaces(), ink);
+            { QRect(20, 240, 720, 30), QStringLiteral("Amount") },
+            { QRect(20, 270, 720, 30), QStringLiteral("用途") } });
+    drawPlaceValues(img, QRect(460, 206, 280, 34), amountPlaces(), ink);
     QPainter p(&img);
     p.setPen(ink);
     p.setFont(font(13));
@@ -243,14 +245,15 @@ QImage chequeBackground()
     drawForm(img, QStringLiteral("转 账 支 票"), ink,
         { { QRect(20, 90, 680, 28), QStringLiteral("收款人") },
             { QRect(20, 136, 380, 34), QStringLiteral("人民币(大写)") },
-            { QRect(20, 176, 680, 30), QStringLiteral("In words") }, { QRect(20, 212, 680, 30), QStringLiteral("用途") } });
-    drawPlaceValues(img, QRect(420, 136, 280, 34),
-        amountPlaces(), ink);
+            { QRect(20, 176, 680, 30), QStringLiteral("In words") },
+            { QRect(20, 212, 680, 30), QStringLiteral("用途") } });
+    drawPlaceValues(img, QRect(420, 136, 280, 34), amountPlaces(), ink);
     QPainter p(&img);
     p.setPen(ink);
     p.setFont(font(13));
     p.drawText(QRect(20, 62, 80, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("出票日期"));
-    p.drawText(QRect(500, 62, 80, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("支票号码"));
+    p.drawText(
+        QRect(500, 62, 80, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("支票号码"));
     p.drawText(QRect(20, 248, 680, 24), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("本支票付款期限十天            出票人签章"));
     return img;
@@ -270,10 +273,13 @@ QList<QPair<QString, QImage>> shippedPictures()
     list.append({ QStringLiteral("image/main/bottom.bmp"), bottomBar() });
     list.append({ QStringLiteral("image/main/RzBmpButton5.bmp"), exitButton() });
     list.append({ QStringLiteral("image/main/about.bmp"), aboutPicture() });
-    const QList<QPair<QString, QString>> groups { { QStringLiteral("rbmpbtnprint"), QStringLiteral("票据打印") },
-        { QStringLiteral("rzbmppjgl"), QStringLiteral("票据管理") }, { QStringLiteral("RzBmpButton1"), QStringLiteral("系统管理") },
+    const QList<QPair<QString, QString>> groups { { QStringLiteral("rbmpbtnprint"),
+                                                      QStringLiteral("票据打印") },
+        { QStringLiteral("rzbmppjgl"), QStringLiteral("票据管理") },
+        { QStringLiteral("RzBmpButton1"), QStringLiteral("系统管理") },
         { QStringLiteral("RzBmpButton4"), QStringLiteral("帐套管理") } };
-    const QList<QColor> colors { QColor(31, 111, 168), QColor(46, 140, 90), QColor(120, 80, 160), QColor(200, 110, 40) };
+    const QList<QColor> colors { QColor(31, 111, 168), QColor(46, 140, 90), QColor(120, 80, 160),
+        QColor(200, 110, 40) };
     for (int i = 0; i < groups.size(); ++i) {
         QImage img = canvas(229, 76, kLightBlue);
         QPainter p(&img);
@@ -293,17 +299,20 @@ QList<QPair<QString, QImage>> shippedPictures()
         p.setFont(font(22, true));
         p.drawText(QRect(74, 6, 150, 64), Qt::AlignLeft | Qt::AlignVCenter, groups[i].second);
         p.end();
-        list.append({ QStringLiteral("image/main/") + groups[i].first + QStringLiteral(".bmp"), img });
+        list.append(
+            { QStringLiteral("image/main/") + groups[i].first + QStringLiteral(".bmp"), img });
     }
     for (const ModuleInfo &m : schema::modules()) {
         const int g = m.number.mid(2, 1).toInt();
         const QColor c = g == 2 ? colors[1] : g == 4 ? colors[2] : g == 6 ? colors[3] : colors[0];
-        list.append({ QStringLiteral("image/") + m.category + QLatin1Char('/') + m.number + QStringLiteral(".bmp"),
+        list.append({ QStringLiteral("image/") + m.category + QLatin1Char('/') + m.number
+                + QStringLiteral(".bmp"),
             plate(64, 64, c, m.caption.left(1), QString()) });
     }
     for (int n = 1; n <= 8; ++n) {
         list.append({ QStringLiteral("image/bom/%1.bmp").arg(n), shortcutPicture(false) });
-        list.append({ QStringLiteral("image/bom/%1").arg(n) + QStringLiteral("1.bmp"), shortcutPicture(true) });
+        list.append({ QStringLiteral("image/bom/%1").arg(n) + QStringLiteral("1.bmp"),
+            shortcutPicture(true) });
     }
     return list;
 }

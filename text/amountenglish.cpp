@@ -7,12 +7,11 @@ namespace kvx {
 
 namespace {
 
-const char *const kOnes[20] = {"",        "One",     "Two",       "Three",    "Four",
-                               "Five",    "Six",     "Seven",     "Eight",    "Nine",
-                               "Ten",     "Eleven",  "Twelve",    "Thirteen", "Fourteen",
-                               "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
-const char *const kTens[10] = {"",      "Ten",   "Twenty",  "Thirty", "Forty",
-                               "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
+const char *const kOnes[20] = { "", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight",
+    "Nine", "Ten", "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen", "Sixteen", "Seventeen",
+    "Eighteen", "Nineteen" };
+const char *const kTens[10]
+    = { "", "Ten", "Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy", "Eighty", "Ninety" };
 
 constexpr double kLargestAmount = 4294967295.99;
 

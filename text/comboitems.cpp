@@ -10,8 +10,8 @@ namespace kvx {
 
 namespace {
 
-db::DbResult<QString> joinedValues(db::Connection &connection, const QString &sql,
-                                   const QVariantList &params)
+db::DbResult<QString> joinedValues(
+    db::Connection &connection, const QString &sql, const QVariantList &params)
 {
     db::DbResult<QString> out;
     QSqlQuery q(connection.database());
@@ -32,7 +32,6 @@ db::DbResult<QString> refused(const QString &reason)
     return out;
 }
 
-
 } // namespace
 
 QVariant AccountSetValue(const QString &accountSet)
@@ -43,17 +42,15 @@ QVariant AccountSetValue(const QString &accountSet)
 }
 
 db::DbResult<QString> FillComboItems(db::Connection &connection, const ComboScope &scope,
-                                     const QString &table, const QString &field,
-                                     const QString &conditions, bool ticketNo)
+    const QString &table, const QString &field, const QString &conditions, bool ticketNo)
 {
     const db::Dialect &d = connection.dialect();
     if (ticketNo) {
-        const QString sql = QStringLiteral("select %1 from %2 where %3=0 and %4=?")
-                                .arg(d.ident(QStringLiteral("票据序号")),
-                                     d.ident(QStringLiteral("tb_ticketno")),
-                                     d.ident(QStringLiteral("票据标志")),
-                                     d.ident(QStringLiteral("票据模板名")));
-        return joinedValues(connection, sql, {scope.templateFileName});
+        const QString sql
+            = QStringLiteral("select %1 from %2 where %3=0 and %4=?")
+                  .arg(d.ident(QStringLiteral("票据序号")), d.ident(QStringLiteral("tb_ticketno")),
+                      d.ident(QStringLiteral("票据标志")), d.ident(QStringLiteral("票据模板名")));
+        return joinedValues(connection, sql, { scope.templateFileName });
     }
     if (table.isEmpty() || field.isEmpty())
         return {};
@@ -63,13 +60,12 @@ db::DbResult<QString> FillComboItems(db::Connection &connection, const ComboScop
         return refused(QStringLiteral("invalid column name: %1").arg(field));
 
     const QString f = d.ident(field);
-    QString sql = QStringLiteral("select distinct %1 from %2 where %1<>'' and 1=1")
-                      .arg(f, d.ident(table));
+    QString sql
+        = QStringLiteral("select distinct %1 from %2 where %1<>'' and 1=1").arg(f, d.ident(table));
     QVariantList params;
     if (!conditions.trimmed().isEmpty()) {
-        const auto resolve = [&](const QString &name) {
-            return connection.resolveColumn(table, name);
-        };
+        const auto resolve
+            = [&](const QString &name) { return connection.resolveColumn(table, name); };
         const Result<BoundCondition> c = ParseCondition(conditions, d, resolve);
         if (!c.ok())
             return refused(c.error());

@@ -14,7 +14,8 @@ namespace kvx {
 // Where a drop-down's item list is read from: the login's account set, whether
 // master data is shared by all account sets (system flag PShareZlb), and the
 // FileName of the template open in the workspace (for bill numbers).
-struct ComboScope {
+struct ComboScope
+{
     QString accountSet;
     bool shareMasterData = false;
     QString templateFileName;
@@ -33,7 +34,6 @@ struct ComboScope {
 QVariant AccountSetValue(const QString &accountSet);
 
 db::DbResult<QString> FillComboItems(db::Connection &connection, const ComboScope &scope,
-                                     const QString &table, const QString &field,
-                                     const QString &conditions, bool ticketNo);
+    const QString &table, const QString &field, const QString &conditions, bool ticketNo);
 
 } // namespace kvx

@@ -50,9 +50,8 @@ constexpr int numberedSymbol(unsigned char trail)
     return 0;
 }
 
-const char *const kGreek[24] = {"a", "b",  "g",  "d",  "e", "z", "e", "th",
-                                "i", "k",  "l",  "m",  "n", "x", "o", "p",
-                                "r", "s",  "t",  "u",  "ph", "kh", "ps", "o"};
+const char *const kGreek[24] = { "a", "b", "g", "d", "e", "z", "e", "th", "i", "k", "l", "m", "n",
+    "x", "o", "p", "r", "s", "t", "u", "ph", "kh", "ps", "o" };
 
 bool isAsciiAlnum(unsigned char c)
 {

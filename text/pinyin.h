@@ -8,8 +8,8 @@ namespace kvx {
 // Flag bits of PinyinInitials.
 enum PinyinFlag {
     PinyinWholeSyllables = 1, // "Zhong" instead of "Z"
-    PinyinMarkUnknown = 2,    // a character without a reading gives "?"
-    PinyinKeepOthers = 4,     // characters that are neither letters nor digits are kept
+    PinyinMarkUnknown = 2, // a character without a reading gives "?"
+    PinyinKeepOthers = 4, // characters that are neither letters nor digits are kept
 };
 
 // Pinyin initials of Chinese text, for searching drop-downs by typed letters:

@@ -8,17 +8,17 @@ namespace {
 
 enum class Tok { End, Name, String, Number, Op, LParen, RParen, Comma };
 
-struct Token {
+struct Token
+{
     Tok kind = Tok::End;
     QString text;
 };
 
 bool isReserved(const QString &word)
 {
-    static const QStringList reserved = {
-        QStringLiteral("and"),  QStringLiteral("or"), QStringLiteral("not"),
-        QStringLiteral("like"), QStringLiteral("in"), QStringLiteral("is"),
-        QStringLiteral("null"), QStringLiteral("between")};
+    static const QStringList reserved = { QStringLiteral("and"), QStringLiteral("or"),
+        QStringLiteral("not"), QStringLiteral("like"), QStringLiteral("in"), QStringLiteral("is"),
+        QStringLiteral("null"), QStringLiteral("between") };
     return reserved.contains(word, Qt::CaseInsensitive);
 }
 
@@ -42,7 +42,8 @@ public:
         if (!tokenize())
             return Result<BoundCondition>::failure(m_error);
         BoundCondition out;
-        if (!condition(out.sql) || !failIfNot(peek().kind == Tok::End, QStringLiteral("unexpected text")))
+        if (!condition(out.sql)
+            || !failIfNot(peek().kind == Tok::End, QStringLiteral("unexpected text")))
             return Result<BoundCondition>::failure(m_error);
         out.params = m_params;
         return out;
@@ -76,37 +77,37 @@ private:
                 }
                 if (!closed)
                     return fail(QStringLiteral("unterminated text literal"));
-                m_tokens.append({Tok::String, s});
+                m_tokens.append({ Tok::String, s });
             } else if (c == u'[' || c == u'"') {
                 const QChar close = c == u'[' ? QChar(u']') : QChar(u'"');
                 const qsizetype end = m_text.indexOf(close, i + 1);
                 if (end < 0)
                     return fail(QStringLiteral("unterminated name"));
-                m_tokens.append({Tok::Name, m_text.mid(i + 1, end - i - 1)});
+                m_tokens.append({ Tok::Name, m_text.mid(i + 1, end - i - 1) });
                 i = end + 1;
-            } else if (c.isDigit() || (c == u'-' && i + 1 < n && m_text.at(i + 1).isDigit()
-                                       && !lastIsOperand())) {
+            } else if (c.isDigit()
+                || (c == u'-' && i + 1 < n && m_text.at(i + 1).isDigit() && !lastIsOperand())) {
                 qsizetype j = i + 1;
                 while (j < n && (m_text.at(j).isDigit() || m_text.at(j) == u'.'))
                     ++j;
                 if (j < n && isNameChar(m_text.at(j)))
                     return fail(QStringLiteral("invalid number"));
-                m_tokens.append({Tok::Number, m_text.mid(i, j - i)});
+                m_tokens.append({ Tok::Number, m_text.mid(i, j - i) });
                 i = j;
             } else if (isNameChar(c)) {
                 qsizetype j = i;
                 while (j < n && isNameChar(m_text.at(j)))
                     ++j;
-                m_tokens.append({Tok::Name, m_text.mid(i, j - i)});
+                m_tokens.append({ Tok::Name, m_text.mid(i, j - i) });
                 i = j;
             } else if (c == u'(') {
-                m_tokens.append({Tok::LParen, QStringLiteral("(")});
+                m_tokens.append({ Tok::LParen, QStringLiteral("(") });
                 ++i;
             } else if (c == u')') {
-                m_tokens.append({Tok::RParen, QStringLiteral(")")});
+                m_tokens.append({ Tok::RParen, QStringLiteral(")") });
                 ++i;
             } else if (c == u',') {
-                m_tokens.append({Tok::Comma, QStringLiteral(",")});
+                m_tokens.append({ Tok::Comma, QStringLiteral(",") });
                 ++i;
             } else if (c == u'<' || c == u'>' || c == u'=' || c == u'!') {
                 QString op(c);
@@ -121,7 +122,7 @@ private:
                     return fail(QStringLiteral("unsupported character '!'"));
                 if (op == u"!=")
                     op = QStringLiteral("<>");
-                m_tokens.append({Tok::Op, op});
+                m_tokens.append({ Tok::Op, op });
                 i += length;
             } else {
                 return fail(QStringLiteral("unsupported character '%1'").arg(c));
@@ -301,9 +302,10 @@ private:
             return true;
         }
         if (t.kind == Tok::Name) {
-            static const QStringList yes = {QStringLiteral("true"), QStringLiteral("yes")};
-            static const QStringList no = {QStringLiteral("false"), QStringLiteral("no")};
-            if (yes.contains(t.text, Qt::CaseInsensitive) || no.contains(t.text, Qt::CaseInsensitive)) {
+            static const QStringList yes = { QStringLiteral("true"), QStringLiteral("yes") };
+            static const QStringList no = { QStringLiteral("false"), QStringLiteral("no") };
+            if (yes.contains(t.text, Qt::CaseInsensitive)
+                || no.contains(t.text, Qt::CaseInsensitive)) {
                 ++m_pos;
                 m_params << yes.contains(t.text, Qt::CaseInsensitive);
                 sql = QStringLiteral("?");
@@ -341,10 +343,7 @@ private:
             m_error = reason;
         return false;
     }
-    bool failIfNot(bool condition, const QString &reason)
-    {
-        return condition || fail(reason);
-    }
+    bool failIfNot(bool condition, const QString &reason) { return condition || fail(reason); }
 
     const QString &m_text;
     const db::Dialect &m_dialect;
@@ -358,8 +357,8 @@ private:
 
 } // namespace
 
-Result<BoundCondition> ParseCondition(const QString &text, const db::Dialect &dialect,
-                                      const ColumnResolver &resolveColumn)
+Result<BoundCondition> ParseCondition(
+    const QString &text, const db::Dialect &dialect, const ColumnResolver &resolveColumn)
 {
     Parser p(text, dialect, resolveColumn);
     Result<BoundCondition> r = p.run();

@@ -15,8 +15,9 @@ namespace kvx {
 
 // A filter written by a template's author (a drop-down's `Conditions`), rebuilt as
 // SQL with quoted column names and bound values.
-struct BoundCondition {
-    QString sql;         // e.g. ("省" = ? AND "类别" LIKE ?)
+struct BoundCondition
+{
+    QString sql; // e.g. ("省" = ? AND "类别" LIKE ?)
     QVariantList params; // in placeholder order
 };
 
@@ -29,7 +30,7 @@ using ColumnResolver = std::function<QString(const QString &name)>;
 // AND, OR, NOT and parentheses. Anything else - statement separators, comments,
 // sub-queries, functions, unknown columns - is refused with a reason, so a
 // template cannot smuggle its own statement into the lookup.
-Result<BoundCondition> ParseCondition(const QString &text, const db::Dialect &dialect,
-                                      const ColumnResolver &resolveColumn);
+Result<BoundCondition> ParseCondition(
+    const QString &text, const db::Dialect &dialect, const ColumnResolver &resolveColumn);
 
 } // namespace kvx

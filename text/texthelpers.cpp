@@ -10,15 +10,14 @@ bool IsPlainNumber(const QString &text)
 {
     if (text.isEmpty())
         return false;
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; });
+    return std::all_of(
+        text.begin(), text.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; });
 }
 
 bool IsLettersOnly(const QString &text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-    });
+    return std::all_of(text.begin(), text.end(),
+        [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); });
 }
 
 QString DigitsOnly(const QString &text)

@@ -19,7 +19,8 @@ QString DigitsOnly(const QString &text);
 // pixel of grid line after each cell: the default column width is
 // width / columns - 1, and the pixels left over widen the first columns by one
 // each (rows likewise). Sizes never go below 0; no rows or columns give empty lists.
-struct GridSplit {
+struct GridSplit
+{
     QVector<int> columnWidths;
     QVector<int> rowHeights;
     bool operator==(const GridSplit &) const = default;

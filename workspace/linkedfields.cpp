@@ -1,12 +1,12 @@
 #include "workspace/linkedfields.h"
 
 #include "app/paths.h"
-#include "text/comboitems.h"
 #include "common/db/connection.h"
 #include "common/ini/inifile.h"
 #include "templates/elements/elementlookup.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmycombobox.h"
+#include "text/comboitems.h"
 #include "workspace/billmasterdata.h"
 
 #include <QSqlQuery>

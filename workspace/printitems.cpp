@@ -17,8 +17,10 @@ bool isDataKind(ElementKind kind)
     case ElementKind::CheckBox:
     case ElementKind::Label:
     case ElementKind::NumCode:
-    case ElementKind::DatePicker: return true;
-    default: return false;
+    case ElementKind::DatePicker:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -57,7 +59,8 @@ PrintItemsApplied ApplyPrintItems(SurfaceModel &surface, IniFile &ini, const QSt
     for (const QString &caption : captions) {
         if (ini.valueExists(Section, caption))
             continue;
-        if (!ini.writeString(Section, caption, caption == TicketNoCaption ? QStringLiteral("n") : QStringLiteral("y")))
+        if (!ini.writeString(Section, caption,
+                caption == TicketNoCaption ? QStringLiteral("n") : QStringLiteral("y")))
             out.iniWritten = false;
     }
 
@@ -65,7 +68,8 @@ PrintItemsApplied ApplyPrintItems(SurfaceModel &surface, IniFile &ini, const QSt
         if (kv.second != QLatin1String("y") || !listed(captions, kv.first))
             continue;
         for (TMyElement *e : surface.elements()) {
-            if (isDataKind(e->kind()) && e->compCaption().compare(kv.first, Qt::CaseInsensitive) == 0) {
+            if (isDataKind(e->kind())
+                && e->compCaption().compare(kv.first, Qt::CaseInsensitive) == 0) {
                 e->setPrintEnabled(true);
                 out.hidden.remove(e);
                 break;

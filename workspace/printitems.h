@@ -28,9 +28,10 @@ QStringList captionList(const SurfaceModel &surface);
 } // namespace printitems
 
 // What applying the print items left visible in the fill window.
-struct PrintItemsApplied {
+struct PrintItemsApplied
+{
     QSet<TMyElement *> hidden; // data elements that neither print nor stay shown
-    bool iniWritten = true;    // false when the missing keys could not be written
+    bool iniWritten = true; // false when the missing keys could not be written
 };
 
 // Applies the section to the surface: every data element stops printing and is
@@ -45,14 +46,14 @@ class PrintItemsModel
 public:
     PrintItemsModel(IniFile &ini, QStringList captions, Messages &messages);
 
-    const QStringList &printed() const { return m_left; }     // "打印项目"
+    const QStringList &printed() const { return m_left; } // "打印项目"
     const QStringList &notPrinted() const { return m_right; } // "不打印项目"
 
     // "<": the selected right item to the left list (-1: none selected).
     bool moveToPrinted(int rightIndex);
     // ">": the selected left item to the right list.
     bool moveToNotPrinted(int leftIndex);
-    void allPrinted();    // "<<"
+    void allPrinted(); // "<<"
     void allNotPrinted(); // ">>"
     // "应用": the section rewritten from the two lists.
     bool apply();

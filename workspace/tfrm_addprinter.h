@@ -23,7 +23,8 @@ class Tfrm_addprinter : public QDialog
     Q_OBJECT
 public:
     // schemeId 0: a new scheme.
-    Tfrm_addprinter(Session &session, const PrinterSource &printers, int schemeId, QWidget *parent = nullptr);
+    Tfrm_addprinter(
+        Session &session, const PrinterSource &printers, int schemeId, QWidget *parent = nullptr);
 
     PrinterSchemeEditorModel &model() { return m_model; }
     bool loaded() const { return m_loaded; }

@@ -8,8 +8,8 @@
 
 namespace kvx {
 
-Tfrm_setprintitem::Tfrm_setprintitem(IniFile &ini, const QStringList &captions, Messages &messages,
-                                     QWidget *parent)
+Tfrm_setprintitem::Tfrm_setprintitem(
+    IniFile &ini, const QStringList &captions, Messages &messages, QWidget *parent)
     : QDialog(parent)
     , m_model(ini, captions, messages)
 {
@@ -69,14 +69,17 @@ void Tfrm_setprintitem::showLists()
 
 void Tfrm_setprintitem::toPrinted()
 {
-    const int row = m_right->currentItem() && m_right->currentItem()->isSelected() ? m_right->currentRow() : -1;
+    const int row = m_right->currentItem() && m_right->currentItem()->isSelected()
+        ? m_right->currentRow()
+        : -1;
     if (m_model.moveToPrinted(row))
         showLists();
 }
 
 void Tfrm_setprintitem::toNotPrinted()
 {
-    const int row = m_left->currentItem() && m_left->currentItem()->isSelected() ? m_left->currentRow() : -1;
+    const int row
+        = m_left->currentItem() && m_left->currentItem()->isSelected() ? m_left->currentRow() : -1;
     if (m_model.moveToNotPrinted(row))
         showLists();
 }

@@ -17,15 +17,16 @@ class Tfrm_setprintitem : public QDialog
 {
     Q_OBJECT
 public:
-    Tfrm_setprintitem(IniFile &ini, const QStringList &captions, Messages &messages, QWidget *parent = nullptr);
+    Tfrm_setprintitem(
+        IniFile &ini, const QStringList &captions, Messages &messages, QWidget *parent = nullptr);
 
     PrintItemsModel &model() { return m_model; }
     QListWidget *printedList() const { return m_left; }
     QListWidget *notPrintedList() const { return m_right; }
 
-    void toPrinted();    // "<"
+    void toPrinted(); // "<"
     void toNotPrinted(); // ">"
-    void apply();        // "应用"
+    void apply(); // "应用"
 
 private:
     void showLists();

@@ -30,8 +30,7 @@ private:
 };
 
 // A value or a readable reason why there is none.
-template <typename T>
-class [[nodiscard]] Result
+template <typename T> class [[nodiscard]] Result
 {
 public:
     Result(T value)

@@ -98,7 +98,8 @@ QString textOf(const QVariant &v, QMetaType type)
     return v.toString();
 }
 
-bool sameValue(const QVariant &have, QMetaType type, const QVariant &want, bool caseInsensitive, bool partial)
+bool sameValue(
+    const QVariant &have, QMetaType type, const QVariant &want, bool caseInsensitive, bool partial)
 {
     if (want.isNull())
         return have.isNull();
@@ -153,7 +154,7 @@ DbError Dataset::load(const QString &sql, const QVariantList &params)
         m_types << rec.field(i).metaType();
     }
     while (q.next()) {
-        Row row {m_nextMark++, {}};
+        Row row { m_nextMark++, {} };
         row.values.reserve(rec.count());
         for (int i = 0; i < rec.count(); ++i)
             row.values << q.value(i);
@@ -174,8 +175,8 @@ DbError Dataset::open(const QString &sql, const QVariantList &params)
     return DbError();
 }
 
-DbError Dataset::openTable(const QString &table, const QString &where, const QVariantList &params,
-                           const QString &orderBy)
+DbError Dataset::openTable(
+    const QString &table, const QString &where, const QVariantList &params, const QString &orderBy)
 {
     close();
     if (DbError e = Dialect::checkName(table); e.isError())
@@ -325,7 +326,8 @@ bool Dataset::moveTo(int row)
     return true;
 }
 
-bool Dataset::locate(const QStringList &columns, const QVariantList &values, bool caseInsensitive, bool partial)
+bool Dataset::locate(
+    const QStringList &columns, const QVariantList &values, bool caseInsensitive, bool partial)
 {
     if (columns.isEmpty() || columns.size() != values.size() || leaveEdit().isError())
         return false;
@@ -339,8 +341,8 @@ bool Dataset::locate(const QStringList &columns, const QVariantList &values, boo
     for (int r = 0; r < m_rows.size(); ++r) {
         bool all = true;
         for (int k = 0; k < index.size() && all; ++k)
-            all = sameValue(m_rows.at(r).values.at(index.at(k)), m_types.at(index.at(k)), values.at(k),
-                            caseInsensitive, partial);
+            all = sameValue(m_rows.at(r).values.at(index.at(k)), m_types.at(index.at(k)),
+                values.at(k), caseInsensitive, partial);
         if (all)
             return moveTo(r);
     }
@@ -491,8 +493,9 @@ DbResult<QVector<QVariant>> Dataset::readRow(const QVariant &key)
     DbResult<QVector<QVariant>> r;
     const Dialect &d = m_conn->dialect();
     QSqlQuery q;
-    r.error = m_conn->query(q, QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(d.ident(m_table), d.ident(m_key)),
-                            {key});
+    r.error = m_conn->query(q,
+        QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(d.ident(m_table), d.ident(m_key)),
+        { key });
     if (!r.ok())
         return r;
     if (!q.next()) {
@@ -515,7 +518,7 @@ DbError Dataset::append()
         return misuse("dataset cannot be edited");
     if (DbError e = leaveEdit(); e.isError())
         return e;
-    m_editBuffer = Row {0, QVector<QVariant>(m_fields.size())};
+    m_editBuffer = Row { 0, QVector<QVariant>(m_fields.size()) };
     m_modified = QVector<bool>(m_fields.size(), false);
     m_state = State::Insert;
     return DbError();
@@ -573,7 +576,7 @@ DbError Dataset::post()
             if (row.ok())
                 stored = row.value;
         }
-        m_rows.append(Row {m_nextMark++, stored});
+        m_rows.append(Row { m_nextMark++, stored });
         m_cur = int(m_rows.size()) - 1;
         m_bof = m_eof = false;
         m_state = State::Browse;
@@ -603,10 +606,10 @@ DbError Dataset::post()
         }
         QSqlQuery q;
         DbError e = m_conn->query(q,
-                                  QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                      .arg(d.ident(m_table), sets.join(QLatin1String(", ")),
-                                           where.join(QLatin1String(" AND "))),
-                                  values);
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                .arg(d.ident(m_table), sets.join(QLatin1String(", ")),
+                    where.join(QLatin1String(" AND "))),
+            values);
         if (e.isError())
             return e;
         if (q.numRowsAffected() == 0)
@@ -660,8 +663,9 @@ DbError Dataset::remove()
             }
         }
     }
-    DbError e = m_conn->exec(
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(d.ident(m_table), where.join(QLatin1String(" AND "))), values);
+    DbError e = m_conn->exec(QStringLiteral("DELETE FROM %1 WHERE %2")
+                                 .arg(d.ident(m_table), where.join(QLatin1String(" AND "))),
+        values);
     if (e.isError())
         return e;
     m_rows.removeAt(m_cur);
@@ -677,7 +681,8 @@ DbError Dataset::loadFromFile(const QString &column, const QString &path)
         return misuse("dataset not in edit mode");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return DbError(DbErrorKind::Other, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return DbError(
+            DbErrorKind::Other, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     return setValue(column, file.readAll());
 }
 
@@ -687,10 +692,12 @@ DbError Dataset::saveToFile(const QString &column, const QString &path) const
         return DbError(DbErrorKind::NoSuchColumn, QStringLiteral("no such column: %1").arg(column));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return DbError(DbErrorKind::Other, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        return DbError(DbErrorKind::Other,
+            QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     file.write(asBytes(column));
     if (!file.commit())
-        return DbError(DbErrorKind::Other, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        return DbError(DbErrorKind::Other,
+            QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     return DbError();
 }
 

@@ -31,7 +31,7 @@ public:
     // `orderBy` are SQL fragments of the caller's own (identifiers quoted through the
     // dialect, values bound through params).
     DbError openTable(const QString &table, const QString &where = QString(),
-                      const QVariantList &params = {}, const QString &orderBy = QString());
+        const QVariantList &params = {}, const QString &orderBy = QString());
     void close();
     // Reads the rows again with the same statement, keeping the current row (by key
     // for editable datasets, else by position).
@@ -59,7 +59,7 @@ public:
     // Moves to the first row whose columns equal the values (text compared
     // case-insensitively when caseInsensitive; a prefix when partial).
     bool locate(const QStringList &columns, const QVariantList &values,
-                bool caseInsensitive = false, bool partial = false);
+        bool caseInsensitive = false, bool partial = false);
 
     Bookmark bookmark() const;
     bool gotoBookmark(Bookmark mark);
@@ -99,7 +99,8 @@ public:
     DbError saveToFile(const QString &column, const QString &path) const;
 
 private:
-    struct Row {
+    struct Row
+    {
         Bookmark mark;
         QVector<QVariant> values;
     };

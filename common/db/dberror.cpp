@@ -86,7 +86,8 @@ DbError DbError::fromSql(Engine engine, const QSqlError &error)
     else if (!error.driverText().isEmpty() && error.type() == QSqlError::ConnectionError)
         text = error.driverText() + QLatin1String(": ") + text;
     const QString code = error.nativeErrorCode();
-    DbErrorKind kind = engine == Engine::SQLite ? sqliteKind(code.toInt(), text) : pgKind(code, text);
+    DbErrorKind kind
+        = engine == Engine::SQLite ? sqliteKind(code.toInt(), text) : pgKind(code, text);
     if (kind == DbErrorKind::Other && error.type() == QSqlError::ConnectionError)
         kind = DbErrorKind::ConnectionFailed;
     return DbError(kind, text.trimmed(), code);

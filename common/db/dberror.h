@@ -14,10 +14,10 @@ enum class Engine { SQLite, PostgreSQL };
 // its messages by kind, never by the engine's wording.
 enum class DbErrorKind {
     None,
-    DuplicateKey,   // primary key already present
+    DuplicateKey, // primary key already present
     DuplicateValue, // a unique index other than the key refused the value
-    MissingValue,   // a required column got no value (NOT NULL)
-    InvalidName,    // a table or column name that is not allowed / syntax error in a definition
+    MissingValue, // a required column got no value (NOT NULL)
+    InvalidName, // a table or column name that is not allowed / syntax error in a definition
     NoSuchColumn,
     NoSuchTable,
     ConnectionFailed,
@@ -52,8 +52,8 @@ private:
 };
 
 // A value read from the database, or the error that prevented it.
-template <typename T>
-struct [[nodiscard]] DbResult {
+template <typename T> struct [[nodiscard]] DbResult
+{
     T value {};
     DbError error;
     bool ok() const { return !error.isError(); }

@@ -62,7 +62,8 @@ QString Dialect::createTableSql(const QString &table, const QList<ColumnDef> &co
     QStringList parts;
     for (const ColumnDef &c : columns)
         parts << columnSql(c);
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(ident(table), parts.join(QLatin1String(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(ident(table), parts.join(QLatin1String(", ")));
 }
 
 QString Dialect::limitSql(const QString &select, int rows) const

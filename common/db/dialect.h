@@ -15,29 +15,30 @@ class Connection;
 
 // Column types of the product's tables.
 enum class ColumnType {
-    Counter,  // auto-incremented integer key
-    Integer,  // 32-bit
-    Number,   // double
-    Text,     // varchar(size); size 0 = 255
-    Memo,     // long text
-    Boolean,  // yes/no, default false
-    Date,     // date and time
-    Binary,   // long binary
+    Counter, // auto-incremented integer key
+    Integer, // 32-bit
+    Number, // double
+    Text, // varchar(size); size 0 = 255
+    Memo, // long text
+    Boolean, // yes/no, default false
+    Date, // date and time
+    Binary, // long binary
 };
 
-struct ColumnDef {
+struct ColumnDef
+{
     QString name;
     ColumnType type = ColumnType::Text;
-    int size = 0;          // for Text
+    int size = 0; // for Text
     bool notNull = false;
     QVariant defaultValue; // null: no default (Boolean defaults to false anyway)
     bool unique = false;
 
     // Brace-free construction ({name, type} warns about the fields left out).
     static ColumnDef of(QString name, ColumnType type, int size = 0, bool notNull = false,
-                        QVariant defaultValue = QVariant(), bool unique = false)
+        QVariant defaultValue = QVariant(), bool unique = false)
     {
-        return ColumnDef {std::move(name), type, size, notNull, std::move(defaultValue), unique};
+        return ColumnDef { std::move(name), type, size, notNull, std::move(defaultValue), unique };
     }
 };
 
@@ -77,17 +78,20 @@ public:
 
     // Structural changes; on SQLite some are a table rebuild that keeps the column
     // order and the data. Each runs in one transaction.
-    virtual DbError addColumn(Connection &c, const QString &table, const ColumnDef &column) const = 0;
-    virtual DbError dropColumn(Connection &c, const QString &table, const QString &column) const = 0;
-    virtual DbError alterColumn(Connection &c, const QString &table, const ColumnDef &column) const = 0;
-    virtual DbError renameColumn(Connection &c, const QString &table, const QString &from,
-                                 const QString &to) const = 0;
+    virtual DbError addColumn(
+        Connection &c, const QString &table, const ColumnDef &column) const = 0;
+    virtual DbError dropColumn(
+        Connection &c, const QString &table, const QString &column) const = 0;
+    virtual DbError alterColumn(
+        Connection &c, const QString &table, const ColumnDef &column) const = 0;
+    virtual DbError renameColumn(
+        Connection &c, const QString &table, const QString &from, const QString &to) const = 0;
     virtual DbError renameTable(Connection &c, const QString &from, const QString &to) const = 0;
     DbError dropTable(Connection &c, const QString &table) const;
     // "select * into to from from [where 1=2]": a new table with the same columns
     // (counter column kept as counter) and, unless structureOnly, the same rows.
-    virtual DbError copyTable(Connection &c, const QString &from, const QString &to,
-                              bool structureOnly) const = 0;
+    virtual DbError copyTable(
+        Connection &c, const QString &from, const QString &to, bool structureOnly) const = 0;
 
     // Tables and views of the database, and a table's columns in table order.
     virtual DbResult<QStringList> tables(Connection &c) const = 0;
@@ -99,7 +103,8 @@ public:
     // The declared length of every text column of the table (varchar(n)), keyed by
     // the lower-case column name; columns without a length are left out. Values are
     // checked against it before they are written, so both engines take the same data.
-    virtual DbResult<QHash<QString, int>> textLengths(Connection &c, const QString &table) const = 0;
+    virtual DbResult<QHash<QString, int>> textLengths(
+        Connection &c, const QString &table) const = 0;
     // Inside an open transaction: waits until no other seat writes the table and keeps
     // it so until the transaction ends, so that what the transaction reads first still
     // holds when it writes (a check for a free number, then the insert).
@@ -108,9 +113,7 @@ public:
     // Runs an insert built from the values and gives the new row's counter value,
     // taken from the insert itself (RETURNING / last insert rowid).
     virtual DbResult<qint64> insertReturningId(Connection &c, const QString &table,
-                                               const QStringList &columns,
-                                               const QVariantList &values,
-                                               const QString &idColumn) const = 0;
+        const QStringList &columns, const QVariantList &values, const QString &idColumn) const = 0;
 
     // Inside an open transaction, as its first statement: waits until no other seat
     // creates or upgrades the product's tables and keeps them off until the transaction

@@ -22,9 +22,8 @@ QStringList names(Connection &c, const QString &sql, const QVariantList &params,
 
 QStringList sortedNames(QStringList list)
 {
-    std::sort(list.begin(), list.end(), [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(list.begin(), list.end(),
+        [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return list;
 }
 
@@ -61,27 +60,31 @@ QString PgDialect::boolLiteral(bool value) const
 DbResult<QStringList> PgDialect::tables(Connection &c) const
 {
     DbResult<QStringList> r;
-    r.value = sortedNames(names(c, QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                                  "WHERE table_schema=current_schema() AND table_type='BASE TABLE'"),
-                                {}, r.error));
+    r.value = sortedNames(names(c,
+        QStringLiteral("SELECT table_name FROM information_schema.tables "
+                       "WHERE table_schema=current_schema() AND table_type='BASE TABLE'"),
+        {}, r.error));
     return r;
 }
 
 DbResult<QStringList> PgDialect::views(Connection &c) const
 {
     DbResult<QStringList> r;
-    r.value = sortedNames(names(c, QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                                  "WHERE table_schema=current_schema() AND table_type='VIEW'"),
-                                {}, r.error));
+    r.value = sortedNames(names(c,
+        QStringLiteral("SELECT table_name FROM information_schema.tables "
+                       "WHERE table_schema=current_schema() AND table_type='VIEW'"),
+        {}, r.error));
     return r;
 }
 
 DbResult<QStringList> PgDialect::columns(Connection &c, const QString &table) const
 {
     DbResult<QStringList> r;
-    r.value = names(c, QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                      "WHERE table_schema=current_schema() AND table_name=? ORDER BY ordinal_position"),
-                    {table}, r.error);
+    r.value = names(c,
+        QStringLiteral(
+            "SELECT column_name FROM information_schema.columns "
+            "WHERE table_schema=current_schema() AND table_name=? ORDER BY ordinal_position"),
+        { table }, r.error);
     if (r.ok() && r.value.isEmpty())
         r.error = DbError(DbErrorKind::NoSuchTable, QStringLiteral("no such table: %1").arg(table));
     return r;
@@ -92,10 +95,11 @@ DbResult<QHash<QString, int>> PgDialect::textLengths(Connection &c, const QStrin
     DbResult<QHash<QString, int>> r;
     QSqlQuery q;
     r.error = c.query(q,
-                      QStringLiteral("SELECT column_name, character_maximum_length FROM information_schema.columns "
-                                     "WHERE table_schema=current_schema() AND table_name=? "
-                                     "AND character_maximum_length IS NOT NULL"),
-                      {table});
+        QStringLiteral(
+            "SELECT column_name, character_maximum_length FROM information_schema.columns "
+            "WHERE table_schema=current_schema() AND table_name=? "
+            "AND character_maximum_length IS NOT NULL"),
+        { table });
     while (r.ok() && q.next())
         r.value.insert(q.value(0).toString().toLower(), q.value(1).toInt());
     return r;
@@ -112,22 +116,23 @@ DbError PgDialect::lockForWrite(Connection &c, const QString &table) const
 DbResult<QString> PgDialect::keyColumn(Connection &c, const QString &table) const
 {
     DbResult<QString> r;
-    const QStringList counters =
-        names(c, QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                "WHERE table_schema=current_schema() AND table_name=? "
-                                "AND (is_identity='YES' OR column_default LIKE 'nextval(%') ORDER BY ordinal_position"),
-              {table}, r.error);
+    const QStringList counters = names(c,
+        QStringLiteral(
+            "SELECT column_name FROM information_schema.columns "
+            "WHERE table_schema=current_schema() AND table_name=? "
+            "AND (is_identity='YES' OR column_default LIKE 'nextval(%') ORDER BY ordinal_position"),
+        { table }, r.error);
     if (!r.ok())
         return r;
     if (!counters.isEmpty()) {
         r.value = counters.first();
         return r;
     }
-    const QStringList keys =
-        names(c, QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a "
-                                "ON a.attrelid=i.indrelid AND a.attnum=ANY(i.indkey) "
-                                "WHERE i.indrelid=to_regclass(?) AND i.indisprimary"),
-              {ident(table)}, r.error);
+    const QStringList keys = names(c,
+        QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a "
+                       "ON a.attrelid=i.indrelid AND a.attnum=ANY(i.indkey) "
+                       "WHERE i.indrelid=to_regclass(?) AND i.indisprimary"),
+        { ident(table) }, r.error);
     if (!r.ok())
         return r;
     if (keys.size() == 1) {
@@ -142,8 +147,8 @@ DbResult<QString> PgDialect::keyColumn(Connection &c, const QString &table) cons
     return r;
 }
 
-DbResult<qint64> PgDialect::insertReturningId(Connection &c, const QString &table, const QStringList &columns,
-                                              const QVariantList &values, const QString &idColumn) const
+DbResult<qint64> PgDialect::insertReturningId(Connection &c, const QString &table,
+    const QStringList &columns, const QVariantList &values, const QString &idColumn) const
 {
     DbResult<qint64> r;
     const QStringList checked = QStringList(columns) << table;
@@ -181,15 +186,16 @@ DbError PgDialect::lockSchema(Connection &c) const
 
 DbError PgDialect::addColumn(Connection &c, const QString &table, const ColumnDef &column) const
 {
-    for (const QString &name : {table, column.name})
+    for (const QString &name : { table, column.name })
         if (DbError e = checkName(name); e.isError())
             return e;
-    return c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(ident(table), columnSql(column)));
+    return c.exec(
+        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(ident(table), columnSql(column)));
 }
 
 DbError PgDialect::dropColumn(Connection &c, const QString &table, const QString &column) const
 {
-    for (const QString &name : {table, column})
+    for (const QString &name : { table, column })
         if (DbError e = checkName(name); e.isError())
             return e;
     return c.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(ident(table), ident(column)));
@@ -197,14 +203,15 @@ DbError PgDialect::dropColumn(Connection &c, const QString &table, const QString
 
 DbError PgDialect::alterColumn(Connection &c, const QString &table, const ColumnDef &column) const
 {
-    for (const QString &name : {table, column.name})
+    for (const QString &name : { table, column.name })
         if (DbError e = checkName(name); e.isError())
             return e;
     const QString t = ident(table);
     const QString col = ident(column.name);
     return inTransaction(c, [&]() -> DbError {
         // The old default may not fit the new type.
-        DbError e = c.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP DEFAULT").arg(t, col));
+        DbError e
+            = c.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP DEFAULT").arg(t, col));
         if (e.isError())
             return e;
         QString type;
@@ -218,10 +225,11 @@ DbError PgDialect::alterColumn(Connection &c, const QString &table, const Column
         case ColumnType::Boolean:
             type = QStringLiteral("boolean");
             // Read as the dataset reads yes/no: "true"/"yes" or a number other than 0.
-            cast = QStringLiteral("CASE WHEN %1 IS NULL THEN NULL "
-                                  "WHEN lower(trim(%1::text)) IN ('true','yes','y','t','on') THEN true "
-                                  "WHEN trim(%1::text) ~ '^[-+]?[0-9]*\\.?[0-9]+$' "
-                                  "THEN trim(%1::text)::double precision <> 0 ELSE false END")
+            cast = QStringLiteral(
+                "CASE WHEN %1 IS NULL THEN NULL "
+                "WHEN lower(trim(%1::text)) IN ('true','yes','y','t','on') THEN true "
+                "WHEN trim(%1::text) ~ '^[-+]?[0-9]*\\.?[0-9]+$' "
+                "THEN trim(%1::text)::double precision <> 0 ELSE false END")
                        .arg(col);
             break;
         default: {
@@ -233,17 +241,21 @@ DbError PgDialect::alterColumn(Connection &c, const QString &table, const Column
             break;
         }
         }
-        e = c.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING %4").arg(t, col, type, cast));
+        e = c.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING %4")
+                       .arg(t, col, type, cast));
         if (e.isError())
             return e;
         if (column.type == ColumnType::Counter) {
             e = c.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET NOT NULL").arg(t, col));
             if (!e.isError())
-                e = c.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 ADD GENERATED BY DEFAULT AS IDENTITY")
+                e = c.exec(QStringLiteral(
+                    "ALTER TABLE %1 ALTER COLUMN %2 ADD GENERATED BY DEFAULT AS IDENTITY")
                                .arg(t, col));
             if (!e.isError())
-                e = c.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), max(%1)) FROM %2").arg(col, t),
-                           {t, column.name});
+                e = c.exec(
+                    QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), max(%1)) FROM %2")
+                        .arg(col, t),
+                    { t, column.name });
             return e;
         }
         e = c.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 %3 NOT NULL")
@@ -251,9 +263,11 @@ DbError PgDialect::alterColumn(Connection &c, const QString &table, const Column
         if (e.isError())
             return e;
         if (column.type == ColumnType::Boolean || !column.defaultValue.isNull()) {
-            const QString value = column.type == ColumnType::Boolean ? boolLiteral(column.defaultValue.toBool())
-                                                                      : literal(column.defaultValue);
-            e = c.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DEFAULT %3").arg(t, col, value));
+            const QString value = column.type == ColumnType::Boolean
+                ? boolLiteral(column.defaultValue.toBool())
+                : literal(column.defaultValue);
+            e = c.exec(
+                QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DEFAULT %3").arg(t, col, value));
         }
         if (!e.isError() && column.unique)
             e = c.exec(QStringLiteral("ALTER TABLE %1 ADD UNIQUE (%2)").arg(t, col));
@@ -261,51 +275,58 @@ DbError PgDialect::alterColumn(Connection &c, const QString &table, const Column
     });
 }
 
-DbError PgDialect::renameColumn(Connection &c, const QString &table, const QString &from, const QString &to) const
+DbError PgDialect::renameColumn(
+    Connection &c, const QString &table, const QString &from, const QString &to) const
 {
-    for (const QString &name : {table, from, to})
+    for (const QString &name : { table, from, to })
         if (DbError e = checkName(name); e.isError())
             return e;
-    return c.exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(ident(table), ident(from), ident(to)));
+    return c.exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                      .arg(ident(table), ident(from), ident(to)));
 }
 
 DbError PgDialect::renameTable(Connection &c, const QString &from, const QString &to) const
 {
-    for (const QString &name : {from, to})
+    for (const QString &name : { from, to })
         if (DbError e = checkName(name); e.isError())
             return e;
     return c.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(ident(from), ident(to)));
 }
 
-DbError PgDialect::copyTable(Connection &c, const QString &from, const QString &to, bool structureOnly) const
+DbError PgDialect::copyTable(
+    Connection &c, const QString &from, const QString &to, bool structureOnly) const
 {
-    for (const QString &name : {from, to})
+    for (const QString &name : { from, to })
         if (DbError e = checkName(name); e.isError())
             return e;
     if (const DbResult<QStringList> cols = columns(c, from); !cols.ok())
         return cols.error;
     return inTransaction(c, [&]() -> DbError {
-        DbError e = c.exec(QStringLiteral("CREATE TABLE %1 (LIKE %2 INCLUDING ALL)").arg(ident(to), ident(from)));
+        DbError e = c.exec(
+            QStringLiteral("CREATE TABLE %1 (LIKE %2 INCLUDING ALL)").arg(ident(to), ident(from)));
         if (e.isError() || structureOnly)
             return e;
         DbError listError;
-        const QStringList counters =
-            names(c, QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                    "WHERE table_schema=current_schema() AND table_name=? AND is_identity='YES'"),
-                  {to}, listError);
+        const QStringList counters = names(c,
+            QStringLiteral(
+                "SELECT column_name FROM information_schema.columns "
+                "WHERE table_schema=current_schema() AND table_name=? AND is_identity='YES'"),
+            { to }, listError);
         if (listError.isError())
             return listError;
-        e = c.exec(QStringLiteral("INSERT INTO %1 %2SELECT * FROM %3")
-                       .arg(ident(to),
-                            counters.isEmpty() ? QString() : QStringLiteral("OVERRIDING SYSTEM VALUE "),
-                            ident(from)));
+        e = c.exec(
+            QStringLiteral("INSERT INTO %1 %2SELECT * FROM %3")
+                .arg(ident(to),
+                    counters.isEmpty() ? QString() : QStringLiteral("OVERRIDING SYSTEM VALUE "),
+                    ident(from)));
         // New rows go on after the copied ones.
         for (const QString &counter : counters) {
             if (e.isError())
                 break;
-            e = c.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), max(%1)) FROM %2")
-                           .arg(ident(counter), ident(to)),
-                       {ident(to), counter});
+            e = c.exec(
+                QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), max(%1)) FROM %2")
+                    .arg(ident(counter), ident(to)),
+                { ident(to), counter });
         }
         return e;
     });

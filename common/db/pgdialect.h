@@ -13,12 +13,13 @@ public:
 
     DbError addColumn(Connection &c, const QString &table, const ColumnDef &column) const override;
     DbError dropColumn(Connection &c, const QString &table, const QString &column) const override;
-    DbError alterColumn(Connection &c, const QString &table, const ColumnDef &column) const override;
-    DbError renameColumn(Connection &c, const QString &table, const QString &from,
-                         const QString &to) const override;
+    DbError alterColumn(
+        Connection &c, const QString &table, const ColumnDef &column) const override;
+    DbError renameColumn(
+        Connection &c, const QString &table, const QString &from, const QString &to) const override;
     DbError renameTable(Connection &c, const QString &from, const QString &to) const override;
-    DbError copyTable(Connection &c, const QString &from, const QString &to,
-                      bool structureOnly) const override;
+    DbError copyTable(
+        Connection &c, const QString &from, const QString &to, bool structureOnly) const override;
 
     DbResult<QStringList> tables(Connection &c) const override;
     DbResult<QStringList> views(Connection &c) const override;
@@ -26,13 +27,13 @@ public:
     DbResult<QString> keyColumn(Connection &c, const QString &table) const override;
     DbResult<QHash<QString, int>> textLengths(Connection &c, const QString &table) const override;
     DbError lockForWrite(Connection &c, const QString &table) const override;
-    DbResult<qint64> insertReturningId(Connection &c, const QString &table, const QStringList &columns,
-                                       const QVariantList &values, const QString &idColumn) const override;
+    DbResult<qint64> insertReturningId(Connection &c, const QString &table,
+        const QStringList &columns, const QVariantList &values,
+        const QString &idColumn) const override;
     DbError lockSchema(Connection &c) const override;
 
 protected:
     QString typeSql(const ColumnDef &column) const override;
-
 };
 
 } // namespace kvx::db

@@ -15,27 +15,29 @@ namespace kvx::db {
 namespace {
 
 // A table-level constraint or an index, with the columns it names.
-struct Dependent {
+struct Dependent
+{
     QString sql;
     QStringList columns;
 };
 
 DbError noSuchColumn(const QString &table, const QString &column)
 {
-    return DbError(DbErrorKind::NoSuchColumn, QStringLiteral("no such column: %1.%2").arg(table, column));
+    return DbError(
+        DbErrorKind::NoSuchColumn, QStringLiteral("no such column: %1.%2").arg(table, column));
 }
 
 QStringList sortedNames(QStringList names)
 {
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(names.begin(), names.end(),
+        [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return names;
 }
 
 } // namespace
 
-struct SqliteDialect::TableShape {
+struct SqliteDialect::TableShape
+{
     QList<RebuiltColumn> columns;
     QList<Dependent> constraints;
     QList<Dependent> indexes;
@@ -95,8 +97,9 @@ DbResult<QStringList> SqliteDialect::tables(Connection &c) const
 {
     DbResult<QStringList> r;
     QSqlQuery q;
-    r.error = c.query(q, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' "
-                                        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    r.error = c.query(q,
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' "
+                       "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     while (r.ok() && q.next())
         r.value << q.value(0).toString();
     r.value = sortedNames(r.value);
@@ -118,7 +121,8 @@ DbResult<QStringList> SqliteDialect::columns(Connection &c, const QString &table
 {
     DbResult<QStringList> r;
     QSqlQuery q;
-    r.error = c.query(q, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
+    r.error = c.query(
+        q, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), { table });
     while (r.ok() && q.next())
         r.value << q.value(0).toString();
     if (r.ok() && r.value.isEmpty())
@@ -133,7 +137,7 @@ DbResult<QHash<QString, int>> SqliteDialect::textLengths(Connection &c, const QS
         QStringLiteral("char\\s*\\(\\s*(\\d+)\\s*\\)"), QRegularExpression::CaseInsensitiveOption);
     DbResult<QHash<QString, int>> r;
     QSqlQuery q;
-    r.error = c.query(q, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
+    r.error = c.query(q, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), { table });
     while (r.ok() && q.next()) {
         const QRegularExpressionMatch m = sized.match(q.value(1).toString());
         if (m.hasMatch())
@@ -155,7 +159,8 @@ DbResult<QString> SqliteDialect::keyColumn(Connection &c, const QString &table) 
 {
     DbResult<QString> r;
     QSqlQuery q;
-    r.error = c.query(q, QStringLiteral("SELECT name, pk FROM pragma_table_info(?) ORDER BY cid"), {table});
+    r.error = c.query(
+        q, QStringLiteral("SELECT name, pk FROM pragma_table_info(?) ORDER BY cid"), { table });
     QStringList keys;
     QString idNamed;
     bool any = false;
@@ -177,9 +182,7 @@ DbResult<QString> SqliteDialect::keyColumn(Connection &c, const QString &table) 
 }
 
 DbResult<qint64> SqliteDialect::insertReturningId(Connection &c, const QString &table,
-                                                  const QStringList &columns,
-                                                  const QVariantList &values,
-                                                  const QString &idColumn) const
+    const QStringList &columns, const QVariantList &values, const QString &idColumn) const
 {
     DbResult<qint64> r;
     const QStringList checked = QStringList(columns) << table;
@@ -224,11 +227,14 @@ DbResult<SqliteDialect::TableShape> SqliteDialect::shape(Connection &c, const QS
     DbResult<TableShape> r;
     TableShape &s = r.value;
     QSqlQuery q;
-    r.error = c.query(q, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk "
-                                        "FROM pragma_table_info(?) ORDER BY cid"), {table});
+    r.error = c.query(q,
+        QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk "
+                       "FROM pragma_table_info(?) ORDER BY cid"),
+        { table });
     if (!r.ok())
         return r;
-    struct Raw {
+    struct Raw
+    {
         QString name, type, defaultText;
         bool notNull = false;
         int pk = 0;
@@ -236,8 +242,8 @@ DbResult<SqliteDialect::TableShape> SqliteDialect::shape(Connection &c, const QS
     QList<Raw> raw;
     QStringList keys;
     while (q.next()) {
-        Raw col {q.value(0).toString(), q.value(1).toString(), q.value(3).toString(),
-                 q.value(2).toInt() != 0, q.value(4).toInt()};
+        Raw col { q.value(0).toString(), q.value(1).toString(), q.value(3).toString(),
+            q.value(2).toInt() != 0, q.value(4).toInt() };
         if (col.pk > 0)
             keys << col.name;
         raw << col;
@@ -246,11 +252,14 @@ DbResult<SqliteDialect::TableShape> SqliteDialect::shape(Connection &c, const QS
         r.error = DbError(DbErrorKind::NoSuchTable, QStringLiteral("no such table: %1").arg(table));
         return r;
     }
-    const DbResult<QVariant> create =
-        c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"), {table});
-    s.autoincrement = create.value.toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    const DbResult<QVariant> create = c.scalar(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"), { table });
+    s.autoincrement
+        = create.value.toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
     if (s.autoincrement)
-        s.sequence = c.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?"), {table}).value;
+        s.sequence
+            = c.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?"), { table })
+                  .value;
 
     for (const Raw &col : raw) {
         RebuiltColumn out;
@@ -259,7 +268,8 @@ DbResult<SqliteDialect::TableShape> SqliteDialect::shape(Connection &c, const QS
         out.definition = col.type;
         if (keys.size() == 1 && col.pk > 0) {
             out.definition += QLatin1String(" PRIMARY KEY");
-            if (s.autoincrement && col.type.compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0)
+            if (s.autoincrement
+                && col.type.compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0)
                 out.definition += QLatin1String(" AUTOINCREMENT");
         }
         if (col.notNull)
@@ -272,12 +282,14 @@ DbResult<SqliteDialect::TableShape> SqliteDialect::shape(Connection &c, const QS
         QStringList quoted;
         for (const QString &k : keys)
             quoted << ident(k);
-        s.constraints << Dependent {QStringLiteral("PRIMARY KEY (%1)").arg(quoted.join(u',')), keys};
+        s.constraints << Dependent { QStringLiteral("PRIMARY KEY (%1)").arg(quoted.join(u',')),
+            keys };
     }
 
     // Unique constraints of the definition, and the indexes made afterwards.
     QSqlQuery list;
-    r.error = c.query(list, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?)"), {table});
+    r.error = c.query(list,
+        QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?)"), { table });
     if (!r.ok())
         return r;
     while (list.next()) {
@@ -286,7 +298,8 @@ DbResult<SqliteDialect::TableShape> SqliteDialect::shape(Connection &c, const QS
         if (origin == u"pk")
             continue;
         QSqlQuery info;
-        r.error = c.query(info, QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {index});
+        r.error = c.query(info,
+            QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), { index });
         if (!r.ok())
             return r;
         Dependent d;
@@ -299,8 +312,9 @@ DbResult<SqliteDialect::TableShape> SqliteDialect::shape(Connection &c, const QS
             d.sql = QStringLiteral("UNIQUE (%1)").arg(quoted.join(u','));
             s.constraints << d;
         } else {
-            d.sql = c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND name=?"),
-                             {index})
+            d.sql = c.scalar(QStringLiteral(
+                                 "SELECT sql FROM sqlite_master WHERE type='index' AND name=?"),
+                         { index })
                         .value.toString();
             if (!d.sql.isEmpty())
                 s.indexes << d;
@@ -309,26 +323,28 @@ DbResult<SqliteDialect::TableShape> SqliteDialect::shape(Connection &c, const QS
     return r;
 }
 
-QString SqliteDialect::createSql(const QString &table, const QList<RebuiltColumn> &columns,
-                                 const TableShape &shape) const
+QString SqliteDialect::createSql(
+    const QString &table, const QList<RebuiltColumn> &columns, const TableShape &shape) const
 {
     QStringList parts;
     for (const RebuiltColumn &col : columns)
         parts << ident(col.name) + QLatin1Char(' ') + col.definition;
     for (const Dependent &d : shape.constraints) {
-        const bool complete = std::all_of(d.columns.cbegin(), d.columns.cend(), [&](const QString &name) {
-            return std::any_of(columns.cbegin(), columns.cend(), [&](const RebuiltColumn &col) {
-                return col.name.compare(name, Qt::CaseInsensitive) == 0;
+        const bool complete = std::all_of(
+            d.columns.cbegin(), d.columns.cend(), [&](const QString &name) {
+                return std::any_of(columns.cbegin(), columns.cend(), [&](const RebuiltColumn &col) {
+                    return col.name.compare(name, Qt::CaseInsensitive) == 0;
+                });
             });
-        });
         if (complete)
             parts << d.sql;
     }
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(ident(table), parts.join(QLatin1String(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(ident(table), parts.join(QLatin1String(", ")));
 }
 
 DbError SqliteDialect::rebuild(Connection &c, const QString &table,
-                               const std::function<DbError(QList<RebuiltColumn> &)> &change) const
+    const std::function<DbError(QList<RebuiltColumn> &)> &change) const
 {
     DbResult<TableShape> s = shape(c, table);
     if (!s.ok())
@@ -354,29 +370,34 @@ DbError SqliteDialect::rebuild(Connection &c, const QString &table,
             sources << col.source;
         }
         if (!targets.isEmpty()) {
-            e = c.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                           .arg(ident(scratch), targets.join(u','), sources.join(u','), ident(table)));
+            e = c.exec(
+                QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                    .arg(ident(scratch), targets.join(u','), sources.join(u','), ident(table)));
             if (e.isError())
                 return e;
         }
         if (e = c.exec(QStringLiteral("DROP TABLE ") + ident(table)); e.isError())
             return e;
-        if (e = c.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(ident(scratch), ident(table)));
+        if (e = c.exec(
+                QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(ident(scratch), ident(table)));
             e.isError())
             return e;
         for (const Dependent &index : s.value.indexes) {
-            const bool complete = std::all_of(index.columns.cbegin(), index.columns.cend(), [&](const QString &n) {
-                return std::any_of(columns.cbegin(), columns.cend(), [&](const RebuiltColumn &col) {
-                    return col.name.compare(n, Qt::CaseInsensitive) == 0 && !col.source.isEmpty();
-                });
-            });
+            const bool complete
+                = std::all_of(index.columns.cbegin(), index.columns.cend(), [&](const QString &n) {
+                      return std::any_of(
+                          columns.cbegin(), columns.cend(), [&](const RebuiltColumn &col) {
+                              return col.name.compare(n, Qt::CaseInsensitive) == 0
+                                  && !col.source.isEmpty();
+                          });
+                  });
             if (complete && (e = c.exec(index.sql)).isError())
                 return e;
         }
         // Counters go on from where the old table stood, not from its largest row.
         if (!s.value.sequence.isNull())
             e = c.exec(QStringLiteral("UPDATE sqlite_sequence SET seq=max(seq, ?) WHERE name=?"),
-                       {s.value.sequence, table});
+                { s.value.sequence, table });
         return e;
     });
     // The rebuild's outcome is what counts; a connection left in legacy mode only
@@ -387,7 +408,7 @@ DbError SqliteDialect::rebuild(Connection &c, const QString &table,
 
 DbError SqliteDialect::addColumn(Connection &c, const QString &table, const ColumnDef &column) const
 {
-    for (const QString &name : {table, column.name})
+    for (const QString &name : { table, column.name })
         if (DbError e = checkName(name); e.isError())
             return e;
     // SQLite adds in place only columns that are neither keys, unique, nor
@@ -395,11 +416,13 @@ DbError SqliteDialect::addColumn(Connection &c, const QString &table, const Colu
     const bool inPlace = column.type != ColumnType::Counter && !column.unique
         && (!column.notNull || !column.defaultValue.isNull() || column.type == ColumnType::Boolean);
     if (inPlace)
-        return c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(ident(table), columnSql(column)));
+        return c.exec(
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(ident(table), columnSql(column)));
     return rebuild(c, table, [&](QList<RebuiltColumn> &cols) -> DbError {
         for (const RebuiltColumn &col : cols)
             if (col.name.compare(column.name, Qt::CaseInsensitive) == 0)
-                return DbError(DbErrorKind::InvalidName, QStringLiteral("duplicate column name: %1").arg(column.name));
+                return DbError(DbErrorKind::InvalidName,
+                    QStringLiteral("duplicate column name: %1").arg(column.name));
         RebuiltColumn added;
         added.name = column.name;
         added.definition = typeSql(column) + constraintSql(column);
@@ -412,7 +435,7 @@ DbError SqliteDialect::addColumn(Connection &c, const QString &table, const Colu
 
 DbError SqliteDialect::dropColumn(Connection &c, const QString &table, const QString &column) const
 {
-    for (const QString &name : {table, column})
+    for (const QString &name : { table, column })
         if (DbError e = checkName(name); e.isError())
             return e;
     const DbResult<QStringList> cols = columns(c, table);
@@ -420,22 +443,25 @@ DbError SqliteDialect::dropColumn(Connection &c, const QString &table, const QSt
         return cols.error;
     if (!cols.value.contains(column, Qt::CaseInsensitive))
         return noSuchColumn(table, column);
-    DbError e = c.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(ident(table), ident(column)));
+    DbError e
+        = c.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(ident(table), ident(column)));
     if (!e.isError())
         return e;
     // Key, unique and indexed columns cannot be dropped in place.
     return rebuild(c, table, [&](QList<RebuiltColumn> &list) -> DbError {
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const RebuiltColumn &col) {
-                       return col.name.compare(column, Qt::CaseInsensitive) == 0;
-                   }),
-                   list.end());
+        list.erase(std::remove_if(list.begin(), list.end(),
+                       [&](const RebuiltColumn &col) {
+                           return col.name.compare(column, Qt::CaseInsensitive) == 0;
+                       }),
+            list.end());
         return DbError();
     });
 }
 
-DbError SqliteDialect::alterColumn(Connection &c, const QString &table, const ColumnDef &column) const
+DbError SqliteDialect::alterColumn(
+    Connection &c, const QString &table, const ColumnDef &column) const
 {
-    for (const QString &name : {table, column.name})
+    for (const QString &name : { table, column.name })
         if (DbError e = checkName(name); e.isError())
             return e;
     return rebuild(c, table, [&](QList<RebuiltColumn> &list) -> DbError {
@@ -445,10 +471,11 @@ DbError SqliteDialect::alterColumn(Connection &c, const QString &table, const Co
             col.definition = typeSql(column) + constraintSql(column);
             if (column.type == ColumnType::Boolean) {
                 // Read as the dataset reads yes/no: "true"/"yes" or a number other than 0.
-                col.source = QStringLiteral("CASE WHEN %1 IS NULL THEN NULL "
-                                            "WHEN lower(trim(%1)) IN ('true','yes','y','t','on') THEN 1 "
-                                            "WHEN CAST(%1 AS real) <> 0 THEN 1 ELSE 0 END")
-                                 .arg(ident(col.name));
+                col.source
+                    = QStringLiteral("CASE WHEN %1 IS NULL THEN NULL "
+                                     "WHEN lower(trim(%1)) IN ('true','yes','y','t','on') THEN 1 "
+                                     "WHEN CAST(%1 AS real) <> 0 THEN 1 ELSE 0 END")
+                          .arg(ident(col.name));
             } else if (column.type == ColumnType::Integer || column.type == ColumnType::Counter) {
                 col.source = QStringLiteral("CAST(%1 AS integer)").arg(ident(col.name));
             } else if (column.type == ColumnType::Number) {
@@ -456,7 +483,9 @@ DbError SqliteDialect::alterColumn(Connection &c, const QString &table, const Co
             } else if (column.type == ColumnType::Text || column.type == ColumnType::Memo) {
                 col.source = QStringLiteral("CAST(%1 AS text)").arg(ident(col.name));
                 if (column.type == ColumnType::Text)
-                    col.source = QStringLiteral("substr(%1, 1, %2)").arg(col.source).arg(column.size > 0 ? column.size : 255);
+                    col.source = QStringLiteral("substr(%1, 1, %2)")
+                                     .arg(col.source)
+                                     .arg(column.size > 0 ? column.size : 255);
             }
             return DbError();
         }
@@ -464,10 +493,10 @@ DbError SqliteDialect::alterColumn(Connection &c, const QString &table, const Co
     });
 }
 
-DbError SqliteDialect::renameColumn(Connection &c, const QString &table, const QString &from,
-                                    const QString &to) const
+DbError SqliteDialect::renameColumn(
+    Connection &c, const QString &table, const QString &from, const QString &to) const
 {
-    for (const QString &name : {table, from, to})
+    for (const QString &name : { table, from, to })
         if (DbError e = checkName(name); e.isError())
             return e;
     const DbResult<QStringList> cols = columns(c, table);
@@ -475,21 +504,22 @@ DbError SqliteDialect::renameColumn(Connection &c, const QString &table, const Q
         return cols.error;
     if (!cols.value.contains(from, Qt::CaseInsensitive))
         return noSuchColumn(table, from);
-    return c.exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(ident(table), ident(from), ident(to)));
+    return c.exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                      .arg(ident(table), ident(from), ident(to)));
 }
 
 DbError SqliteDialect::renameTable(Connection &c, const QString &from, const QString &to) const
 {
-    for (const QString &name : {from, to})
+    for (const QString &name : { from, to })
         if (DbError e = checkName(name); e.isError())
             return e;
     return c.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(ident(from), ident(to)));
 }
 
-DbError SqliteDialect::copyTable(Connection &c, const QString &from, const QString &to,
-                                 bool structureOnly) const
+DbError SqliteDialect::copyTable(
+    Connection &c, const QString &from, const QString &to, bool structureOnly) const
 {
-    for (const QString &name : {from, to})
+    for (const QString &name : { from, to })
         if (DbError e = checkName(name); e.isError())
             return e;
     DbResult<TableShape> s = shape(c, from);
@@ -500,7 +530,8 @@ DbError SqliteDialect::copyTable(Connection &c, const QString &from, const QStri
         if (e.isError() || structureOnly)
             return e;
         // Explicit counter values move the new table's sequence on by themselves.
-        return c.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(ident(to), ident(from)));
+        return c.exec(
+            QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(ident(to), ident(from)));
     });
 }
 

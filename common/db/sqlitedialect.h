@@ -16,12 +16,13 @@ public:
 
     DbError addColumn(Connection &c, const QString &table, const ColumnDef &column) const override;
     DbError dropColumn(Connection &c, const QString &table, const QString &column) const override;
-    DbError alterColumn(Connection &c, const QString &table, const ColumnDef &column) const override;
-    DbError renameColumn(Connection &c, const QString &table, const QString &from,
-                         const QString &to) const override;
+    DbError alterColumn(
+        Connection &c, const QString &table, const ColumnDef &column) const override;
+    DbError renameColumn(
+        Connection &c, const QString &table, const QString &from, const QString &to) const override;
     DbError renameTable(Connection &c, const QString &from, const QString &to) const override;
-    DbError copyTable(Connection &c, const QString &from, const QString &to,
-                      bool structureOnly) const override;
+    DbError copyTable(
+        Connection &c, const QString &from, const QString &to, bool structureOnly) const override;
 
     DbResult<QStringList> tables(Connection &c) const override;
     DbResult<QStringList> views(Connection &c) const override;
@@ -29,13 +30,15 @@ public:
     DbResult<QString> keyColumn(Connection &c, const QString &table) const override;
     DbResult<QHash<QString, int>> textLengths(Connection &c, const QString &table) const override;
     DbError lockForWrite(Connection &c, const QString &table) const override;
-    DbResult<qint64> insertReturningId(Connection &c, const QString &table, const QStringList &columns,
-                                       const QVariantList &values, const QString &idColumn) const override;
+    DbResult<qint64> insertReturningId(Connection &c, const QString &table,
+        const QStringList &columns, const QVariantList &values,
+        const QString &idColumn) const override;
     DbError lockSchema(Connection &c) const override;
 
     // One column of a table rebuilt: its definition after the name, and the
     // expression that fills it from the old table (empty: left to its default).
-    struct RebuiltColumn {
+    struct RebuiltColumn
+    {
         QString name;
         QString definition;
         QString source;
@@ -47,11 +50,11 @@ protected:
 private:
     struct TableShape;
     DbResult<TableShape> shape(Connection &c, const QString &table) const;
-    QString createSql(const QString &table, const QList<RebuiltColumn> &columns,
-                      const TableShape &shape) const;
+    QString createSql(
+        const QString &table, const QList<RebuiltColumn> &columns, const TableShape &shape) const;
     // New table, copy, drop, rename: for the changes SQLite cannot make in place.
     DbError rebuild(Connection &c, const QString &table,
-                    const std::function<DbError(QList<RebuiltColumn> &)> &change) const;
+        const std::function<DbError(QList<RebuiltColumn> &)> &change) const;
 };
 
 } // namespace kvx::db

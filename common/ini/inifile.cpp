@@ -67,7 +67,8 @@ void IniFile::reload()
             line.value = t.mid(eq + 1).trimmed();
             // Windows strips one pair of surrounding quotes.
             if (line.value.size() >= 2
-                && ((line.value.startsWith(QLatin1Char('"')) && line.value.endsWith(QLatin1Char('"')))
+                && ((line.value.startsWith(QLatin1Char('"'))
+                        && line.value.endsWith(QLatin1Char('"')))
                     || (line.value.startsWith(QLatin1Char('\''))
                         && line.value.endsWith(QLatin1Char('\'')))))
                 line.value = line.value.mid(1, line.value.size() - 2);
@@ -103,8 +104,8 @@ int IniFile::findKey(int sectionLine, const QString &key) const
     return -1;
 }
 
-QString IniFile::readString(const QString &section, const QString &key,
-                            const QString &defaultValue) const
+QString IniFile::readString(
+    const QString &section, const QString &key, const QString &defaultValue) const
 {
     const int k = findKey(findSection(section), key);
     return k < 0 ? defaultValue : m_lines[k].value;
@@ -157,7 +158,8 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     } else {
         // After the section's last key, before trailing blank lines.
         int at = sectionEnd(s);
-        while (at - 1 > s && m_lines[at - 1].key.isEmpty() && m_lines[at - 1].raw.trimmed().isEmpty())
+        while (
+            at - 1 > s && m_lines[at - 1].key.isEmpty() && m_lines[at - 1].raw.trimmed().isEmpty())
             --at;
         m_lines.insert(at, line);
     }
@@ -210,7 +212,7 @@ QVector<QPair<QString, QString>> IniFile::values(const QString &section) const
     const int end = sectionEnd(s);
     for (int i = s + 1; i < end; ++i)
         if (!m_lines[i].key.isEmpty())
-            out.push_back({m_lines[i].key, m_lines[i].value});
+            out.push_back({ m_lines[i].key, m_lines[i].value });
     return out;
 }
 

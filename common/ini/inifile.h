@@ -20,8 +20,8 @@ public:
     // Reads the file again (a second writer may have changed it).
     void reload();
 
-    QString readString(const QString &section, const QString &key,
-                       const QString &defaultValue = QString()) const;
+    QString readString(
+        const QString &section, const QString &key, const QString &defaultValue = QString()) const;
     int readInteger(const QString &section, const QString &key, int defaultValue) const;
     // Any integer other than 0 is true; text that is no integer gives the default.
     bool readBool(const QString &section, const QString &key, bool defaultValue) const;
@@ -46,10 +46,11 @@ public:
     const QString &lastError() const { return m_lastError; }
 
 private:
-    struct Line {
-        QString raw;      // the line as read (for comments and blank lines)
-        QString section;  // set on a "[section]" line
-        QString key;      // set on a "key=value" line
+    struct Line
+    {
+        QString raw; // the line as read (for comments and blank lines)
+        QString section; // set on a "[section]" line
+        QString key; // set on a "key=value" line
         QString value;
     };
 

@@ -20,7 +20,8 @@ public:
     // The one primitive: a modal box with the given buttons; defaultAnswer is the
     // preselected button.
     virtual Answer ask(const QString &caption, const QString &text, MessageIcon icon,
-                       AnswerButtons buttons, Answer defaultAnswer) = 0;
+        AnswerButtons buttons, Answer defaultAnswer)
+        = 0;
 
     // A box with an OK button.
     void show(const QString &caption, const QString &text, MessageIcon icon);

@@ -7,9 +7,9 @@
 namespace kvx {
 
 Answer RecordingMessages::ask(const QString &caption, const QString &text, MessageIcon icon,
-                              AnswerButtons, Answer defaultAnswer)
+    AnswerButtons, Answer defaultAnswer)
 {
-    shown.push_back({caption, text, icon});
+    shown.push_back({ caption, text, icon });
     if (echo)
         std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
     return answers.isEmpty() ? defaultAnswer : answers.dequeue();

@@ -12,15 +12,16 @@ namespace kvx {
 class RecordingMessages : public Messages
 {
 public:
-    struct Shown {
+    struct Shown
+    {
         QString caption;
         QString text;
         MessageIcon icon;
         bool operator==(const Shown &o) const = default;
     };
 
-    Answer ask(const QString &caption, const QString &text, MessageIcon icon,
-               AnswerButtons buttons, Answer defaultAnswer) override;
+    Answer ask(const QString &caption, const QString &text, MessageIcon icon, AnswerButtons buttons,
+        Answer defaultAnswer) override;
 
     void enqueue(Answer a) { answers.enqueue(a); }
     void clear() { shown.clear(); }

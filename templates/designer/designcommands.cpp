@@ -37,8 +37,11 @@ void restoreElementProperties(TMyElement &e, const QVariantMap &values)
 
 // --- add ------------------------------------------------------------------------------
 
-AddElementCommand::AddElementCommand(TCustomDesignReport *surface, Creator create, const QString &text)
-    : QUndoCommand(text), m_surface(surface), m_create(std::move(create))
+AddElementCommand::AddElementCommand(
+    TCustomDesignReport *surface, Creator create, const QString &text)
+    : QUndoCommand(text)
+    , m_surface(surface)
+    , m_create(std::move(create))
 {
 }
 
@@ -84,7 +87,8 @@ void AddElementCommand::undo()
 // --- delete ---------------------------------------------------------------------------
 
 DeleteElementCommand::DeleteElementCommand(TCustomDesignReport *surface, TMyElement *e)
-    : QUndoCommand(QStringLiteral("删除 %1").arg(e->compCaption())), m_surface(surface)
+    : QUndoCommand(QStringLiteral("删除 %1").arg(e->compCaption()))
+    , m_surface(surface)
 {
     m_snapshot = ElementSnapshot::of(*e);
     m_caption = e->compCaption();
@@ -96,7 +100,7 @@ DeleteElementCommand::DeleteElementCommand(TCustomDesignReport *surface, TMyElem
                 continue;
             for (const PropertyDef &d : other->propertyTable())
                 if (d.link != LinkTarget::None && d.get(*other).toString() == m_caption)
-                    m_references.append({other->name(), d.name});
+                    m_references.append({ other->name(), d.name });
         }
     }
 }
@@ -127,10 +131,14 @@ void DeleteElementCommand::undo()
 
 // --- bounds ----------------------------------------------------------------------------
 
-BoundsCommand::BoundsCommand(TCustomDesignReport *surface, const QString &name, const QRect &before,
-                             const QRect &after)
-    : QUndoCommand(before.size() == after.size() ? QStringLiteral("移动") : QStringLiteral("调整大小")),
-      m_surface(surface), m_name(name), m_before(before), m_after(after)
+BoundsCommand::BoundsCommand(
+    TCustomDesignReport *surface, const QString &name, const QRect &before, const QRect &after)
+    : QUndoCommand(
+        before.size() == after.size() ? QStringLiteral("移动") : QStringLiteral("调整大小"))
+    , m_surface(surface)
+    , m_name(name)
+    , m_before(before)
+    , m_after(after)
 {
 }
 
@@ -158,11 +166,16 @@ void BoundsCommand::undo()
 
 // --- properties -------------------------------------------------------------------------
 
-PropertyCommand::PropertyCommand(TCustomDesignReport *surface, const QString &name, const QString &property,
-                                 QVariantMap before, QVariantMap after, QString oldCaption, QString newCaption)
-    : QUndoCommand(QStringLiteral("设置 %1").arg(property)), m_surface(surface), m_name(name),
-      m_before(std::move(before)), m_after(std::move(after)), m_oldCaption(std::move(oldCaption)),
-      m_newCaption(std::move(newCaption))
+PropertyCommand::PropertyCommand(TCustomDesignReport *surface, const QString &name,
+    const QString &property, QVariantMap before, QVariantMap after, QString oldCaption,
+    QString newCaption)
+    : QUndoCommand(QStringLiteral("设置 %1").arg(property))
+    , m_surface(surface)
+    , m_name(name)
+    , m_before(std::move(before))
+    , m_after(std::move(after))
+    , m_oldCaption(std::move(oldCaption))
+    , m_newCaption(std::move(newCaption))
 {
 }
 
@@ -195,10 +208,12 @@ void PropertyCommand::undo()
 
 // --- surface -----------------------------------------------------------------------------
 
-SurfaceCommand::SurfaceCommand(TCustomDesignReport *surface, const QString &property, SurfaceState before,
-                               SurfaceState after)
-    : QUndoCommand(QStringLiteral("设置 %1").arg(property)), m_surface(surface), m_before(std::move(before)),
-      m_after(std::move(after))
+SurfaceCommand::SurfaceCommand(
+    TCustomDesignReport *surface, const QString &property, SurfaceState before, SurfaceState after)
+    : QUndoCommand(QStringLiteral("设置 %1").arg(property))
+    , m_surface(surface)
+    , m_before(std::move(before))
+    , m_after(std::move(after))
 {
 }
 

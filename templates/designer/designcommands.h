@@ -1,7 +1,7 @@
 #pragma once
 
-#include "templates/file/elementsnapshot.h"
 #include "templates/designer/tcustomdesignreport.h"
+#include "templates/file/elementsnapshot.h"
 
 #include <QList>
 #include <QPair>
@@ -62,7 +62,8 @@ private:
 class BoundsCommand : public QUndoCommand
 {
 public:
-    BoundsCommand(TCustomDesignReport *surface, const QString &name, const QRect &before, const QRect &after);
+    BoundsCommand(
+        TCustomDesignReport *surface, const QString &name, const QRect &before, const QRect &after);
     void redo() override;
     void undo() override;
 
@@ -80,7 +81,7 @@ class PropertyCommand : public QUndoCommand
 {
 public:
     PropertyCommand(TCustomDesignReport *surface, const QString &name, const QString &property,
-                    QVariantMap before, QVariantMap after, QString oldCaption, QString newCaption);
+        QVariantMap before, QVariantMap after, QString oldCaption, QString newCaption);
     void redo() override;
     void undo() override;
 
@@ -97,7 +98,8 @@ private:
 class SurfaceCommand : public QUndoCommand
 {
 public:
-    SurfaceCommand(TCustomDesignReport *surface, const QString &property, SurfaceState before, SurfaceState after);
+    SurfaceCommand(TCustomDesignReport *surface, const QString &property, SurfaceState before,
+        SurfaceState after);
     void redo() override;
     void undo() override;
 

@@ -23,8 +23,9 @@ QStringList DbMasterDataCatalog::linkTables()
         return out;
     const db::Dialect &d = m_connection.dialect();
     QSqlQuery q(m_connection.database());
-    const QString sql = QStringLiteral("select %1 from %2")
-                            .arg(d.ident(QStringLiteral("LinkTableName")), d.ident(QStringLiteral("T_Link")));
+    const QString sql
+        = QStringLiteral("select %1 from %2")
+              .arg(d.ident(QStringLiteral("LinkTableName")), d.ident(QStringLiteral("T_Link")));
     if (m_connection.query(q, sql).isError())
         return out;
     while (q.next())

@@ -48,7 +48,8 @@ void TabOrderModel::apply()
     m_surface.undoStack()->beginMacro(QStringLiteral("设置TabOrder"));
     for (int k = 0; k < m_captions.size(); ++k) {
         for (TMyElement *e : m_surface.model().elements()) {
-            if (TCustomDesignReport::hasTabPosition(e->kind()) && e->compCaption() == m_captions.at(k)) {
+            if (TCustomDesignReport::hasTabPosition(e->kind())
+                && e->compCaption() == m_captions.at(k)) {
                 // every kind with a tab position takes both
                 (void)m_surface.setElementProperty(e, QStringLiteral("TabOrder"), k);
                 (void)m_surface.setElementProperty(e, QStringLiteral("SaveTabOrder"), k);
@@ -61,7 +62,9 @@ void TabOrderModel::apply()
 }
 
 TFrmTabOrder::TFrmTabOrder(TCustomDesignReport &surface, QWidget *parent)
-    : QDialog(parent), m_surface(surface), m_model(surface)
+    : QDialog(parent)
+    , m_surface(surface)
+    , m_model(surface)
 {
     setObjectName(QStringLiteral("frmTabOrder"));
     setWindowTitle(QStringLiteral("设置TabOrder"));

@@ -14,7 +14,9 @@
 namespace kvx {
 
 TSizerControl::TSizerControl(TCustomDesignReport *surface, SizerModel *model, QWidget *parent)
-    : QWidget(parent), m_surface(surface), m_model(model)
+    : QWidget(parent)
+    , m_surface(surface)
+    , m_model(model)
 {
     setObjectName(QStringLiteral("SizerControl"));
     setAttribute(Qt::WA_NoSystemBackground);
@@ -96,15 +98,27 @@ void TSizerControl::updateCursor(const QPoint &local)
     const QPoint l = surfacePos(local) - m_model->frameBounds().topLeft();
     switch (m_model->actionAt(l)) {
     case SizerModel::Action::TopLeft:
-    case SizerModel::Action::BottomRight: setCursor(Qt::SizeFDiagCursor); break;
+    case SizerModel::Action::BottomRight:
+        setCursor(Qt::SizeFDiagCursor);
+        break;
     case SizerModel::Action::TopRight:
-    case SizerModel::Action::BottomLeft: setCursor(Qt::SizeBDiagCursor); break;
+    case SizerModel::Action::BottomLeft:
+        setCursor(Qt::SizeBDiagCursor);
+        break;
     case SizerModel::Action::Top:
-    case SizerModel::Action::Bottom: setCursor(Qt::SizeVerCursor); break;
+    case SizerModel::Action::Bottom:
+        setCursor(Qt::SizeVerCursor);
+        break;
     case SizerModel::Action::Left:
-    case SizerModel::Action::Right: setCursor(Qt::SizeHorCursor); break;
-    case SizerModel::Action::Move: setCursor(Qt::SizeAllCursor); break;
-    case SizerModel::Action::None: unsetCursor(); break;
+    case SizerModel::Action::Right:
+        setCursor(Qt::SizeHorCursor);
+        break;
+    case SizerModel::Action::Move:
+        setCursor(Qt::SizeAllCursor);
+        break;
+    case SizerModel::Action::None:
+        unsetCursor();
+        break;
     }
 }
 
@@ -135,7 +149,8 @@ void TSizerControl::mouseReleaseEvent(QMouseEvent *event)
         endDrag();
     } else if (event->button() == Qt::RightButton) {
         const QPoint local = event->position().toPoint();
-        m_surface->showPopup(m_surface->model().currentElement(), mapToGlobal(local), surfacePos(local));
+        m_surface->showPopup(
+            m_surface->model().currentElement(), mapToGlobal(local), surfacePos(local));
     }
 }
 
@@ -179,22 +194,33 @@ void TSizerControl::keyPressEvent(QKeyEvent *event)
     // arrow keys nudge the element by one pixel (with Shift: resize)
     QPoint d;
     switch (event->key()) {
-    case Qt::Key_Left: d = QPoint(-1, 0); break;
-    case Qt::Key_Right: d = QPoint(1, 0); break;
-    case Qt::Key_Up: d = QPoint(0, -1); break;
-    case Qt::Key_Down: d = QPoint(0, 1); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Left:
+        d = QPoint(-1, 0);
+        break;
+    case Qt::Key_Right:
+        d = QPoint(1, 0);
+        break;
+    case Qt::Key_Up:
+        d = QPoint(0, -1);
+        break;
+    case Qt::Key_Down:
+        d = QPoint(0, 1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     if (m_model->locked())
         return;
     const QRect before = e->bounds();
     QRect after = before;
     if (event->modifiers() & Qt::ShiftModifier)
-        after.setSize(QSize(std::max(1, before.width() + d.x()), std::max(1, before.height() + d.y())));
+        after.setSize(
+            QSize(std::max(1, before.width() + d.x()), std::max(1, before.height() + d.y())));
     else
         after.translate(d);
-    m_model->setFrameBounds(after.adjusted(-SizerModel::Margin, -SizerModel::Margin, SizerModel::Margin,
-                                           SizerModel::Margin));
+    m_model->setFrameBounds(after.adjusted(
+        -SizerModel::Margin, -SizerModel::Margin, SizerModel::Margin, SizerModel::Margin));
     syncGeometry();
     m_surface->recordFrameDrag(e, before, e->bounds());
 }

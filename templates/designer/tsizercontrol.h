@@ -21,7 +21,12 @@ public:
 
     SizerModel *model() const { return m_model; }
     // The model went away (a new frame or none); the window only waits for deletion.
-    void detach() { m_model = nullptr; m_dragging = false; hide(); }
+    void detach()
+    {
+        m_model = nullptr;
+        m_dragging = false;
+        hide();
+    }
     TMyElement *element() const;
     // Places the window over the model's frame at the surface's zoom.
     void syncGeometry();

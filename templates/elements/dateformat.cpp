@@ -28,18 +28,20 @@ QString yearNumerals(const QDate &date, bool capital)
 
 enum class Kind { ChineseZeroPadded, Chinese, CapitalZeroPadded, Capital, Bank, Numeric, Unknown };
 
-struct NumericPattern {
+struct NumericPattern
+{
     const char16_t *name;
     QLatin1String year, month, day;
     bool twoDigitYear;
 };
 
 const NumericPattern NumericPatterns[] = {
-    {dateformat::Iso, QLatin1String("yyyy"), QLatin1String("MM"), QLatin1String("dd"), false},
-    {dateformat::IsoShort, QLatin1String("yyyy"), QLatin1String("M"), QLatin1String("d"), false},
-    {dateformat::TwoDigitYear, QLatin1String("yy"), QLatin1String("MM"), QLatin1String("dd"), true},
-    {dateformat::TwoDigitYearShort, QLatin1String("yy"), QLatin1String("M"), QLatin1String("d"),
-     true},
+    { dateformat::Iso, QLatin1String("yyyy"), QLatin1String("MM"), QLatin1String("dd"), false },
+    { dateformat::IsoShort, QLatin1String("yyyy"), QLatin1String("M"), QLatin1String("d"), false },
+    { dateformat::TwoDigitYear, QLatin1String("yy"), QLatin1String("MM"), QLatin1String("dd"),
+        true },
+    { dateformat::TwoDigitYearShort, QLatin1String("yy"), QLatin1String("M"), QLatin1String("d"),
+        true },
 };
 
 const NumericPattern *numericPattern(const QString &format)
@@ -179,7 +181,7 @@ QString DateNumberWords(int value, bool capital)
 }
 
 DateRendering RenderDate(const QString &format, const QDate &date, bool showCaption,
-                         const QString &strYear, const QString &strMonth)
+    const QString &strYear, const QString &strMonth)
 {
     DateRendering r;
     const Kind kind = kindOf(format);
@@ -187,8 +189,8 @@ DateRendering RenderDate(const QString &format, const QDate &date, bool showCapt
         return r;
     r.recognised = true;
     if (kind != Kind::Numeric) {
-        const bool capital = kind == Kind::CapitalZeroPadded || kind == Kind::Capital
-                             || kind == Kind::Bank;
+        const bool capital
+            = kind == Kind::CapitalZeroPadded || kind == Kind::Capital || kind == Kind::Bank;
         r.year = yearNumerals(date, capital);
         r.month = monthText(kind, date.month());
         r.day = dayText(kind, date.day());
@@ -217,8 +219,8 @@ QString DateCommitText(const QDate &date, int spaces)
 {
     const QString gap(std::max(0, spaces), u' ');
     return QString::number(date.year()).rightJustified(4, u'0') + gap
-           + QString::number(date.month()).rightJustified(2, u'0') + gap
-           + QString::number(date.day()).rightJustified(2, u'0');
+        + QString::number(date.month()).rightJustified(2, u'0') + gap
+        + QString::number(date.day()).rightJustified(2, u'0');
 }
 
 } // namespace kvx

@@ -34,7 +34,8 @@ bool IsNumericDateFormat(const QString &format);
 QString DateNumberWords(int value, bool capital);
 
 // What rendering a date in one format does to the element.
-struct DateRendering {
+struct DateRendering
+{
     bool recognised = false; // false: the format is unknown and nothing changes
     QString year, month, day; // texts of the three digit cells
     // Side effects of the numeric formats on the element's look.
@@ -46,7 +47,7 @@ struct DateRendering {
 // Renders `date` in `format`. The numeric formats with captions put the whole date into
 // the year cell with the year and month caption texts inserted literally.
 DateRendering RenderDate(const QString &format, const QDate &date, bool showCaption,
-                         const QString &strYear, const QString &strMonth);
+    const QString &strYear, const QString &strMonth);
 
 // The date as the linked edit shows it: yyyy, spaces, MM, spaces, dd.
 QString DateCommitText(const QDate &date, int spaces);

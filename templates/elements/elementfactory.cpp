@@ -54,39 +54,51 @@ std::unique_ptr<TMyElement> newElement(ElementKind kind, SurfaceModel *surface)
     [[maybe_unused]] SurfaceModel *s = surface;
     switch (kind) {
 #ifdef KVX_HAS_LABEL
-    case ElementKind::Label: return std::make_unique<TMyLabel>(s);
+    case ElementKind::Label:
+        return std::make_unique<TMyLabel>(s);
 #endif
 #ifdef KVX_HAS_EDIT
-    case ElementKind::Edit: return std::make_unique<TMyEdit>(s);
+    case ElementKind::Edit:
+        return std::make_unique<TMyEdit>(s);
 #endif
 #ifdef KVX_HAS_COMBOBOX
-    case ElementKind::ComboBox: return std::make_unique<TMyComboBox>(s);
+    case ElementKind::ComboBox:
+        return std::make_unique<TMyComboBox>(s);
 #endif
 #ifdef KVX_HAS_CHECKBOX
-    case ElementKind::CheckBox: return std::make_unique<TMyCheckBox>(s);
+    case ElementKind::CheckBox:
+        return std::make_unique<TMyCheckBox>(s);
 #endif
 #ifdef KVX_HAS_LINE
-    case ElementKind::Line: return std::make_unique<TMyLine>(s);
+    case ElementKind::Line:
+        return std::make_unique<TMyLine>(s);
 #endif
 #ifdef KVX_HAS_RECT
-    case ElementKind::Rect: return std::make_unique<TMyRect>(s);
+    case ElementKind::Rect:
+        return std::make_unique<TMyRect>(s);
 #endif
 #ifdef KVX_HAS_PIC
-    case ElementKind::Pic: return std::make_unique<TMyPic>(s);
+    case ElementKind::Pic:
+        return std::make_unique<TMyPic>(s);
 #endif
 #ifdef KVX_HAS_MONEYCELL
-    case ElementKind::MoneyCell: return std::make_unique<TMyMoneyCell>(s);
+    case ElementKind::MoneyCell:
+        return std::make_unique<TMyMoneyCell>(s);
 #endif
 #ifdef KVX_HAS_CODEBAR
-    case ElementKind::CodeBar: return std::make_unique<TMyCodeBar>(s);
+    case ElementKind::CodeBar:
+        return std::make_unique<TMyCodeBar>(s);
 #endif
 #ifdef KVX_HAS_NUMCODE
-    case ElementKind::NumCode: return std::make_unique<TMyNumCode>(s);
+    case ElementKind::NumCode:
+        return std::make_unique<TMyNumCode>(s);
 #endif
 #ifdef KVX_HAS_DATEPICKER
-    case ElementKind::DatePicker: return std::make_unique<TMyDatePicker>(s);
+    case ElementKind::DatePicker:
+        return std::make_unique<TMyDatePicker>(s);
 #endif
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 

@@ -26,25 +26,31 @@ public:
 
     // Distinct non-empty values of `field` in `table`, restricted by `conditions`
     // when not blank, ordered by the field.
-    virtual QStringList comboItems(const QString &table, const QString &field,
-                                   const QString &conditions) = 0;
+    virtual QStringList comboItems(
+        const QString &table, const QString &field, const QString &conditions)
+        = 0;
     // Unused pre-generated bill numbers of the template (its FileName).
     virtual QStringList ticketNumbers(const QString &templateFileName) = 0;
 
     // One master-data row that matched a key: its `id` and the looked-up field.
-    struct Match {
+    struct Match
+    {
         QVariant id;
         QString value; // empty for a null
     };
     // Rows of `table` whose `keyField` equals `value` (bound), with `field`.
-    virtual Result<QList<Match>> rowsByKey(const QString &table, const QString &field,
-                                           const QString &keyField, const QString &value) = 0;
+    virtual Result<QList<Match>> rowsByKey(
+        const QString &table, const QString &field, const QString &keyField, const QString &value)
+        = 0;
     // `field` of the row with this id.
-    virtual Result<QString> fieldById(const QString &table, const QString &field, const QVariant &id) = 0;
+    virtual Result<QString> fieldById(
+        const QString &table, const QString &field, const QVariant &id)
+        = 0;
     // Lets the operator pick one of the rows matching the key (all columns shown),
     // captioned `caption`; the chosen row's id, or none when cancelled.
-    virtual std::optional<QVariant> chooseRow(const QString &table, const QString &keyField,
-                                              const QString &value, const QString &caption) = 0;
+    virtual std::optional<QVariant> chooseRow(
+        const QString &table, const QString &keyField, const QString &value, const QString &caption)
+        = 0;
 };
 
 // The lookups on a database connection. Table and column names come from the
@@ -55,20 +61,22 @@ class DbElementLookup : public ElementLookup
 public:
     // accountSet: the current account set number; shareMasterData: the system
     // works without account sets for master data (no 帐套编号 filter).
-    DbElementLookup(db::Connection &connection, QString accountSet, bool shareMasterData,
-                    Messages *messages);
+    DbElementLookup(
+        db::Connection &connection, QString accountSet, bool shareMasterData, Messages *messages);
 
-    using RowChooser = std::function<std::optional<QVariant>(
-        const QString &table, const QString &keyField, const QString &value, const QString &caption)>;
+    using RowChooser = std::function<std::optional<QVariant>(const QString &table,
+        const QString &keyField, const QString &value, const QString &caption)>;
     void setRowChooser(RowChooser chooser) { m_chooser = std::move(chooser); }
 
-    QStringList comboItems(const QString &table, const QString &field, const QString &conditions) override;
+    QStringList comboItems(
+        const QString &table, const QString &field, const QString &conditions) override;
     QStringList ticketNumbers(const QString &templateFileName) override;
-    Result<QList<Match>> rowsByKey(const QString &table, const QString &field, const QString &keyField,
-                                   const QString &value) override;
-    Result<QString> fieldById(const QString &table, const QString &field, const QVariant &id) override;
-    std::optional<QVariant> chooseRow(const QString &table, const QString &keyField, const QString &value,
-                                      const QString &caption) override;
+    Result<QList<Match>> rowsByKey(const QString &table, const QString &field,
+        const QString &keyField, const QString &value) override;
+    Result<QString> fieldById(
+        const QString &table, const QString &field, const QVariant &id) override;
+    std::optional<QVariant> chooseRow(const QString &table, const QString &keyField,
+        const QString &value, const QString &caption) override;
 
 private:
     void reportFailure(const QString &reason);

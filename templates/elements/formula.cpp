@@ -1,8 +1,8 @@
 #include "templates/elements/formula.h"
 
 #include "templates/elements/surfacemodel.h"
-#include "templates/elements/tmymoneycell.h"
 #include "templates/elements/tmyedit.h"
+#include "templates/elements/tmymoneycell.h"
 #include "text/texthelpers.h"
 
 #include <QSet>
@@ -152,10 +152,11 @@ void RecalcFormulas(SurfaceModel &surface)
     if (recalculating().contains(&surface))
         return;
     recalculating().insert(&surface);
-    struct Done {
+    struct Done
+    {
         SurfaceModel *s;
         ~Done() { recalculating().remove(s); }
-    } done{&surface};
+    } done { &surface };
 
     // The list may not change while formulas run; work on a copy all the same.
     const QList<TMyElement *> list = surface.elements();

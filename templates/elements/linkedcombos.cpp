@@ -17,7 +17,7 @@ namespace {
 bool isCustomerTable(const QString &table)
 {
     return table == QStringLiteral("客户资料") || table == QStringLiteral("外地客户表")
-           || table == QStringLiteral("外币客户表");
+        || table == QStringLiteral("外币客户表");
 }
 
 void mirror(SurfaceModel &surface, const QString &caption, const QString &text)
@@ -49,7 +49,7 @@ bool WriteLinkTarget(SurfaceModel &surface, const QString &caption, const QStrin
 }
 
 void FillLinkedCombos(SurfaceModel &surface, const QString &table, const QString &keyField,
-                      const QString &sourceCaption, const QString &value)
+    const QString &sourceCaption, const QString &value)
 {
     ElementLookup *lookup = surface.lookup();
     if (!lookup || table.isEmpty() || keyField.isEmpty())
@@ -61,23 +61,24 @@ void FillLinkedCombos(SurfaceModel &surface, const QString &table, const QString
     const QList<TMyElement *> elements = surface.elements();
     for (TMyElement *e : elements) {
         TMyComboBox *box = elementCast<TMyComboBox>(e);
-        if (!box || box->compCaption() == sourceCaption || box->tableName() != table || box->fieldName().isEmpty()
-            || box->fieldName() == keyField || !box->isliandong())
+        if (!box || box->compCaption() == sourceCaption || box->tableName() != table
+            || box->fieldName().isEmpty() || box->fieldName() == keyField || !box->isliandong())
             continue;
         QString r;
         if (chosenId) {
             r = lookup->fieldById(table, box->fieldName(), *chosenId).valueOr(QString());
         } else {
-            const Result<QList<ElementLookup::Match>> rows =
-                lookup->rowsByKey(table, box->fieldName(), keyField, value);
+            const Result<QList<ElementLookup::Match>> rows
+                = lookup->rowsByKey(table, box->fieldName(), keyField, value);
             if (rows.ok() && !rows->isEmpty()) {
                 r = rows->first().value;
                 if (rows->size() > 1 && isCustomerTable(table) && !asked) {
                     asked = true;
-                    chosenId = lookup->chooseRow(table, keyField, value,
-                                                 QStringLiteral("请选择一个") + box->fieldName());
+                    chosenId = lookup->chooseRow(
+                        table, keyField, value, QStringLiteral("请选择一个") + box->fieldName());
                     if (chosenId)
-                        r = lookup->fieldById(table, box->fieldName(), *chosenId).valueOr(QString());
+                        r = lookup->fieldById(table, box->fieldName(), *chosenId)
+                                .valueOr(QString());
                 }
             }
         }
@@ -87,7 +88,7 @@ void FillLinkedCombos(SurfaceModel &surface, const QString &table, const QString
 }
 
 void FillNumberBoxes(SurfaceModel &surface, const QString &table, const QString &numBoxCaption,
-                     const QString &keyField, const QString &value)
+    const QString &keyField, const QString &value)
 {
     ElementLookup *lookup = surface.lookup();
     if (!lookup)
@@ -96,8 +97,8 @@ void FillNumberBoxes(SurfaceModel &surface, const QString &table, const QString 
         TMyNumCode *box = elementCast<TMyNumCode>(e);
         if (!box || box->compCaption() != numBoxCaption || box->numFieldName().isEmpty())
             continue;
-        const Result<QList<ElementLookup::Match>> rows =
-            lookup->rowsByKey(table, box->numFieldName(), keyField, value);
+        const Result<QList<ElementLookup::Match>> rows
+            = lookup->rowsByKey(table, box->numFieldName(), keyField, value);
         if (rows.ok() && !rows->isEmpty())
             box->placeDigits(rows->first().value);
         return; // only the first such box
@@ -113,7 +114,8 @@ void ClearLinkedCombos(SurfaceModel &surface, const QString &table, const QStrin
             continue;
         // Values the fill put there go too: a customer drop-down's list is emptied
         // when a bill opens, so its filled value is none of its items.
-        if (box->text().isEmpty() || !(box->items().contains(box->text()) || box->textFromLinkedFill()))
+        if (box->text().isEmpty()
+            || !(box->items().contains(box->text()) || box->textFromLinkedFill()))
             continue;
         box->setText(QString());
         mirror(surface, box->commitCtl(), QString());

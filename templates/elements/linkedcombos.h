@@ -17,11 +17,11 @@ bool WriteLinkTarget(SurfaceModel &surface, const QString &caption, const QStrin
 // field of the row (and mirrors it to its CommitCtl target). When several customer
 // rows match, the operator picks one row once per call.
 void FillLinkedCombos(SurfaceModel &surface, const QString &table, const QString &keyField,
-                      const QString &sourceCaption, const QString &value);
+    const QString &sourceCaption, const QString &value);
 
 // Puts the NumFieldName column of the row into the first number box with the caption.
 void FillNumberBoxes(SurfaceModel &surface, const QString &table, const QString &numBoxCaption,
-                     const QString &keyField, const QString &value);
+    const QString &keyField, const QString &value);
 
 // Clears the drop-downs of the table (other than the source) that show one of their
 // own items or a value the linked fill put there, and their CommitCtl targets.

@@ -27,7 +27,19 @@ class TMyElement;
 //   Charset    int (font character set; the stream names the standard ones)
 //   StringList QStringList
 //   Binary     QByteArray
-enum class PropType { Integer, Boolean, String, Float, Date, Enum, Set, Color, Charset, StringList, Binary };
+enum class PropType {
+    Integer,
+    Boolean,
+    String,
+    Float,
+    Date,
+    Enum,
+    Set,
+    Color,
+    Charset,
+    StringList,
+    Binary
+};
 
 // Inherited: a display property of the base control (written first in the stream).
 // Own: a property the element kind adds.
@@ -37,11 +49,12 @@ enum class PropOrigin { Inherited, Own };
 // offers its values.
 enum class LinkTarget { None, Edit, MoneyCell, NumCode };
 
-struct PropertyDef {
+struct PropertyDef
+{
     using Getter = std::function<QVariant(const TMyElement &)>;
     using Setter = std::function<Status(TMyElement &, const QVariant &)>;
 
-    QString name;  // stream name, dotted for sub-properties ("Font.Height")
+    QString name; // stream name, dotted for sub-properties ("Font.Height")
     PropType type = PropType::Integer;
     PropOrigin origin = PropOrigin::Own;
     // The declared default: a value equal to it is not written. Null means "no
@@ -92,12 +105,12 @@ private:
 // Typed builder so that each kind declares a property in one line:
 //   b.boolean("Lock", &TMyEdit::lock, &TMyEdit::setLock);
 // Setters returning void are wrapped to return success.
-template <typename E>
-class PropertyBuilder
+template <typename E> class PropertyBuilder
 {
 public:
     explicit PropertyBuilder(PropertyTable &table, PropOrigin origin = PropOrigin::Own)
-        : m_table(table), m_origin(origin)
+        : m_table(table)
+        , m_origin(origin)
     {
     }
     void setOrigin(PropOrigin origin) { m_origin = origin; }
@@ -106,55 +119,55 @@ public:
     PropertyDef &integer(const QString &name, G get, S set, QVariant def = {})
     {
         return add(name, PropType::Integer, std::move(def), get, set,
-                   [](const QVariant &v) { return v.toInt(); });
+            [](const QVariant &v) { return v.toInt(); });
     }
     template <typename G, typename S>
     PropertyDef &boolean(const QString &name, G get, S set, QVariant def = {})
     {
         return add(name, PropType::Boolean, std::move(def), get, set,
-                   [](const QVariant &v) { return v.toBool(); });
+            [](const QVariant &v) { return v.toBool(); });
     }
     template <typename G, typename S>
     PropertyDef &string(const QString &name, G get, S set, QVariant def = {})
     {
         return add(name, PropType::String, std::move(def), get, set,
-                   [](const QVariant &v) { return v.toString(); });
+            [](const QVariant &v) { return v.toString(); });
     }
     template <typename G, typename S>
     PropertyDef &floating(const QString &name, G get, S set, QVariant def = {})
     {
         return add(name, PropType::Float, std::move(def), get, set,
-                   [](const QVariant &v) { return v.toDouble(); });
+            [](const QVariant &v) { return v.toDouble(); });
     }
     template <typename G, typename S>
     PropertyDef &date(const QString &name, G get, S set, QVariant def = {})
     {
         return add(name, PropType::Date, std::move(def), get, set,
-                   [](const QVariant &v) { return v.toDouble(); });
+            [](const QVariant &v) { return v.toDouble(); });
     }
     template <typename G, typename S>
     PropertyDef &color(const QString &name, G get, S set, QVariant def = {})
     {
         return add(name, PropType::Color, std::move(def), get, set,
-                   [](const QVariant &v) { return v.toInt(); });
+            [](const QVariant &v) { return v.toInt(); });
     }
     template <typename G, typename S>
     PropertyDef &charset(const QString &name, G get, S set, QVariant def = {})
     {
         return add(name, PropType::Charset, std::move(def), get, set,
-                   [](const QVariant &v) { return v.toInt(); });
+            [](const QVariant &v) { return v.toInt(); });
     }
     template <typename G, typename S>
     PropertyDef &stringList(const QString &name, G get, S set, QVariant def = {})
     {
         return add(name, PropType::StringList, std::move(def), get, set,
-                   [](const QVariant &v) { return v.toStringList(); });
+            [](const QVariant &v) { return v.toStringList(); });
     }
     template <typename G, typename S>
     PropertyDef &binary(const QString &name, G get, S set, QVariant def = {})
     {
         return add(name, PropType::Binary, std::move(def), get, set,
-                   [](const QVariant &v) { return v.toByteArray(); });
+            [](const QVariant &v) { return v.toByteArray(); });
     }
     // Getter and setter work on the ordinal (int or an enum type); the table speaks
     // identifiers.
@@ -219,8 +232,8 @@ public:
     // An inherited display property without behaviour of its own (AutoSize, Ctl3D,
     // ParentFont ...): kept per element so files round-trip; `initial` is the value
     // a new element has, `def` the declared default the writer suppresses.
-    PropertyDef &stored(const QString &name, PropType type, QVariant def, QVariant initial,
-                        QStringList ids = {})
+    PropertyDef &stored(
+        const QString &name, PropType type, QVariant def, QVariant initial, QStringList ids = {})
     {
         PropertyDef d;
         d.name = name;
@@ -243,15 +256,13 @@ public:
     }
 
 private:
-    template <typename T>
-    struct ArgOf;
-    template <typename R, typename C, typename A>
-    struct ArgOf<R (C::*)(A)> {
+    template <typename T> struct ArgOf;
+    template <typename R, typename C, typename A> struct ArgOf<R (C::*)(A)>
+    {
         using type = std::decay_t<A>;
     };
 
-    template <typename S, typename A>
-    static Status call(E &e, S set, A &&arg)
+    template <typename S, typename A> static Status call(E &e, S set, A &&arg)
     {
         using Arg = typename ArgOf<S>::type;
         if constexpr (std::is_same_v<decltype((e.*set)(Arg(arg))), Status>)

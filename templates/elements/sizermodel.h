@@ -16,7 +16,18 @@ class SizerModel
 {
 public:
     // What a left press at a point starts.
-    enum class Action { None, Move, TopLeft, Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left };
+    enum class Action {
+        None,
+        Move,
+        TopLeft,
+        Top,
+        TopRight,
+        Right,
+        BottomRight,
+        Bottom,
+        BottomLeft,
+        Left
+    };
 
     static constexpr int Margin = 2;
     static constexpr int ZoneCount = 12;

@@ -93,8 +93,7 @@ public:
     // compares its keys); nullptr when none.
     TMyElement *findByCaption(QStringView caption) const;
     // The first listed element of kind T whose caption equals exactly.
-    template <typename T>
-    T *findExact(QStringView caption) const
+    template <typename T> T *findExact(QStringView caption) const
     {
         for (TMyElement *e : m_list)
             if (e->kind() == T::Kind && e->compCaption() == caption)

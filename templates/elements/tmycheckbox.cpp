@@ -15,7 +15,8 @@ const PropertyTable &TMyCheckBox::propertyTable() const
         PropertyTable t;
         addGeometry(t);
         PropertyBuilder<TMyCheckBox> b(t, PropOrigin::Inherited);
-        b.boolean(QStringLiteral("Checked"), &TMyCheckBox::checked, &TMyCheckBox::setChecked, false);
+        b.boolean(
+            QStringLiteral("Checked"), &TMyCheckBox::checked, &TMyCheckBox::setChecked, false);
         addTabOrder(t);
         addLock(t);
         addCompCaption(t);
@@ -40,7 +41,7 @@ void TMyCheckBox::setValueText(const QString &text)
 {
     const QString t = text.trimmed().toLower();
     setChecked(t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("-1")
-               || t == QLatin1String("yes"));
+        || t == QLatin1String("yes"));
 }
 
 } // namespace kvx

@@ -18,7 +18,10 @@ public:
     void toggle() { setChecked(!m_checked); }
 
     // The bill data table keeps the tick as a Boolean; as text "1"/"0".
-    QString valueText() const override { return m_checked ? QStringLiteral("1") : QStringLiteral("0"); }
+    QString valueText() const override
+    {
+        return m_checked ? QStringLiteral("1") : QStringLiteral("0");
+    }
     void setValueText(const QString &text) override;
 
 private:

@@ -17,7 +17,8 @@ QStringList codeTypeNames()
 
 QStringList codePosNames()
 {
-    return {QStringLiteral("cpBottom"), QStringLiteral("cpRight"), QStringLiteral("cpTop"), QStringLiteral("cpLeft")};
+    return { QStringLiteral("cpBottom"), QStringLiteral("cpRight"), QStringLiteral("cpTop"),
+        QStringLiteral("cpLeft") };
 }
 
 TMyCodeBar::TMyCodeBar(SurfaceModel *surface)

@@ -8,7 +8,7 @@
 namespace kvx {
 
 QStringList codeTypeNames(); // bcCode_2_5_interleaved ... bcCodeEAN128C (0 to 22)
-QStringList codePosNames();  // cpBottom, cpRight, cpTop, cpLeft
+QStringList codePosNames(); // cpBottom, cpRight, cpTop, cpLeft
 
 // A bar code drawn into the element's picture. The picture is derived state: it is
 // not a property and never stored in the template.

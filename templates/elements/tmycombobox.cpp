@@ -10,8 +10,8 @@ namespace kvx {
 
 QStringList bevelKindNames()
 {
-    return {QStringLiteral("bkNone"), QStringLiteral("bkLowered"), QStringLiteral("bkRaised"),
-            QStringLiteral("bkFlat")};
+    return { QStringLiteral("bkNone"), QStringLiteral("bkLowered"), QStringLiteral("bkRaised"),
+        QStringLiteral("bkFlat") };
 }
 
 TMyComboBox::TMyComboBox(SurfaceModel *surface)
@@ -33,8 +33,8 @@ const PropertyTable &TMyComboBox::propertyTable() const
         addGeometry(t);
         addTag(t);
         PropertyBuilder<C> b(t, PropOrigin::Inherited);
-        b.stored(QStringLiteral("BevelKind"), PropType::Enum, QStringLiteral("bkNone"), QStringLiteral("bkFlat"),
-                 bevelKindNames());
+        b.stored(QStringLiteral("BevelKind"), PropType::Enum, QStringLiteral("bkNone"),
+            QStringLiteral("bkFlat"), bevelKindNames());
         addColor(t, colors::clWindow);
         b.stored(QStringLiteral("Ctl3D"), PropType::Boolean, true, false);
         addFont(t);
@@ -49,7 +49,8 @@ const PropertyTable &TMyComboBox::propertyTable() const
         b.setOrigin(PropOrigin::Own);
         addLock(t);
         addPrintEnabled(t);
-        b.string(QStringLiteral("CommitCtl"), &C::commitCtl, &C::setCommitCtl).link = LinkTarget::Edit;
+        b.string(QStringLiteral("CommitCtl"), &C::commitCtl, &C::setCommitCtl).link
+            = LinkTarget::Edit;
         addCompCaption(t);
         b.string(QStringLiteral("TableName"), &C::tableName, &C::setTableName);
         b.string(QStringLiteral("FieldName"), &C::fieldName, &C::setFieldName);
@@ -62,11 +63,12 @@ const PropertyTable &TMyComboBox::propertyTable() const
         b.boolean(QStringLiteral("WordWrapType"), &C::wordWrapType, &C::setWordWrapType);
         b.integer(QStringLiteral("LineCount"), &C::lineCount, &C::setLineCount);
         b.integer(QStringLiteral("SparaCnt"), &C::sparaCnt, &C::setSparaCnt);
-        b.string(QStringLiteral("CommitNumCode"), &C::commitNumCode, &C::setCommitNumCode).link = LinkTarget::NumCode;
-        b.string(QStringLiteral("CommitNumCode2"), &C::commitNumCode2, &C::setCommitNumCode2).link =
-            LinkTarget::NumCode;
-        b.string(QStringLiteral("CommitNumCode3"), &C::commitNumCode3, &C::setCommitNumCode3).link =
-            LinkTarget::NumCode;
+        b.string(QStringLiteral("CommitNumCode"), &C::commitNumCode, &C::setCommitNumCode).link
+            = LinkTarget::NumCode;
+        b.string(QStringLiteral("CommitNumCode2"), &C::commitNumCode2, &C::setCommitNumCode2).link
+            = LinkTarget::NumCode;
+        b.string(QStringLiteral("CommitNumCode3"), &C::commitNumCode3, &C::setCommitNumCode3).link
+            = LinkTarget::NumCode;
         b.boolean(QStringLiteral("IsShowGszl"), &C::isShowGszl, &C::setIsShowGszl);
         addSaveTabOrder(t);
         b.boolean(QStringLiteral("IsMainIdx"), &C::isMainIdx, &C::setIsMainIdx);
@@ -313,7 +315,7 @@ void TMyComboBox::textChanged()
         FillLinkedCombos(*surface(), table, field, compCaption(), chosen);
 
     // 4. number boxes, for any chosen item
-    const QString numBoxes[] = {m_commitNumCode[0], m_commitNumCode[1], m_commitNumCode[2]};
+    const QString numBoxes[] = { m_commitNumCode[0], m_commitNumCode[1], m_commitNumCode[2] };
     for (const QString &box : numBoxes)
         if (!box.isEmpty())
             FillNumberBoxes(*surface(), table, box, field, chosen);

@@ -36,7 +36,8 @@ const PropertyTable &TMyDatePicker::propertyTable() const
         addTabOrder(t);
 
         PropertyBuilder<D> b(t);
-        b.string(QStringLiteral("CommitCtl"), &D::commitCtl, &D::setCommitCtl).link = LinkTarget::Edit;
+        b.string(QStringLiteral("CommitCtl"), &D::commitCtl, &D::setCommitCtl).link
+            = LinkTarget::Edit;
         addLock(t);
         addPrintEnabled(t);
         addCompCaption(t);
@@ -55,7 +56,8 @@ const PropertyTable &TMyDatePicker::propertyTable() const
         addSaveTabOrder(t);
         b.integer(QStringLiteral("CommitSaparaCnt"), &D::commitSaparaCnt, &D::setCommitSaparaCnt);
         b.string(QStringLiteral("LabelYearCaption"), &D::labelYearCaption, &D::setLabelYearCaption);
-        b.string(QStringLiteral("LabelMonthCaption"), &D::labelMonthCaption, &D::setLabelMonthCaption);
+        b.string(
+            QStringLiteral("LabelMonthCaption"), &D::labelMonthCaption, &D::setLabelMonthCaption);
         b.string(QStringLiteral("LabelDayCaption"), &D::labelDayCaption, &D::setLabelDayCaption);
         b.integer(QStringLiteral("fsize"), &D::fsize, &D::setFsize);
         b.boolean(QStringLiteral("ShowChk"), &D::showChk, &D::setShowChk);
@@ -186,8 +188,8 @@ void TMyDatePicker::setShowChk(bool on)
 
 DatePickerLayout TMyDatePicker::layout() const
 {
-    return LayoutDatePicker(width(), height(), m_splitterLeft1, m_splitterLeft2, m_caveWidth,
-                            m_showChk, m_showCaption);
+    return LayoutDatePicker(
+        width(), height(), m_splitterLeft1, m_splitterLeft2, m_caveWidth, m_showChk, m_showCaption);
 }
 
 void TMyDatePicker::render()

@@ -13,13 +13,20 @@ int toRgb(int c)
     if (c < 0) {
         // system colours of a light desktop theme
         switch (c & 0xFF) {
-        case 5: return 0xFFFFFF;  // clWindow
-        case 8: return 0x000000;  // clWindowText
-        case 15: return 0xF0F0F0; // clBtnFace
-        case 17: return 0x6D6D6D; // clGrayText
-        case 13: return 0x0078D7; // clHighlight
-        case 14: return 0xFFFFFF; // clHighlightText
-        default: return 0x808080;
+        case 5:
+            return 0xFFFFFF; // clWindow
+        case 8:
+            return 0x000000; // clWindowText
+        case 15:
+            return 0xF0F0F0; // clBtnFace
+        case 17:
+            return 0x6D6D6D; // clGrayText
+        case 13:
+            return 0x0078D7; // clHighlight
+        case 14:
+            return 0xFFFFFF; // clHighlightText
+        default:
+            return 0x808080;
         }
     }
     const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
@@ -39,12 +46,13 @@ void ElementFont::setPointSize(int points)
 
 QStringList fontStyleNames()
 {
-    return {QStringLiteral("fsBold"), QStringLiteral("fsItalic"), QStringLiteral("fsUnderline"),
-            QStringLiteral("fsStrikeOut")};
+    return { QStringLiteral("fsBold"), QStringLiteral("fsItalic"), QStringLiteral("fsUnderline"),
+        QStringLiteral("fsStrikeOut") };
 }
 
 namespace {
-struct KindInfo {
+struct KindInfo
+{
     const char16_t *className;
     const char16_t *prefix;
     const char16_t *word;
@@ -53,17 +61,17 @@ struct KindInfo {
 };
 // Combo boxes take the toolkit's standard size; 145 x 20 is what the files carry.
 constexpr KindInfo kinds[ElementKindCount] = {
-    {u"TMyLabel", u"MyLabel", u"标签", 24, 12, false},
-    {u"TMyEdit", u"MyEdit", u"编辑", 120, 20, true},
-    {u"TMyComboBox", u"MyComboBox", u"下拉框", 145, 20, true},
-    {u"TMyCheckBox", u"MyCheckBox", u"选定", 12, 12, true},
-    {u"TMyLine", u"MyLine", u"线条", 65, 1, false},
-    {u"TMyRect", u"MyRect", u"矩形", 65, 65, false},
-    {u"TMyPic", u"MyPic", u"图片", 105, 105, false},
-    {u"TMyMoneyCell", u"MyMoneyCell", u"金额框", 144, 40, true},
-    {u"TMyCodeBar", u"MyCodeBar", u"条形码", 105, 105, false},
-    {u"TMyNumCode", u"MyNumCode", u"号码框", 144, 18, true},
-    {u"TMyDatePicker", u"MyDatePicker", u"日期", 215, 20, true},
+    { u"TMyLabel", u"MyLabel", u"标签", 24, 12, false },
+    { u"TMyEdit", u"MyEdit", u"编辑", 120, 20, true },
+    { u"TMyComboBox", u"MyComboBox", u"下拉框", 145, 20, true },
+    { u"TMyCheckBox", u"MyCheckBox", u"选定", 12, 12, true },
+    { u"TMyLine", u"MyLine", u"线条", 65, 1, false },
+    { u"TMyRect", u"MyRect", u"矩形", 65, 65, false },
+    { u"TMyPic", u"MyPic", u"图片", 105, 105, false },
+    { u"TMyMoneyCell", u"MyMoneyCell", u"金额框", 144, 40, true },
+    { u"TMyCodeBar", u"MyCodeBar", u"条形码", 105, 105, false },
+    { u"TMyNumCode", u"MyNumCode", u"号码框", 144, 18, true },
+    { u"TMyDatePicker", u"MyDatePicker", u"日期", 215, 20, true },
 };
 const KindInfo &info(ElementKind k)
 {
@@ -105,7 +113,9 @@ bool TMyElement::isInputKind(ElementKind kind)
 }
 
 TMyElement::TMyElement(ElementKind kind, SurfaceModel *surface)
-    : QObject(nullptr), m_kind(kind), m_surface(surface)
+    : QObject(nullptr)
+    , m_kind(kind)
+    , m_surface(surface)
 {
     m_bounds = QRect(QPoint(0, 0), creationSize(kind));
 }
@@ -287,9 +297,9 @@ bool TMyElement::mousePressed(Qt::MouseButton)
     return true;
 }
 
-void TMyElement::enter() {}
+void TMyElement::enter() { }
 
-void TMyElement::leave() {}
+void TMyElement::leave() { }
 
 void TMyElement::setHighlighted(bool on)
 {
@@ -319,11 +329,13 @@ void TMyElement::addFont(PropertyTable &t)
     // Written whenever the element has its own font (ParentFont off), as the
     // product's files do; hence no declared defaults.
     PropertyBuilder<TMyElement> b(t, PropOrigin::Inherited);
-    b.charset(QStringLiteral("Font.Charset"), &TMyElement::fontCharset, &TMyElement::setFontCharset);
+    b.charset(
+        QStringLiteral("Font.Charset"), &TMyElement::fontCharset, &TMyElement::setFontCharset);
     b.color(QStringLiteral("Font.Color"), &TMyElement::fontColor, &TMyElement::setFontColor);
     b.integer(QStringLiteral("Font.Height"), &TMyElement::fontHeight, &TMyElement::setFontHeight);
     b.string(QStringLiteral("Font.Name"), &TMyElement::fontName, &TMyElement::setFontName);
-    b.set(QStringLiteral("Font.Style"), fontStyleNames(), &TMyElement::fontStyle, &TMyElement::setFontStyle);
+    b.set(QStringLiteral("Font.Style"), fontStyleNames(), &TMyElement::fontStyle,
+        &TMyElement::setFontStyle);
 }
 
 void TMyElement::addTabOrder(PropertyTable &t)
@@ -340,32 +352,33 @@ void TMyElement::addColor(PropertyTable &t, QVariant def)
 
 void TMyElement::addLock(PropertyTable &t)
 {
-    PropertyBuilder<TMyElement>(t).boolean(QStringLiteral("Lock"), &TMyElement::lock, &TMyElement::setLock);
+    PropertyBuilder<TMyElement>(t).boolean(
+        QStringLiteral("Lock"), &TMyElement::lock, &TMyElement::setLock);
 }
 void TMyElement::addPrintEnabled(PropertyTable &t)
 {
-    PropertyBuilder<TMyElement>(t).boolean(QStringLiteral("PrintEnabled"), &TMyElement::printEnabled,
-                                           &TMyElement::setPrintEnabled);
+    PropertyBuilder<TMyElement>(t).boolean(
+        QStringLiteral("PrintEnabled"), &TMyElement::printEnabled, &TMyElement::setPrintEnabled);
 }
 void TMyElement::addCompCaption(PropertyTable &t)
 {
-    PropertyBuilder<TMyElement>(t).string(QStringLiteral("CompCaption"), &TMyElement::compCaption,
-                                          &TMyElement::setCompCaption);
+    PropertyBuilder<TMyElement>(t).string(
+        QStringLiteral("CompCaption"), &TMyElement::compCaption, &TMyElement::setCompCaption);
 }
 void TMyElement::addSaveToTable(PropertyTable &t)
 {
-    PropertyBuilder<TMyElement>(t).boolean(QStringLiteral("SaveToTable"), &TMyElement::saveToTable,
-                                           &TMyElement::setSaveToTable);
+    PropertyBuilder<TMyElement>(t).boolean(
+        QStringLiteral("SaveToTable"), &TMyElement::saveToTable, &TMyElement::setSaveToTable);
 }
 void TMyElement::addJustPrint(PropertyTable &t)
 {
-    PropertyBuilder<TMyElement>(t).boolean(QStringLiteral("JustPrint"), &TMyElement::justPrint,
-                                           &TMyElement::setJustPrint);
+    PropertyBuilder<TMyElement>(t).boolean(
+        QStringLiteral("JustPrint"), &TMyElement::justPrint, &TMyElement::setJustPrint);
 }
 void TMyElement::addSaveTabOrder(PropertyTable &t)
 {
-    PropertyBuilder<TMyElement>(t).integer(QStringLiteral("SaveTabOrder"), &TMyElement::saveTabOrder,
-                                           &TMyElement::setSaveTabOrder);
+    PropertyBuilder<TMyElement>(t).integer(
+        QStringLiteral("SaveTabOrder"), &TMyElement::saveTabOrder, &TMyElement::setSaveTabOrder);
 }
 
 } // namespace kvx

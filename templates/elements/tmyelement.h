@@ -17,7 +17,19 @@ class SurfaceModel;
 class Messages;
 
 // The eleven element kinds, in the order the product lists them.
-enum class ElementKind { Label, Edit, ComboBox, CheckBox, Line, Rect, Pic, MoneyCell, CodeBar, NumCode, DatePicker };
+enum class ElementKind {
+    Label,
+    Edit,
+    ComboBox,
+    CheckBox,
+    Line,
+    Rect,
+    Pic,
+    MoneyCell,
+    CodeBar,
+    NumCode,
+    DatePicker
+};
 inline constexpr int ElementKindCount = 11;
 
 // Colour values as the template files store them (BGR; system colours have the high bit).
@@ -40,7 +52,10 @@ inline constexpr int clAqua = 0xFFFF00;
 inline constexpr int clWhite = 0xFFFFFF;
 inline constexpr int clNone = 0x1FFFFFFF;
 inline constexpr int clDefault = 0x20000000;
-inline constexpr int system(int index) { return static_cast<int>(0x80000000u | unsigned(index)); }
+inline constexpr int system(int index)
+{
+    return static_cast<int>(0x80000000u | unsigned(index));
+}
 inline constexpr int clBtnFace = system(15);
 inline constexpr int clWindow = system(5);
 inline constexpr int clWindowText = system(8);
@@ -60,7 +75,8 @@ inline constexpr int GB2312_CHARSET = 134;
 
 // Font of an element, as the stream stores it. Height is the negative pixel height
 // (-12 is 9 points at 96 pixels per inch); style bits follow fontStyleNames().
-struct ElementFont {
+struct ElementFont
+{
     int charset = charsets::GB2312_CHARSET;
     int color = colors::clBlack;
     int height = -12;
@@ -85,10 +101,11 @@ public:
 
     ElementKind kind() const { return m_kind; }
     QString className() const { return className(m_kind); }
-    static QString className(ElementKind kind);            // "TMyEdit"
-    static std::optional<ElementKind> kindFromClassName(QStringView className); // exact, as the files write it
-    static QString namePrefix(ElementKind kind);           // "MyEdit"
-    static QString captionWord(ElementKind kind);          // "编辑"
+    static QString className(ElementKind kind); // "TMyEdit"
+    static std::optional<ElementKind> kindFromClassName(
+        QStringView className); // exact, as the files write it
+    static QString namePrefix(ElementKind kind); // "MyEdit"
+    static QString captionWord(ElementKind kind); // "编辑"
     static QSize creationSize(ElementKind kind);
     // The kinds that take part in the tab order (and publish SaveTabOrder).
     static bool isInputKind(ElementKind kind);
@@ -159,7 +176,7 @@ public:
 
     // The value as it goes into the bill data table and onto paper; kinds override.
     virtual QString valueText() const { return QString(); }
-    virtual void setValueText(const QString &) {}
+    virtual void setValueText(const QString &) { }
 
     // A mouse button went down on the element: it becomes current (with a selection
     // frame outside fill mode). Returns whether the control's own reaction (drop
@@ -180,17 +197,17 @@ signals:
 protected:
     TMyElement(ElementKind kind, SurfaceModel *surface);
     void notifyChanged();
-    virtual void boundsAboutToChange(QRect &) {}
-    virtual void boundsDidChange() {}
+    virtual void boundsAboutToChange(QRect &) { }
+    virtual void boundsDidChange() { }
     void setHighlighted(bool on);
     Messages *messages() const;
 
     // Common property groups for the tables.
-    static void addGeometry(PropertyTable &t);                 // Left, Top, Width, Height
-    static void addTag(PropertyTable &t);                      // Tag (default 0)
-    static void addFont(PropertyTable &t);                     // Font.Charset .. Font.Style
-    static void addTabOrder(PropertyTable &t);                 // TabOrder
-    static void addColor(PropertyTable &t, QVariant def);      // inherited Color
+    static void addGeometry(PropertyTable &t); // Left, Top, Width, Height
+    static void addTag(PropertyTable &t); // Tag (default 0)
+    static void addFont(PropertyTable &t); // Font.Charset .. Font.Style
+    static void addTabOrder(PropertyTable &t); // TabOrder
+    static void addColor(PropertyTable &t, QVariant def); // inherited Color
     static void addLock(PropertyTable &t);
     static void addPrintEnabled(PropertyTable &t);
     static void addCompCaption(PropertyTable &t);
@@ -201,7 +218,7 @@ protected:
     // settings follow the element's own layout, so the stream's values are not applied.
     template <typename G>
     static void addStringGridGroup(PropertyTable &t, int (G::*colCount)() const,
-                                   int (G::*rowCount)() const, void (G::*ignore)(int));
+        int (G::*rowCount)() const, void (G::*ignore)(int));
 
     friend class SurfaceModel;
 
@@ -230,26 +247,24 @@ std::unique_ptr<TMyElement> newElement(ElementKind kind, SurfaceModel *surface);
 std::unique_ptr<TMyElement> newElement(QStringView className, SurfaceModel *surface);
 
 // The kinds as classes, for qobject_cast-like checks without RTTI surprises.
-template <typename T>
-T *elementCast(TMyElement *e)
+template <typename T> T *elementCast(TMyElement *e)
 {
     return (e && e->kind() == T::Kind) ? static_cast<T *>(e) : nullptr;
 }
-template <typename T>
-const T *elementCast(const TMyElement *e)
+template <typename T> const T *elementCast(const TMyElement *e)
 {
     return (e && e->kind() == T::Kind) ? static_cast<const T *>(e) : nullptr;
 }
 
 template <typename G>
 void TMyElement::addStringGridGroup(PropertyTable &t, int (G::*colCount)() const,
-                                    int (G::*rowCount)() const, void (G::*ignore)(int))
+    int (G::*rowCount)() const, void (G::*ignore)(int))
 {
     addGeometry(t);
     addTag(t);
     PropertyBuilder<G> g(t, PropOrigin::Inherited);
     g.stored(QStringLiteral("BorderStyle"), PropType::Enum, QStringLiteral("bsSingle"),
-             QStringLiteral("bsNone"), {QStringLiteral("bsNone"), QStringLiteral("bsSingle")});
+        QStringLiteral("bsNone"), { QStringLiteral("bsNone"), QStringLiteral("bsSingle") });
     addColor(t, colors::clWindow);
     g.integer(QStringLiteral("ColCount"), colCount, ignore, 5);
     g.stored(QStringLiteral("Ctl3D"), PropType::Boolean, true, false);
@@ -260,21 +275,21 @@ void TMyElement::addStringGridGroup(PropertyTable &t, int (G::*colCount)() const
     g.integer(QStringLiteral("RowCount"), rowCount, ignore, 5);
     g.stored(QStringLiteral("FixedRows"), PropType::Integer, 1, 0);
     addFont(t);
-    const QStringList options = {
-        QStringLiteral("goFixedVertLine"), QStringLiteral("goFixedHorzLine"),
-        QStringLiteral("goVertLine"), QStringLiteral("goHorzLine"),
-        QStringLiteral("goRangeSelect"), QStringLiteral("goDrawFocusSelected"),
-        QStringLiteral("goRowSizing"), QStringLiteral("goColSizing"),
-        QStringLiteral("goRowMoving"), QStringLiteral("goColMoving"),
+    const QStringList options = { QStringLiteral("goFixedVertLine"),
+        QStringLiteral("goFixedHorzLine"), QStringLiteral("goVertLine"),
+        QStringLiteral("goHorzLine"), QStringLiteral("goRangeSelect"),
+        QStringLiteral("goDrawFocusSelected"), QStringLiteral("goRowSizing"),
+        QStringLiteral("goColSizing"), QStringLiteral("goRowMoving"), QStringLiteral("goColMoving"),
         QStringLiteral("goEditing"), QStringLiteral("goTabs"), QStringLiteral("goRowSelect"),
-        QStringLiteral("goAlwaysShowEditor"), QStringLiteral("goThumbTracking")};
-    g.stored(QStringLiteral("Options"), PropType::Set, options.mid(0, 5), options.mid(0, 4), options);
+        QStringLiteral("goAlwaysShowEditor"), QStringLiteral("goThumbTracking") };
+    g.stored(
+        QStringLiteral("Options"), PropType::Set, options.mid(0, 5), options.mid(0, 4), options);
     g.stored(QStringLiteral("ParentCtl3D"), PropType::Boolean, true, false);
     g.stored(QStringLiteral("ParentFont"), PropType::Boolean, true, false);
     g.stored(QStringLiteral("ScrollBars"), PropType::Enum, QStringLiteral("ssBoth"),
-             QStringLiteral("ssNone"),
-             {QStringLiteral("ssNone"), QStringLiteral("ssHorizontal"),
-              QStringLiteral("ssVertical"), QStringLiteral("ssBoth")});
+        QStringLiteral("ssNone"),
+        { QStringLiteral("ssNone"), QStringLiteral("ssHorizontal"), QStringLiteral("ssVertical"),
+            QStringLiteral("ssBoth") });
     addTabOrder(t);
 }
 

@@ -4,12 +4,13 @@ namespace kvx {
 
 QStringList alignmentNames()
 {
-    return {QStringLiteral("taLeftJustify"), QStringLiteral("taRightJustify"), QStringLiteral("taCenter")};
+    return { QStringLiteral("taLeftJustify"), QStringLiteral("taRightJustify"),
+        QStringLiteral("taCenter") };
 }
 
 QStringList layoutNames()
 {
-    return {QStringLiteral("tlTop"), QStringLiteral("tlCenter"), QStringLiteral("tlBottom")};
+    return { QStringLiteral("tlTop"), QStringLiteral("tlCenter"), QStringLiteral("tlBottom") };
 }
 
 TMyLabel::TMyLabel(SurfaceModel *surface)
@@ -29,16 +30,16 @@ const PropertyTable &TMyLabel::propertyTable() const
         addGeometry(t);
         addTag(t);
         PropertyBuilder<TMyLabel> b(t, PropOrigin::Inherited);
-        b.enumeration(QStringLiteral("Alignment"), alignmentNames(), &TMyLabel::alignment, &TMyLabel::setAlignment,
-                      QStringLiteral("taLeftJustify"));
+        b.enumeration(QStringLiteral("Alignment"), alignmentNames(), &TMyLabel::alignment,
+            &TMyLabel::setAlignment, QStringLiteral("taLeftJustify"));
         b.stored(QStringLiteral("AutoSize"), PropType::Boolean, true, false);
         b.string(QStringLiteral("Caption"), &TMyLabel::caption, &TMyLabel::setCaption);
         addColor(t, colors::clBtnFace);
         addFont(t);
         b.stored(QStringLiteral("ParentFont"), PropType::Boolean, true, false);
         b.stored(QStringLiteral("Transparent"), PropType::Boolean, false, true);
-        b.enumeration(QStringLiteral("Layout"), layoutNames(), &TMyLabel::layout, &TMyLabel::setLayout,
-                      QStringLiteral("tlTop"));
+        b.enumeration(QStringLiteral("Layout"), layoutNames(), &TMyLabel::layout,
+            &TMyLabel::setLayout, QStringLiteral("tlTop"));
         b.stored(QStringLiteral("WordWrap"), PropType::Boolean, false, true);
         addLock(t);
         addPrintEnabled(t);

@@ -8,7 +8,7 @@ namespace kvx {
 enum class TextAlignment { LeftJustify, RightJustify, Center };
 enum class TextLayout { Top, Center, Bottom };
 QStringList alignmentNames(); // taLeftJustify, taRightJustify, taCenter
-QStringList layoutNames();    // tlTop, tlCenter, tlBottom
+QStringList layoutNames(); // tlTop, tlCenter, tlBottom
 
 // Fixed text: shows and prints its caption; transparent, word-wrapped, not auto-sized.
 class TMyLabel : public TMyElement

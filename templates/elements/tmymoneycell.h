@@ -93,7 +93,7 @@ private:
     // Stream-only grid settings (derived from the bounds and the layout).
     int colCountValue() const { return columnCount(); }
     int rowCountValue() const { return RowCount; }
-    void ignoreInt(int) {}
+    void ignoreInt(int) { }
     void relayout();
     void pushToCommitEdits(double amount);
 

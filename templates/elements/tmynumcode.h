@@ -57,7 +57,7 @@ public:
 
 private:
     int rowCountValue() const { return 1; }
-    void ignoreInt(int) {}
+    void ignoreInt(int) { }
     void updateSaveNum();
 
     QString m_numFieldName;

@@ -4,16 +4,16 @@ namespace kvx {
 
 QStringList brushStyleNames()
 {
-    return {QStringLiteral("bsSolid"),    QStringLiteral("bsClear"),     QStringLiteral("bsHorizontal"),
-            QStringLiteral("bsVertical"), QStringLiteral("bsFDiagonal"), QStringLiteral("bsBDiagonal"),
-            QStringLiteral("bsCross"),    QStringLiteral("bsDiagCross")};
+    return { QStringLiteral("bsSolid"), QStringLiteral("bsClear"), QStringLiteral("bsHorizontal"),
+        QStringLiteral("bsVertical"), QStringLiteral("bsFDiagonal"), QStringLiteral("bsBDiagonal"),
+        QStringLiteral("bsCross"), QStringLiteral("bsDiagCross") };
 }
 
 QStringList penStyleNames()
 {
-    return {QStringLiteral("psSolid"),      QStringLiteral("psDash"),  QStringLiteral("psDot"),
-            QStringLiteral("psDashDot"),    QStringLiteral("psDashDotDot"), QStringLiteral("psClear"),
-            QStringLiteral("psInsideFrame")};
+    return { QStringLiteral("psSolid"), QStringLiteral("psDash"), QStringLiteral("psDot"),
+        QStringLiteral("psDashDot"), QStringLiteral("psDashDotDot"), QStringLiteral("psClear"),
+        QStringLiteral("psInsideFrame") };
 }
 
 TMyShape::TMyShape(ElementKind kind, SurfaceModel *surface)
@@ -53,12 +53,14 @@ void TMyShape::addShapeProperties(PropertyTable &t)
 {
     addGeometry(t);
     PropertyBuilder<TMyShape> b(t, PropOrigin::Inherited);
-    b.color(QStringLiteral("Brush.Color"), &TMyShape::brushColor, &TMyShape::setBrushColor, colors::clWhite);
-    b.enumeration(QStringLiteral("Brush.Style"), brushStyleNames(), &TMyShape::brushStyle, &TMyShape::setBrushStyle,
-                  QStringLiteral("bsSolid"));
-    b.color(QStringLiteral("Pen.Color"), &TMyShape::penColor, &TMyShape::setPenColor, colors::clBlack);
-    b.enumeration(QStringLiteral("Pen.Style"), penStyleNames(), &TMyShape::penStyle, &TMyShape::setPenStyle,
-                  QStringLiteral("psSolid"));
+    b.color(QStringLiteral("Brush.Color"), &TMyShape::brushColor, &TMyShape::setBrushColor,
+        colors::clWhite);
+    b.enumeration(QStringLiteral("Brush.Style"), brushStyleNames(), &TMyShape::brushStyle,
+        &TMyShape::setBrushStyle, QStringLiteral("bsSolid"));
+    b.color(
+        QStringLiteral("Pen.Color"), &TMyShape::penColor, &TMyShape::setPenColor, colors::clBlack);
+    b.enumeration(QStringLiteral("Pen.Style"), penStyleNames(), &TMyShape::penStyle,
+        &TMyShape::setPenStyle, QStringLiteral("psSolid"));
     b.integer(QStringLiteral("Pen.Width"), &TMyShape::penWidth, &TMyShape::setPenWidth, 1);
 }
 

@@ -5,14 +5,23 @@
 namespace kvx {
 
 QStringList brushStyleNames(); // bsSolid, bsClear, bsHorizontal, ...
-QStringList penStyleNames();   // psSolid, psDash, ...
+QStringList penStyleNames(); // psSolid, psDash, ...
 
 // Common part of the line and the rectangle: a shape with a pen and a brush.
 class TMyShape : public TMyElement
 {
     Q_OBJECT
 public:
-    enum BrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+    enum BrushStyle {
+        bsSolid,
+        bsClear,
+        bsHorizontal,
+        bsVertical,
+        bsFDiagonal,
+        bsBDiagonal,
+        bsCross,
+        bsDiagCross
+    };
     enum PenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 
     int brushColor() const { return m_brushColor; }

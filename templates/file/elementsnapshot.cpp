@@ -32,29 +32,34 @@ void ElementSnapshot::writeSection(TemplateSections &file, const QString &sec) c
     file.setBinary(sec, QStringLiteral("CompObj"), compObj);
 }
 
-Result<ElementSnapshot> ElementSnapshot::readSection(const TemplateSections &file, const QString &sec)
+Result<ElementSnapshot> ElementSnapshot::readSection(
+    const TemplateSections &file, const QString &sec)
 {
     if (!file.hasSection(sec))
         return Result<ElementSnapshot>::failure(QStringLiteral("no section [%1]").arg(sec));
     ElementSnapshot s;
     s.className = file.text(sec, QStringLiteral("ClassName"));
     s.name = file.text(sec, QStringLiteral("Name"));
-    s.pos = QPoint(file.integer(sec, QStringLiteral("Left"), 0), file.integer(sec, QStringLiteral("Top"), 0));
+    s.pos = QPoint(
+        file.integer(sec, QStringLiteral("Left"), 0), file.integer(sec, QStringLiteral("Top"), 0));
     const auto pic = file.binary(sec, QStringLiteral("PicData"));
     if (!pic.ok())
-        return Result<ElementSnapshot>::failure(QStringLiteral("%1 PicData: %2").arg(sec, pic.error()));
+        return Result<ElementSnapshot>::failure(
+            QStringLiteral("%1 PicData: %2").arg(sec, pic.error()));
     s.picData = pic.value();
     const auto obj = file.binary(sec, QStringLiteral("CompObj"));
     if (!obj.ok())
-        return Result<ElementSnapshot>::failure(QStringLiteral("%1 CompObj: %2").arg(sec, obj.error()));
+        return Result<ElementSnapshot>::failure(
+            QStringLiteral("%1 CompObj: %2").arg(sec, obj.error()));
     s.compObj = obj.value();
     if (!TMyElement::kindFromClassName(s.className))
-        return Result<ElementSnapshot>::failure(QStringLiteral("%1: unknown class %2").arg(sec, s.className));
+        return Result<ElementSnapshot>::failure(
+            QStringLiteral("%1: unknown class %2").arg(sec, s.className));
     return s;
 }
 
-TMyElement *ElementSnapshot::create(SurfaceModel &surface, const QPoint &at, bool keepIdentity,
-                                    QStringList *problems) const
+TMyElement *ElementSnapshot::create(
+    SurfaceModel &surface, const QPoint &at, bool keepIdentity, QStringList *problems) const
 {
     TMyElement *e = surface.createElement(className, at, true);
     if (!e)

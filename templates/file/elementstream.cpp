@@ -124,13 +124,13 @@ tpf::ComponentStream elementStream(const TMyElement &element, const QStringList 
         const QVariant v = def.get(element);
         if (!v.isValid() || !def.isStored(v))
             continue;
-        s.properties.append(tpf::Property {def.name, streamValue(def, v)});
+        s.properties.append(tpf::Property { def.name, streamValue(def, v) });
     }
     return s;
 }
 
-QStringList applyElementStream(TMyElement &element, const tpf::ComponentStream &stream,
-                               const QStringList &ignore)
+QStringList applyElementStream(
+    TMyElement &element, const tpf::ComponentStream &stream, const QStringList &ignore)
 {
     QStringList notes;
     const PropertyTable &table = element.propertyTable();

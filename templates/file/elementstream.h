@@ -12,8 +12,8 @@ class TMyElement;
 // The element's published properties as a component stream: table order, values
 // equal to their declared default left out. `leaveOut` names properties that travel
 // elsewhere (a picture's JPEG data goes to PicData).
-tpf::ComponentStream elementStream(const TMyElement &element,
-                                   const QStringList &leaveOut = QStringList());
+tpf::ComponentStream elementStream(
+    const TMyElement &element, const QStringList &leaveOut = QStringList());
 
 // A property value in the stream's form, by the writing rules of its type.
 tpf::Value streamValue(const PropertyDef &def, const QVariant &value);
@@ -25,6 +25,6 @@ QVariant tableValue(const PropertyDef &def, const tpf::Value &value);
 // skipped and a setter that refuses a value is obeyed, and both are noted
 // ("Lock: value of tag 6 does not fit").
 QStringList applyElementStream(TMyElement &element, const tpf::ComponentStream &stream,
-                               const QStringList &ignore = QStringList());
+    const QStringList &ignore = QStringList());
 
 } // namespace kvx

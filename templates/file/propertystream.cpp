@@ -64,8 +64,7 @@ public:
         return true;
     }
 
-    template <typename T>
-    bool number(T *out, const char *what)
+    template <typename T> bool number(T *out, const char *what)
     {
         const quint8 *b = nullptr;
         if (!raw(sizeof(T), &b, what))
@@ -75,8 +74,7 @@ public:
     }
 
     // An integer of the tag's width into the value.
-    template <typename T>
-    bool integer(Value &v)
+    template <typename T> bool integer(Value &v)
     {
         T n = 0;
         if (!number(&n, "integer"))
@@ -105,7 +103,8 @@ public:
             return fail(QStringLiteral("negative length in %1").arg(QLatin1String(what)));
         const qint64 bytes = qint64(n) * unitSize;
         if (bytes > left())
-            return fail(QStringLiteral("length %1 beyond the end in %2").arg(n).arg(QLatin1String(what)));
+            return fail(
+                QStringLiteral("length %1 beyond the end in %2").arg(n).arg(QLatin1String(what)));
         const quint8 *b = nullptr;
         raw(qsizetype(bytes), &b, what);
         *out = QByteArray(reinterpret_cast<const char *>(b), qsizetype(bytes));
@@ -327,8 +326,7 @@ void putShortString(QByteArray &out, const QByteArray &bytes)
     out.append(bytes.constData(), n);
 }
 
-template <typename T>
-void putNumber(QByteArray &out, T v)
+template <typename T> void putNumber(QByteArray &out, T v)
 {
     char b[sizeof(T)];
     qToLittleEndian<T>(v, b);

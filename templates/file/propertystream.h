@@ -9,7 +9,8 @@ namespace kvx::tpf {
 
 // What the reader got out of a stream. A damaged stream keeps every property read
 // before the damage; `error` then says what and where.
-struct StreamReadResult {
+struct StreamReadResult
+{
     ComponentStream component;
     QString error;
     bool ok() const { return error.isEmpty(); }

@@ -87,7 +87,7 @@ void NewTemplateForm::apply(SurfaceModel &surface) const
 // --- import --------------------------------------------------------------------
 
 ImportTemplateForm::ImportTemplateForm(QList<TemplateCategory> categories, int currentCategoryCode,
-                                       QString settingsFolder, QString defaultFolder)
+    QString settingsFolder, QString defaultFolder)
     : m_categories(std::move(categories))
     , m_settingsFolder(std::move(settingsFolder))
     , m_defaultFolder(std::move(defaultFolder))
@@ -109,13 +109,14 @@ QString ImportTemplateForm::startFolder() const
 
 void ImportTemplateForm::choose(FileDialogs &dialogs)
 {
-    const QString chosen = dialogs.openFile(QStringLiteral("导入模板"), startFolder(),
-                                            QStringLiteral(" (*.mf)"));
+    const QString chosen
+        = dialogs.openFile(QStringLiteral("导入模板"), startFolder(), QStringLiteral(" (*.mf)"));
     if (chosen.isEmpty())
         return;
     path = chosen;
     IniFile conf(QDir(m_settingsFolder).filePath(QStringLiteral("conf.ini")));
-    conf.writeString(QStringLiteral("Dr"), QStringLiteral("Path"), QFileInfo(chosen).absolutePath());
+    conf.writeString(
+        QStringLiteral("Dr"), QStringLiteral("Path"), QFileInfo(chosen).absolutePath());
 }
 
 QString ImportTemplateForm::nameFromPath(const QString &p)
@@ -250,7 +251,7 @@ void TFrm_NewModel::done(int r)
 }
 
 TFrm_ImportModel::TFrm_ImportModel(ImportTemplateForm &form, SurfaceModel &surface,
-                                   FileDialogs &dialogs, Messages &messages, QWidget *parent)
+    FileDialogs &dialogs, Messages &messages, QWidget *parent)
     : QDialog(parent)
     , m_form(form)
     , m_surface(surface)

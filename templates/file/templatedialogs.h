@@ -51,7 +51,7 @@ public:
     // settingsFolder holds "conf.ini"; defaultFolder is where the chooser starts
     // when conf.ini names no folder.
     ImportTemplateForm(QList<TemplateCategory> categories, int currentCategoryCode,
-                       QString settingsFolder, QString defaultFolder);
+        QString settingsFolder, QString defaultFolder);
 
     QString modelName = QStringLiteral("新建模板");
     int category = -1;
@@ -116,7 +116,7 @@ class TFrm_ImportModel : public QDialog
     Q_OBJECT
 public:
     TFrm_ImportModel(ImportTemplateForm &form, SurfaceModel &surface, FileDialogs &dialogs,
-                     Messages &messages, QWidget *parent = nullptr);
+        Messages &messages, QWidget *parent = nullptr);
     void done(int r) override;
 
 private:

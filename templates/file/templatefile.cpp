@@ -128,8 +128,8 @@ Status TemplateFile::write(const SurfaceModel &surface, const QString &path)
     return toSections(surface).save(path);
 }
 
-Result<TemplateReadReport> TemplateFile::read(SurfaceModel &surface, const QString &path,
-                                              const TemplateReadOptions &options)
+Result<TemplateReadReport> TemplateFile::read(
+    SurfaceModel &surface, const QString &path, const TemplateReadOptions &options)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -143,8 +143,8 @@ Result<TemplateReadReport> TemplateFile::read(SurfaceModel &surface, const QStri
     return r;
 }
 
-Result<TemplateReadReport> TemplateFile::read(SurfaceModel &surface, const TemplateSections &file,
-                                              const TemplateReadOptions &options)
+Result<TemplateReadReport> TemplateFile::read(
+    SurfaceModel &surface, const TemplateSections &file, const TemplateReadOptions &options)
 {
     // A file without its Panel section is no template: leave the surface alone.
     if (!file.hasSection(kPanel))
@@ -156,7 +156,8 @@ Result<TemplateReadReport> TemplateFile::read(SurfaceModel &surface, const Templ
 
     if (!options.preserveIdentity) {
         surface.setModelIdx(file.integer(kPanel, QStringLiteral("ModelIdx"), 0));
-        const QString name = file.text(kPanel, QStringLiteral("ModelName"), QStringLiteral("未知模板名"));
+        const QString name
+            = file.text(kPanel, QStringLiteral("ModelName"), QStringLiteral("未知模板名"));
         surface.setModelName(name);
         surface.setMFileName(file.text(kPanel, QStringLiteral("MFileName"), name));
     }
@@ -224,8 +225,8 @@ Result<TemplateReadReport> TemplateFile::read(SurfaceModel &surface, const Templ
     return report;
 }
 
-QByteArray TemplateFile::withRegistryPanel(const QByteArray &fileBytes, int mTop, int mLeft,
-                                           int modelIdx)
+QByteArray TemplateFile::withRegistryPanel(
+    const QByteArray &fileBytes, int mTop, int mLeft, int modelIdx)
 {
     TemplateSections file = TemplateSections::parse(fileBytes);
     file.setInteger(kPanel, QStringLiteral("MTop"), mTop);

@@ -11,15 +11,17 @@ namespace kvx {
 class Messages;
 class SurfaceModel;
 
-struct TemplateReadOptions {
-    bool forFilling = false;       // every element gets JustPrint
+struct TemplateReadOptions
+{
+    bool forFilling = false; // every element gets JustPrint
     bool preserveIdentity = false; // import: ModelIdx, ModelName, MFileName stay the surface's
 };
 
 // What a read left out. A template with problems still loads what it can.
-struct TemplateReadReport {
+struct TemplateReadReport
+{
     QStringList skippedSections; // "Comp3 (TMyChart)": not one of the eleven kinds
-    QStringList problems;        // damaged data, values refused, with the section
+    QStringList problems; // damaged data, values refused, with the section
     int elementsRead = 0;
     bool clean() const { return skippedSections.isEmpty() && problems.isEmpty(); }
     // The operator's message for the skipped and damaged parts; empty when clean.
@@ -42,15 +44,15 @@ public:
 
     // Replaces the surface's content by the file's. Fails, leaving the surface as it
     // was, when the file cannot be read or has no Panel section.
-    static Result<TemplateReadReport> read(SurfaceModel &surface, const QString &path,
-                                           const TemplateReadOptions &options = {});
+    static Result<TemplateReadReport> read(
+        SurfaceModel &surface, const QString &path, const TemplateReadOptions &options = {});
     static Result<TemplateReadReport> read(SurfaceModel &surface, const TemplateSections &file,
-                                           const TemplateReadOptions &options = {});
+        const TemplateReadOptions &options = {});
 
     // Registry values win over the file's: writes MTop, MLeft and ModelIdx into the
     // Panel section of the file bytes (the registry's Obj) before it is read.
-    static QByteArray withRegistryPanel(const QByteArray &fileBytes, int mTop, int mLeft,
-                                        int modelIdx);
+    static QByteArray withRegistryPanel(
+        const QByteArray &fileBytes, int mTop, int mLeft, int modelIdx);
 
     // Shows the report's message (caption "提示") when something was left out.
     static void tellOperator(const TemplateReadReport &report, Messages &messages);

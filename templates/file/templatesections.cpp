@@ -35,7 +35,8 @@ void trim(const char *&begin, const char *&end)
 }
 
 // Hex digit values by byte; -1 for anything else.
-struct HexTable {
+struct HexTable
+{
     qint8 v[256];
     constexpr HexTable()
         : v()
@@ -169,7 +170,7 @@ TemplateSections TemplateSections::parse(const QByteArray &text)
         if (currentKeys.contains(folded))
             continue;
         currentKeys.insert(folded);
-        current->values.append({key, QByteArray(vb, ve - vb)});
+        current->values.append({ key, QByteArray(vb, ve - vb) });
     }
     return out;
 }
@@ -236,7 +237,7 @@ TemplateSections::Section *TemplateSections::section(const QString &name)
 TemplateSections::Section &TemplateSections::append(const QString &name)
 {
     m_index.insert(name.toCaseFolded(), m_sections.size());
-    m_sections.append(Section {name, {}});
+    m_sections.append(Section { name, {} });
     return m_sections.last();
 }
 
@@ -260,8 +261,8 @@ QByteArray TemplateSections::raw(const QString &sec, const QString &key) const
     return v ? *v : QByteArray();
 }
 
-QString TemplateSections::text(const QString &sec, const QString &key,
-                               const QString &defaultValue) const
+QString TemplateSections::text(
+    const QString &sec, const QString &key, const QString &defaultValue) const
 {
     const Section *s = section(sec);
     const QByteArray *v = s ? s->find(key) : nullptr;
@@ -298,7 +299,7 @@ void TemplateSections::setRaw(const QString &sec, const QString &key, const QByt
             return;
         }
     }
-    s.values.append({key, value});
+    s.values.append({ key, value });
 }
 
 void TemplateSections::setText(const QString &sec, const QString &key, const QString &value)

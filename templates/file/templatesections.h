@@ -22,7 +22,8 @@ Result<QByteArray> hexDecode(const QByteArray &hex);
 class TemplateSections
 {
 public:
-    struct Section {
+    struct Section
+    {
         QString name;
         QList<QPair<QString, QByteArray>> values;
         const QByteArray *find(const QString &key) const;
@@ -45,8 +46,8 @@ public:
     const QList<Section> &sections() const { return m_sections; }
 
     bool hasKey(const QString &section, const QString &key) const;
-    QString text(const QString &section, const QString &key,
-                 const QString &defaultValue = QString()) const;
+    QString text(
+        const QString &section, const QString &key, const QString &defaultValue = QString()) const;
     // Decimal (also $hex / 0x hex); a missing key or one that is no integer gives the default.
     int integer(const QString &section, const QString &key, int defaultValue) const;
     bool boolean(const QString &section, const QString &key, bool defaultValue) const;

@@ -41,7 +41,7 @@ class Value
 public:
     Value() = default;
 
-    static Value integer(qint64 v);   // smallest of Int8/Int16/Int32, else Int64
+    static Value integer(qint64 v); // smallest of Int8/Int16/Int32, else Int64
     static Value boolean(bool v);
     static Value ident(const QString &name);
     static Value string(const QString &text); // String/LString, Utf8String or WString
@@ -99,14 +99,16 @@ private:
     QList<QList<Property>> m_collection;
 };
 
-struct Property {
+struct Property
+{
     QString name; // dotted for sub-properties: "Font.Height", "Lines.Strings"
     Value value;
     bool operator==(const Property &o) const = default;
 };
 
 // The stream of one component: "TPF0", class name, component name, properties.
-struct ComponentStream {
+struct ComponentStream
+{
     QString className;
     QString name;
     QList<Property> properties;

@@ -42,9 +42,12 @@ QFont printFont(const ElementFont &f, int pointSize)
 HAlign hAlignOf(TextAlignment a)
 {
     switch (a) {
-    case TextAlignment::RightJustify: return HAlign::Right;
-    case TextAlignment::Center: return HAlign::Center;
-    case TextAlignment::LeftJustify: break;
+    case TextAlignment::RightJustify:
+        return HAlign::Right;
+    case TextAlignment::Center:
+        return HAlign::Center;
+    case TextAlignment::LeftJustify:
+        break;
     }
     return HAlign::Left;
 }
@@ -52,9 +55,12 @@ HAlign hAlignOf(TextAlignment a)
 VAlign vAlignOf(TextLayout l)
 {
     switch (l) {
-    case TextLayout::Center: return VAlign::Center;
-    case TextLayout::Bottom: return VAlign::Bottom;
-    case TextLayout::Top: break;
+    case TextLayout::Center:
+        return VAlign::Center;
+    case TextLayout::Bottom:
+        return VAlign::Bottom;
+    case TextLayout::Top:
+        break;
     }
     return VAlign::Top;
 }
@@ -146,7 +152,8 @@ void PrintRenderer::setupReport(Report &report, const PrintRenderOptions &option
         report.setPaperCode(options.paperNumber);
     else
         report.setCustomPaperSize(QSizeF(options.paperWidthMm, options.paperLengthMm));
-    report.setOrientation(options.orientation == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    report.setOrientation(
+        options.orientation == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 RenderOptions PrintRenderer::renderOptions(const SurfaceModel &surface)
@@ -164,14 +171,15 @@ Report PrintRenderer::buildReport(SurfaceModel &surface, const PrintRenderOption
     return report;
 }
 
-PrintRenderer::Origin PrintRenderer::originOf(const SurfaceModel &surface, const PrintRenderOptions &options,
-                                              const TMyElement &element)
+PrintRenderer::Origin PrintRenderer::originOf(
+    const SurfaceModel &surface, const PrintRenderOptions &options, const TMyElement &element)
 {
-    return Origin {double(options.offsetX + element.left() + surface.mLeft()),
-                   double(options.offsetY + element.top() + surface.mTop())};
+    return Origin { double(options.offsetX + element.left() + surface.mLeft()),
+        double(options.offsetY + element.top() + surface.mTop()) };
 }
 
-void PrintRenderer::renderPage(SurfaceModel &surface, const PrintRenderOptions &options, ReportPage &page)
+void PrintRenderer::renderPage(
+    SurfaceModel &surface, const PrintRenderOptions &options, ReportPage &page)
 {
     // The background goes first so that it lies below everything; without it the
     // object stays empty.
@@ -180,7 +188,7 @@ void PrintRenderer::renderPage(SurfaceModel &surface, const PrintRenderOptions &
     bg.background = true;
     bg.stretch = true;
     bg.geometry = QRectF(options.offsetX + surface.mLeft(), options.offsetY + surface.mTop(),
-                         surface.width(), surface.height());
+        surface.width(), surface.height());
     if (surface.printBackImg() && !surface.backgroundJpeg().isEmpty())
         bg.setData(surface.backgroundJpeg());
 
@@ -194,23 +202,46 @@ void PrintRenderer::renderPage(SurfaceModel &surface, const PrintRenderOptions &
 void PrintRenderer::addElement(ReportPage &page, TMyElement &e, Origin o)
 {
     switch (e.kind()) {
-    case ElementKind::Label: addLabel(page, *elementCast<TMyLabel>(&e), o); break;
-    case ElementKind::Edit: addEdit(page, *elementCast<TMyEdit>(&e), o); break;
-    case ElementKind::ComboBox: addComboBox(page, *elementCast<TMyComboBox>(&e), o); break;
-    case ElementKind::CheckBox: addCheckBox(page, *elementCast<TMyCheckBox>(&e), o); break;
-    case ElementKind::Line: addLine(page, *elementCast<TMyLine>(&e), o); break;
-    case ElementKind::Rect: addRect(page, *elementCast<TMyRect>(&e), o); break;
-    case ElementKind::Pic: addPicture(page, *elementCast<TMyPic>(&e), o); break;
-    case ElementKind::CodeBar: addBarCode(page, *elementCast<TMyCodeBar>(&e), o); break;
-    case ElementKind::MoneyCell: addMoneyCell(page, *elementCast<TMyMoneyCell>(&e), o); break;
-    case ElementKind::NumCode: addNumCode(page, *elementCast<TMyNumCode>(&e), o); break;
-    case ElementKind::DatePicker: addDatePicker(page, *elementCast<TMyDatePicker>(&e), o); break;
+    case ElementKind::Label:
+        addLabel(page, *elementCast<TMyLabel>(&e), o);
+        break;
+    case ElementKind::Edit:
+        addEdit(page, *elementCast<TMyEdit>(&e), o);
+        break;
+    case ElementKind::ComboBox:
+        addComboBox(page, *elementCast<TMyComboBox>(&e), o);
+        break;
+    case ElementKind::CheckBox:
+        addCheckBox(page, *elementCast<TMyCheckBox>(&e), o);
+        break;
+    case ElementKind::Line:
+        addLine(page, *elementCast<TMyLine>(&e), o);
+        break;
+    case ElementKind::Rect:
+        addRect(page, *elementCast<TMyRect>(&e), o);
+        break;
+    case ElementKind::Pic:
+        addPicture(page, *elementCast<TMyPic>(&e), o);
+        break;
+    case ElementKind::CodeBar:
+        addBarCode(page, *elementCast<TMyCodeBar>(&e), o);
+        break;
+    case ElementKind::MoneyCell:
+        addMoneyCell(page, *elementCast<TMyMoneyCell>(&e), o);
+        break;
+    case ElementKind::NumCode:
+        addNumCode(page, *elementCast<TMyNumCode>(&e), o);
+        break;
+    case ElementKind::DatePicker:
+        addDatePicker(page, *elementCast<TMyDatePicker>(&e), o);
+        break;
     }
 }
 
 void PrintRenderer::addLabel(ReportPage &page, const TMyLabel &label, Origin o)
 {
-    ReportText &t = addText(page, label, QRectF(o.x, o.y, label.width(), label.height()), label.caption());
+    ReportText &t
+        = addText(page, label, QRectF(o.x, o.y, label.width(), label.height()), label.caption());
     t.hAlign = hAlignOf(label.alignment());
     t.vAlign = vAlignOf(label.layout());
     // the label wraps on screen; the paper shows the same lines
@@ -283,7 +314,8 @@ void PrintRenderer::addPicture(ReportPage &page, const TMyPic &pic, Origin o)
     p.center = pic.value(u"Center").toBool();
     p.stretch = pic.value(u"Stretch").toBool();
     const QVariant autoSize = pic.value(u"AutoSize");
-    p.autoSize = autoSize.isValid() ? autoSize.toBool() : pic.storedValue(QStringLiteral("AutoSize"), false).toBool();
+    p.autoSize = autoSize.isValid() ? autoSize.toBool()
+                                    : pic.storedValue(QStringLiteral("AutoSize"), false).toBool();
 }
 
 void PrintRenderer::addBarCode(ReportPage &page, const TMyCodeBar &bar, Origin o)

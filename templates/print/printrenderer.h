@@ -31,9 +31,10 @@ class PrintRenderer
 {
 public:
     // Outcome of the fitting rule for one edit or combo box.
-    struct Fit {
-        int pointSize = 0;    // the font size that prints (also set on the element)
-        int lines = 1;        // printed lines
+    struct Fit
+    {
+        int pointSize = 0; // the font size that prints (also set on the element)
+        int lines = 1; // printed lines
         int charsPerLine = 0; // single-byte characters that fit on one line
     };
 
@@ -48,20 +49,21 @@ public:
     // Paper, orientation and printer of the options on an empty report.
     static void setupReport(report::Report &report, const PrintRenderOptions &options);
     // The surface's objects, background picture first, appended to the page.
-    static void renderPage(SurfaceModel &surface, const PrintRenderOptions &options,
-                           report::ReportPage &page);
+    static void renderPage(
+        SurfaceModel &surface, const PrintRenderOptions &options, report::ReportPage &page);
     // A new report with the one page of the surface.
     static report::Report buildReport(SurfaceModel &surface, const PrintRenderOptions &options);
     // The background prints only when the template asks for it.
     static report::RenderOptions renderOptions(const SurfaceModel &surface);
 
 private:
-    struct Origin {
+    struct Origin
+    {
         double x = 0;
         double y = 0;
     };
-    static Origin originOf(const SurfaceModel &surface, const PrintRenderOptions &options,
-                           const TMyElement &element);
+    static Origin originOf(
+        const SurfaceModel &surface, const PrintRenderOptions &options, const TMyElement &element);
     static void addElement(report::ReportPage &page, TMyElement &element, Origin o);
     static void addLabel(report::ReportPage &page, const TMyLabel &label, Origin o);
     static void addEdit(report::ReportPage &page, TMyEdit &edit, Origin o);

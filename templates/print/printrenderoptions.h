@@ -8,15 +8,16 @@ namespace kvx {
 
 // Where the page goes and how far everything moves: the active printer scheme as
 // the scheme lookup hands it over (offsets already in pixels).
-struct PrintRenderOptions {
-    QString printerName;                  // empty: the default printer
-    int paperNumber = report::paper::A4;  // driver paper code; 0 = custom size
-    double paperWidthMm = 0;              // custom size only
+struct PrintRenderOptions
+{
+    QString printerName; // empty: the default printer
+    int paperNumber = report::paper::A4; // driver paper code; 0 = custom size
+    double paperWidthMm = 0; // custom size only
     double paperLengthMm = 0;
-    int orientation = 1;                  // 0 landscape, 1 portrait
-    int offsetX = 0;                      // Xs, pixels
-    int offsetY = 0;                      // Ys, pixels
-    QString title;                        // job name
+    int orientation = 1; // 0 landscape, 1 portrait
+    int offsetX = 0; // Xs, pixels
+    int offsetY = 0; // Ys, pixels
+    QString title; // job name
 };
 
 } // namespace kvx

@@ -43,7 +43,8 @@ class TestSystemSettings : public QObject
                               f.id(QStringLiteral("ModelSpace"))),
                    { name, accountSet })
             && f.exec(QStringLiteral("update %1 set %2 = 't' || %3")
-                          .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName")), f.id(QStringLiteral("ID"))));
+                          .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName")),
+                              f.id(QStringLiteral("ID"))));
     }
 
 private slots:
@@ -52,7 +53,8 @@ private slots:
         QString why;
         QVERIFY2(f.create(db::Engine::SQLite, &why), qPrintable(why));
         f.session->login().accountSetNumber = QStringLiteral("1");
-        QVERIFY(f.exec(QStringLiteral("insert into %1 values (?, ?)").arg(f.id(QStringLiteral("tb_moudle"))),
+        QVERIFY(f.exec(
+            QStringLiteral("insert into %1 values (?, ?)").arg(f.id(QStringLiteral("tb_moudle"))),
             { QStringLiteral("PJ11"), QStringLiteral("开票") }));
     }
 
@@ -70,7 +72,8 @@ private slots:
         QVERIFY(names.contains(QStringLiteral("转账支票")));
         QVERIFY(!names.contains(QStringLiteral("别人的")));
         QVERIFY(!names.contains(QStringLiteral("t1")));
-        QCOMPARE(m.candidates()[candidate(m, QStringLiteral("转账支票"))].code, QStringLiteral("1"));
+        QCOMPARE(
+            m.candidates()[candidate(m, QStringLiteral("转账支票"))].code, QStringLiteral("1"));
     }
 
     void addAndLimit()
@@ -100,8 +103,13 @@ private slots:
         QVERIFY(!noCandidate);
         QVERIFY(!m.add(candidate(m, QStringLiteral("模板9"))));
         QCOMPARE(f.messages.texts(),
-            (QStringList(2, QStringLiteral("系统底部状态栏最多只能设置8个快捷方式,请删除后在添加"))));
-        QCOMPARE(f.scalar(QStringLiteral("select count(*) from %1").arg(f.id(QStringLiteral("tb_bomlink")))).toInt(), 8);
+            (QStringList(
+                2, QStringLiteral("系统底部状态栏最多只能设置8个快捷方式,请删除后在添加"))));
+        QCOMPARE(
+            f.scalar(
+                 QStringLiteral("select count(*) from %1").arg(f.id(QStringLiteral("tb_bomlink"))))
+                .toInt(),
+            8);
     }
 
     void shortNamesAndDuplicates()
@@ -113,36 +121,44 @@ private slots:
         QCOMPARE(m.shortcuts()[0].text, QStringLiteral("修改密码[密]"));
         QVERIFY(m.setShortName(0, QStringLiteral("改")));
         QCOMPARE(m.shortcuts()[0].text, QStringLiteral("修改密码[改]"));
-        QCOMPARE(f.scalar(QStringLiteral("select %1 from %2").arg(f.id(QStringLiteral("linkmc")), f.id(QStringLiteral("tb_bomlink"))))
-                     .toString(),
+        QCOMPARE(
+            f.scalar(QStringLiteral("select %1 from %2")
+                         .arg(f.id(QStringLiteral("linkmc")), f.id(QStringLiteral("tb_bomlink"))))
+                .toString(),
             QStringLiteral("修改密码[改]"));
         // A name inside a shortcut's text counts as present, short name or not.
         f.messages.clear();
         QVERIFY(!m.add(candidate(m, QStringLiteral("修改密码"))));
-        QCOMPARE(f.messages.texts(), QStringList { QStringLiteral("您选择的模块名称已经在右边列表中了！") });
+        QCOMPARE(f.messages.texts(),
+            QStringList { QStringLiteral("您选择的模块名称已经在右边列表中了！") });
     }
 
     void moveAndRemove()
     {
         SystemSettingsModel m(*f.session);
         QVERIFY(m.reload());
-        for (const QString &n : { QStringLiteral("用户管理"), QStringLiteral("修改密码"), QStringLiteral("系统备份") })
+        for (const QString &n :
+            { QStringLiteral("用户管理"), QStringLiteral("修改密码"), QStringLiteral("系统备份") })
             QVERIFY(m.add(candidate(m, n)));
         QVERIFY(!m.moveUp(0));
         QVERIFY(!m.moveDown(2));
         QVERIFY(m.moveDown(0));
         QVERIFY(m.reload());
         QCOMPARE(texts(m.shortcuts()),
-            (QStringList { QStringLiteral("修改密码"), QStringLiteral("用户管理"), QStringLiteral("系统备份") }));
+            (QStringList { QStringLiteral("修改密码"), QStringLiteral("用户管理"),
+                QStringLiteral("系统备份") }));
         QVERIFY(m.moveUp(2));
         QVERIFY(m.reload());
         QCOMPARE(texts(m.shortcuts()),
-            (QStringList { QStringLiteral("修改密码"), QStringLiteral("系统备份"), QStringLiteral("用户管理") }));
+            (QStringList { QStringLiteral("修改密码"), QStringLiteral("系统备份"),
+                QStringLiteral("用户管理") }));
         f.messages.clear();
         QVERIFY(!m.remove(-1));
-        QCOMPARE(f.messages.texts(), QStringList { QStringLiteral("请选择右边列表的一个快捷方式名称后在删除") });
+        QCOMPARE(f.messages.texts(),
+            QStringList { QStringLiteral("请选择右边列表的一个快捷方式名称后在删除") });
         QVERIFY(m.remove(1));
-        QCOMPARE(texts(m.shortcuts()), (QStringList { QStringLiteral("修改密码"), QStringLiteral("用户管理") }));
+        QCOMPARE(texts(m.shortcuts()),
+            (QStringList { QStringLiteral("修改密码"), QStringLiteral("用户管理") }));
     }
 
     void flags_data()
@@ -166,16 +182,18 @@ private slots:
         else
             window.closeWindow();
         QCOMPARE(window.result(), applied ? 1 : 0);
-        const QStringList columns { QStringLiteral("PShowPjsj"), QStringLiteral("PSetPrinter"), QStringLiteral("PShareZlb"),
-            QStringLiteral("PShowPjlb") };
+        const QStringList columns { QStringLiteral("PShowPjsj"), QStringLiteral("PSetPrinter"),
+            QStringLiteral("PShareZlb"), QStringLiteral("PShowPjlb") };
         for (int i = 0; i < 4; ++i) {
-            const bool stored
-                = f.scalar(QStringLiteral("select %1 from %2").arg(f.id(columns[i]), f.id(QStringLiteral("tb_sys")))).toBool();
+            const bool stored = f.scalar(QStringLiteral("select %1 from %2")
+                                             .arg(f.id(columns[i]), f.id(QStringLiteral("tb_sys"))))
+                                    .toBool();
             QCOMPARE(stored, applied && (i == 1 || i == 3));
         }
         QCOMPARE(f.session->flags().PSetPrinter, applied);
         QCOMPARE(f.session->flags().PShowPjsj, false);
-        QCOMPARE(f.messages.texts(), applied ? QStringList { QStringLiteral("系统参数设置成功！") } : QStringList());
+        QCOMPARE(f.messages.texts(),
+            applied ? QStringList { QStringLiteral("系统参数设置成功！") } : QStringList());
     }
 
     // The window driven by the mouse: double-clicks fill the bar up to eight, the
@@ -200,13 +218,20 @@ private slots:
         QCOMPARE(window.shortcuts()->count(), 8);
         QVERIFY(f.messages.texts().isEmpty());
         left->scrollToItem(left->item(8));
-        QTest::mouseClick(left->viewport(), Qt::LeftButton, {}, left->visualItemRect(left->item(8)).center());
-        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("BBtnAdd")), Qt::LeftButton);
-        QCOMPARE(f.messages.texts(), QStringList { QStringLiteral("系统底部状态栏最多只能设置8个快捷方式,请删除后在添加") });
+        QTest::mouseClick(
+            left->viewport(), Qt::LeftButton, {}, left->visualItemRect(left->item(8)).center());
+        QTest::mouseClick(
+            window.findChild<QPushButton *>(QStringLiteral("BBtnAdd")), Qt::LeftButton);
+        QCOMPARE(f.messages.texts(),
+            QStringList { QStringLiteral("系统底部状态栏最多只能设置8个快捷方式,请删除后在添加") });
         QCOMPARE(window.shortcuts()->count(), 8);
         doubleClick(window.shortcuts(), 0);
         QCOMPARE(window.shortcuts()->count(), 7);
-        QCOMPARE(f.scalar(QStringLiteral("select count(*) from %1").arg(f.id(QStringLiteral("tb_bomlink")))).toInt(), 7);
+        QCOMPARE(
+            f.scalar(
+                 QStringLiteral("select count(*) from %1").arg(f.id(QStringLiteral("tb_bomlink"))))
+                .toInt(),
+            7);
         window.reject();
         QCOMPARE(window.result(), 1);
     }
@@ -230,11 +255,13 @@ private slots:
         prompt.show();
         QVERIFY(QTest::qWaitForWindowExposed(&prompt));
         QTest::keyClicks(prompt.edit(), typed);
-        QTest::mouseClick(prompt.findChild<QPushButton *>(QStringLiteral("BBtnOk")), Qt::LeftButton);
+        QTest::mouseClick(
+            prompt.findChild<QPushButton *>(QStringLiteral("BBtnOk")), Qt::LeftButton);
         QCOMPARE(prompt.result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
         QCOMPARE(prompt.isVisible(), !accepted);
         QCOMPARE(prompt.shortName(), value);
-        QCOMPARE(f.messages.texts(), accepted ? QStringList() : QStringList { QStringLiteral("请输入简称!") });
+        QCOMPARE(f.messages.texts(),
+            accepted ? QStringList() : QStringList { QStringLiteral("请输入简称!") });
     }
 
     // Closed by its frame the window reports whether the shortcuts changed.

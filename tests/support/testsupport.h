@@ -10,7 +10,8 @@ QString fixture(const QString &relativePath);
 
 // Settings of the throw-away PostgreSQL cluster that ./test.sh starts
 // (KVX_PG_HOST, KVX_PG_PORT, KVX_PG_USER, KVX_PG_DB); empty host when none runs.
-struct PgServer {
+struct PgServer
+{
     QString host;
     int port = 5432;
     QString user;

@@ -25,7 +25,8 @@ void TestAmountEnglish::integerWords_data()
     QTest::addColumn<bool>("withAnd");
     QTest::addColumn<QString>("expected");
     const auto row = [](quint32 n, bool withAnd, const char *words) {
-        QTest::addRow("%u %s", n, withAnd ? "and" : "plain") << n << withAnd << QString::fromLatin1(words);
+        QTest::addRow("%u %s", n, withAnd ? "and" : "plain")
+            << n << withAnd << QString::fromLatin1(words);
     };
     row(0, true, "");
     row(7, true, "Seven");

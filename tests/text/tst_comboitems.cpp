@@ -33,31 +33,38 @@ void TestComboItems::initTestCase()
     s.file = m_dir.filePath(QStringLiteral("combo.db"));
     QVERIFY(!m_db.open(s, true).isError());
     const QStringList setup = {
-        QStringLiteral("create table 客户资料 (id integer primary key, 帐套编号 int, 客户名称 varchar(50), 省 varchar(20), 类别 varchar(10), 金额 double)"),
-        QStringLiteral("create table tb_ticketno (票据序号 varchar(50), 票据标志 int, 登记日期 date, 票据模板名 varchar(20))"),
+        QStringLiteral("create table 客户资料 (id integer primary key, 帐套编号 int, 客户名称 "
+                       "varchar(50), 省 varchar(20), 类别 varchar(10), 金额 double)"),
+        QStringLiteral("create table tb_ticketno (票据序号 varchar(50), 票据标志 int, 登记日期 "
+                       "date, 票据模板名 varchar(20))"),
     };
     for (const QString &sql : setup)
         QVERIFY(!m_db.exec(sql).isError());
     const QList<QVariantList> customers = {
-        {1, QStringLiteral("工商银行"), QStringLiteral("北京"), QStringLiteral("A"), 10.0},
-        {1, QStringLiteral("中国银行"), QStringLiteral("上海"), QStringLiteral("B"), 20.0},
-        {1, QStringLiteral("中国银行"), QStringLiteral("北京"), QStringLiteral("A"), 30.0},
-        {1, QString(), QStringLiteral("北京"), QStringLiteral("A"), 40.0},
-        {1, QStringLiteral(""), QStringLiteral("北京"), QStringLiteral("A"), 50.0},
-        {1, QStringLiteral("O'Brien"), QStringLiteral("天津"), QStringLiteral("C"), 60.0},
-        {2, QStringLiteral("建设银行"), QStringLiteral("北京"), QStringLiteral("A"), 70.0},
+        { 1, QStringLiteral("工商银行"), QStringLiteral("北京"), QStringLiteral("A"), 10.0 },
+        { 1, QStringLiteral("中国银行"), QStringLiteral("上海"), QStringLiteral("B"), 20.0 },
+        { 1, QStringLiteral("中国银行"), QStringLiteral("北京"), QStringLiteral("A"), 30.0 },
+        { 1, QString(), QStringLiteral("北京"), QStringLiteral("A"), 40.0 },
+        { 1, QStringLiteral(""), QStringLiteral("北京"), QStringLiteral("A"), 50.0 },
+        { 1, QStringLiteral("O'Brien"), QStringLiteral("天津"), QStringLiteral("C"), 60.0 },
+        { 2, QStringLiteral("建设银行"), QStringLiteral("北京"), QStringLiteral("A"), 70.0 },
     };
     for (const QVariantList &c : customers)
-        QVERIFY(!m_db.exec(QStringLiteral("insert into 客户资料 (帐套编号,客户名称,省,类别,金额) values (?,?,?,?,?)"), c)
+        QVERIFY(!m_db.exec(QStringLiteral("insert into 客户资料 (帐套编号,客户名称,省,类别,金额) "
+                                          "values (?,?,?,?,?)"),
+                         c)
                      .isError());
     const QList<QVariantList> tickets = {
-        {QStringLiteral("A0098"), 0, QStringLiteral("t1")},
-        {QStringLiteral("A0099"), 1, QStringLiteral("t1")},
-        {QStringLiteral("A0100"), 0, QStringLiteral("t1")},
-        {QStringLiteral("B0001"), 0, QStringLiteral("t2")},
+        { QStringLiteral("A0098"), 0, QStringLiteral("t1") },
+        { QStringLiteral("A0099"), 1, QStringLiteral("t1") },
+        { QStringLiteral("A0100"), 0, QStringLiteral("t1") },
+        { QStringLiteral("B0001"), 0, QStringLiteral("t2") },
     };
     for (const QVariantList &t : tickets)
-        QVERIFY(!m_db.exec(QStringLiteral("insert into tb_ticketno (票据序号,票据标志,登记日期,票据模板名) values (?,?,'2024-01-02',?)"), t)
+        QVERIFY(!m_db.exec(QStringLiteral(
+                               "insert into tb_ticketno (票据序号,票据标志,登记日期,票据模板名) "
+                               "values (?,?,'2024-01-02',?)"),
+                         t)
                      .isError());
 }
 
@@ -67,26 +74,30 @@ void TestComboItems::condition_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("params");
     QTest::newRow("text equal") << QStringLiteral("省='北京'") << QStringLiteral("\"省\" = ?")
-                                << QVariantList {QStringLiteral("北京")};
-    QTest::newRow("quote doubled") << QStringLiteral("客户名称 = 'O''Brien'")
-                                   << QStringLiteral("\"客户名称\" = ?")
-                                   << QVariantList {QStringLiteral("O'Brien")};
-    QTest::newRow("column case resolved") << QStringLiteral("ID>3 and 金额<=50.5")
-                                          << QStringLiteral("\"id\" > ? AND \"金额\" <= ?")
-                                          << QVariantList {3LL, 50.5};
+                                << QVariantList { QStringLiteral("北京") };
+    QTest::newRow("quote doubled")
+        << QStringLiteral("客户名称 = 'O''Brien'") << QStringLiteral("\"客户名称\" = ?")
+        << QVariantList { QStringLiteral("O'Brien") };
+    QTest::newRow("column case resolved")
+        << QStringLiteral("ID>3 and 金额<=50.5") << QStringLiteral("\"id\" > ? AND \"金额\" <= ?")
+        << QVariantList { 3LL, 50.5 };
     QTest::newRow("or, not, parentheses, !=")
         << QStringLiteral("not (省 != '北京' or 类别<>'A')")
         << QStringLiteral("NOT (\"省\" <> ? OR \"类别\" <> ?)")
-        << QVariantList {QStringLiteral("北京"), QStringLiteral("A")};
+        << QVariantList { QStringLiteral("北京"), QStringLiteral("A") };
     QTest::newRow("like, in, between, null")
-        << QStringLiteral("客户名称 like '%银行%' AND 类别 not in ('B','C') and 金额 between -1 and 40 and 省 is not null")
-        << QStringLiteral("\"客户名称\" LIKE ? AND \"类别\" NOT IN (?, ?) AND \"金额\" BETWEEN ? AND ? AND \"省\" IS NOT NULL")
-        << QVariantList {QStringLiteral("%银行%"), QStringLiteral("B"), QStringLiteral("C"), -1LL, 40LL};
-    QTest::newRow("bracketed name and yes") << QStringLiteral("[类别] = yes")
-                                            << QStringLiteral("\"类别\" = ?") << QVariantList {true};
+        << QStringLiteral("客户名称 like '%银行%' AND 类别 not in ('B','C') and 金额 between -1 "
+                          "and 40 and 省 is not null")
+        << QStringLiteral("\"客户名称\" LIKE ? AND \"类别\" NOT IN (?, ?) AND \"金额\" BETWEEN ? "
+                          "AND ? AND \"省\" IS NOT NULL")
+        << QVariantList { QStringLiteral("%银行%"), QStringLiteral("B"), QStringLiteral("C"), -1LL,
+               40LL };
+    QTest::newRow("bracketed name and yes")
+        << QStringLiteral("[类别] = yes") << QStringLiteral("\"类别\" = ?")
+        << QVariantList { true };
     QTest::newRow("semicolon inside a literal is text")
         << QStringLiteral("省='a;drop table x--'") << QStringLiteral("\"省\" = ?")
-        << QVariantList {QStringLiteral("a;drop table x--")};
+        << QVariantList { QStringLiteral("a;drop table x--") };
 }
 
 void TestComboItems::condition()
@@ -131,9 +142,8 @@ void TestComboItems::refusedCondition()
     QVERIFY(!c.ok());
     QVERIFY(c.error().contains(text));
     // FillComboItems reports it instead of running or dropping the filter.
-    const db::DbResult<QString> items = FillComboItems(m_db, {QStringLiteral("1"), false, {}},
-                                                       QStringLiteral("客户资料"),
-                                                       QStringLiteral("客户名称"), text, false);
+    const db::DbResult<QString> items = FillComboItems(m_db, { QStringLiteral("1"), false, {} },
+        QStringLiteral("客户资料"), QStringLiteral("客户名称"), text, false);
     QCOMPARE(items.error.kind(), db::DbErrorKind::InvalidName);
     QVERIFY(items.value.isEmpty());
 }
@@ -154,16 +164,18 @@ void TestComboItems::items_data()
         << QStringLiteral("O'Brien\n中国银行\n工商银行");
     QTest::newRow("other account set") << QStringLiteral("2") << false << t << name << QString()
                                        << false << QStringLiteral("建设银行");
-    QTest::newRow("shared master data") << QStringLiteral("2") << true << t << name << QString()
-                                        << false << QStringLiteral("O'Brien\n中国银行\n工商银行\n建设银行");
-    QTest::newRow("with conditions") << QStringLiteral("1") << false << t << name
-                                     << QStringLiteral("  省='北京' and 类别='A' ") << false
-                                     << QStringLiteral("中国银行\n工商银行");
+    QTest::newRow("shared master data")
+        << QStringLiteral("2") << true << t << name << QString() << false
+        << QStringLiteral("O'Brien\n中国银行\n工商银行\n建设银行");
+    QTest::newRow("with conditions")
+        << QStringLiteral("1") << false << t << name << QStringLiteral("  省='北京' and 类别='A' ")
+        << false << QStringLiteral("中国银行\n工商银行");
     QTest::newRow("or in conditions stays inside the account set")
         << QStringLiteral("1") << false << t << name << QStringLiteral("省='北京' or 省='天津'")
         << false << QStringLiteral("O'Brien\n中国银行\n工商银行");
-    QTest::newRow("blank conditions") << QStringLiteral("2") << false << t << name
-                                      << QStringLiteral("   ") << false << QStringLiteral("建设银行");
+    QTest::newRow("blank conditions")
+        << QStringLiteral("2") << false << t << name << QStringLiteral("   ") << false
+        << QStringLiteral("建设银行");
     QTest::newRow("no row") << QStringLiteral("9") << false << t << name << QString() << false
                             << QString();
     QTest::newRow("no table") << QStringLiteral("1") << false << QString() << name << QString()
@@ -184,7 +196,7 @@ void TestComboItems::items()
     QFETCH(QString, conditions);
     QFETCH(bool, ticketNo);
     QFETCH(QString, expected);
-    const ComboScope scope {accountSet, shared, QStringLiteral("t1")};
+    const ComboScope scope { accountSet, shared, QStringLiteral("t1") };
     const db::DbResult<QString> r = FillComboItems(m_db, scope, table, field, conditions, ticketNo);
     QVERIFY2(r.ok(), qPrintable(r.error.text()));
     QCOMPARE(r.value, expected);
@@ -192,16 +204,16 @@ void TestComboItems::items()
 
 void TestComboItems::unsafeNamesAreRefused()
 {
-    const ComboScope scope {QStringLiteral("1"), false, QStringLiteral("t1")};
+    const ComboScope scope { QStringLiteral("1"), false, QStringLiteral("t1") };
     const db::DbResult<QString> badTable
         = FillComboItems(m_db, scope, QStringLiteral("客户资料; drop table tb_ticketno"),
-                         QStringLiteral("客户名称"), QString(), false);
+            QStringLiteral("客户名称"), QString(), false);
     QCOMPARE(badTable.error.kind(), db::DbErrorKind::InvalidName);
-    const db::DbResult<QString> badField = FillComboItems(
-        m_db, scope, QStringLiteral("客户资料"), QStringLiteral("客户名称\" from x --"), QString(), false);
+    const db::DbResult<QString> badField = FillComboItems(m_db, scope, QStringLiteral("客户资料"),
+        QStringLiteral("客户名称\" from x --"), QString(), false);
     QCOMPARE(badField.error.kind(), db::DbErrorKind::InvalidName);
     // A template name with a quote is a value, not SQL.
-    const ComboScope quoted {QStringLiteral("1"), false, QStringLiteral("t1' or '1'='1")};
+    const ComboScope quoted { QStringLiteral("1"), false, QStringLiteral("t1' or '1'='1") };
     const db::DbResult<QString> tickets = FillComboItems(m_db, quoted, {}, {}, {}, true);
     QVERIFY(tickets.ok());
     QCOMPARE(tickets.value, QString());

@@ -73,13 +73,17 @@ void TestPinyin::bytes_data()
     QTest::newRow("lone lead byte at the end") << QByteArray("a\xD6") << 0 << QStringLiteral("a");
     QTest::newRow("lone lead byte kept as replacement")
         << QByteArray("a\xD6") << 4 << (QStringLiteral("a") + QChar(0xFFFD));
-    QTest::newRow("lead before a byte below 0x40 is single")
-        << QByteArray("\xD6" "1") << 0 << QStringLiteral("1");
-    QTest::newRow("double byte after a stray lead") << (QByteArray("\xD6" "1") + zhong) << 0
-                                                   << QStringLiteral("1Z");
-    QTest::newRow("row A2 below A1 is unknown") << QByteArray("\xA2\x40") << 2 << QStringLiteral("?");
+    QTest::newRow("lead before a byte below 0x40 is single") << QByteArray("\xD6"
+                                                                           "1")
+                                                             << 0 << QStringLiteral("1");
+    QTest::newRow("double byte after a stray lead") << (QByteArray("\xD6"
+                                                                   "1")
+        + zhong) << 0 << QStringLiteral("1Z");
+    QTest::newRow("row A2 below A1 is unknown")
+        << QByteArray("\xA2\x40") << 2 << QStringLiteral("?");
     QTest::newRow("row A2 gap gives nothing") << QByteArray("\xA2\xAB") << 2 << QString();
-    QTest::newRow("row A3 below A1 is unknown") << QByteArray("\xA3\x50") << 6 << QStringLiteral("?");
+    QTest::newRow("row A3 below A1 is unknown")
+        << QByteArray("\xA3\x50") << 6 << QStringLiteral("?");
     QTest::newRow("row A6 gap is unknown") << QByteArray("\xA6\xB9") << 2 << QStringLiteral("?");
     QTest::newRow("lead 0xFF is unknown") << QByteArray("\xFF\x80") << 2 << QStringLiteral("?");
     QTest::newRow("trail 0x7F is a hole") << QByteArray("\xB0\x7F") << 2 << QStringLiteral("?");
@@ -112,8 +116,9 @@ void TestPinyin::syllableList()
         if (s.size() == 6)
             longest << s;
     }
-    QCOMPARE(longest, (QStringList {QStringLiteral("Chuang"), QStringLiteral("Shuang"),
-                                    QStringLiteral("Zhuang")}));
+    QCOMPARE(longest,
+        (QStringList {
+            QStringLiteral("Chuang"), QStringLiteral("Shuang"), QStringLiteral("Zhuang") }));
 }
 
 void TestPinyin::everyReadingIsAChineseCharacter()
@@ -123,7 +128,7 @@ void TestPinyin::everyReadingIsAChineseCharacter()
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
             if (!pinyin::syllableNumber(uchar(lead), uchar(trail)))
                 continue;
-            const char bytes[2] = {char(lead), char(trail)};
+            const char bytes[2] = { char(lead), char(trail) };
             const QString ch = gbk::decode(bytes, 2);
             const QString where = QString::number(lead * 256 + trail, 16);
             QVERIFY2(ch.size() == 1 && ch.at(0).script() == QChar::Script_Han, qPrintable(where));
@@ -153,11 +158,12 @@ void TestPinyin::filter_data()
     const QString cmb = QStringLiteral("招商银行");
     const QString apple = QStringLiteral("Apple");
     const QString mixed = QStringLiteral("A1-中");
-    QTest::newRow("common letters") << QStringLiteral("yh") << QStringList {boc, cmb};
-    QTest::newRow("upper-cased") << QStringLiteral("ZG") << QStringList {boc};
-    QTest::newRow("inside the initials") << QStringLiteral("gy") << QStringList {boc};
-    QTest::newRow("letters of ascii items") << QStringLiteral("a") << QStringList {apple, mixed};
-    QTest::newRow("lower case of an item is not matched") << QStringLiteral("pple") << QStringList {};
+    QTest::newRow("common letters") << QStringLiteral("yh") << QStringList { boc, cmb };
+    QTest::newRow("upper-cased") << QStringLiteral("ZG") << QStringList { boc };
+    QTest::newRow("inside the initials") << QStringLiteral("gy") << QStringList { boc };
+    QTest::newRow("letters of ascii items") << QStringLiteral("a") << QStringList { apple, mixed };
+    QTest::newRow("lower case of an item is not matched")
+        << QStringLiteral("pple") << QStringList {};
     QTest::newRow("none") << QStringLiteral("x") << QStringList {};
 }
 
@@ -165,8 +171,8 @@ void TestPinyin::filter()
 {
     QFETCH(QString, typed);
     QFETCH(QStringList, expected);
-    const PinyinFilter f({QStringLiteral("中国银行"), QStringLiteral("招商银行"),
-                          QStringLiteral("Apple"), QStringLiteral("A1-中")});
+    const PinyinFilter f({ QStringLiteral("中国银行"), QStringLiteral("招商银行"),
+        QStringLiteral("Apple"), QStringLiteral("A1-中") });
     QCOMPARE(f.initials().at(3), QStringLiteral("A1-Z"));
     QCOMPARE(f.filter(typed), expected);
 }

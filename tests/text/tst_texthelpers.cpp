@@ -25,17 +25,21 @@ void TestTextHelpers::predicates_data()
     QTest::newRow("empty") << QString() << false << true << QString();
     QTest::newRow("upper letters") << QStringLiteral("AB") << false << true << QString();
     QTest::newRow("lower letters") << QStringLiteral("xyz") << false << true << QString();
-    QTest::newRow("letter and digit") << QStringLiteral("A1") << false << false << QStringLiteral("1");
-    QTest::newRow("amount") << QStringLiteral("1234.56") << true << false << QStringLiteral("1234.56");
+    QTest::newRow("letter and digit")
+        << QStringLiteral("A1") << false << false << QStringLiteral("1");
+    QTest::newRow("amount") << QStringLiteral("1234.56") << true << false
+                            << QStringLiteral("1234.56");
     QTest::newRow("dot only") << QStringLiteral(".") << true << false << QStringLiteral(".");
     QTest::newRow("sign") << QStringLiteral("-12.5") << false << false << QStringLiteral("12.5");
-    QTest::newRow("separators") << QStringLiteral("1,234.00") << false << false << QStringLiteral("1234.00");
+    QTest::newRow("separators") << QStringLiteral("1,234.00") << false << false
+                                << QStringLiteral("1234.00");
     QTest::newRow("blank") << QStringLiteral("12 ") << false << false << QStringLiteral("12");
     QTest::newRow("chinese") << QStringLiteral("中文") << false << false << QString();
     QTest::newRow("full-width letters") << QStringLiteral("ＡＢ") << false << false << QString();
     QTest::newRow("full-width digits") << QStringLiteral("１２") << false << false << QString();
     QTest::newRow("accented") << QStringLiteral("é") << false << false << QString();
-    QTest::newRow("mixed") << QStringLiteral("￥1,2a3.4元") << false << false << QStringLiteral("123.4");
+    QTest::newRow("mixed") << QStringLiteral("￥1,2a3.4元") << false << false
+                           << QStringLiteral("123.4");
 }
 
 void TestTextHelpers::predicates()
@@ -56,16 +60,17 @@ void TestTextHelpers::splitGrid_data()
     QTest::addColumn<int>("columns");
     QTest::addColumn<QList<int>>("widths");
     QTest::addColumn<QList<int>>("heights");
-    QTest::newRow("exact") << QSize(30, 20) << 2 << 3 << QList<int> {9, 9, 9} << QList<int> {9, 9};
-    QTest::newRow("left over widens the first") << QSize(32, 21) << 2 << 3 << QList<int> {10, 10, 9}
-                                                << QList<int> {10, 9};
-    QTest::newRow("amount cells") << QSize(200, 40) << 2 << 13
-                                  << QList<int> {15, 15, 15, 15, 15, 14, 14, 14, 14, 14, 14, 14, 14}
-                                  << QList<int> {19, 19};
-    QTest::newRow("one cell") << QSize(7, 5) << 1 << 1 << QList<int> {6} << QList<int> {4};
-    QTest::newRow("too small") << QSize(5, 1) << 2 << 8 << QList<int> {0, 0, 0, 0, 0, 0, 0, 0}
-                               << QList<int> {0, 0};
-    QTest::newRow("no columns") << QSize(50, 10) << 1 << 0 << QList<int> {} << QList<int> {9};
+    QTest::newRow("exact") << QSize(30, 20) << 2 << 3 << QList<int> { 9, 9, 9 }
+                           << QList<int> { 9, 9 };
+    QTest::newRow("left over widens the first")
+        << QSize(32, 21) << 2 << 3 << QList<int> { 10, 10, 9 } << QList<int> { 10, 9 };
+    QTest::newRow("amount cells") << QSize(
+        200, 40) << 2 << 13 << QList<int> { 15, 15, 15, 15, 15, 14, 14, 14, 14, 14, 14, 14, 14 }
+                                  << QList<int> { 19, 19 };
+    QTest::newRow("one cell") << QSize(7, 5) << 1 << 1 << QList<int> { 6 } << QList<int> { 4 };
+    QTest::newRow("too small") << QSize(5, 1) << 2 << 8 << QList<int> { 0, 0, 0, 0, 0, 0, 0, 0 }
+                               << QList<int> { 0, 0 };
+    QTest::newRow("no columns") << QSize(50, 10) << 1 << 0 << QList<int> {} << QList<int> { 9 };
     QTest::newRow("negative counts") << QSize(50, 10) << -1 << -2 << QList<int> {} << QList<int> {};
 }
 

@@ -395,11 +395,11 @@ void TestModelSpace::templateSave_data()
             << e << QStringLiteral("金额) x") << false
             << QStringLiteral("不合法的组件名，请保证组件名没有非法字符，保存失败") << true << name;
         QTest::addRow("name longer than the registry holds%s", pg)
-            << e << QStringLiteral("收款人") << false
-            << QStringLiteral("模板名称不能超过100个字符") << false << QString(101, u'票');
+            << e << QStringLiteral("收款人") << false << QStringLiteral("模板名称不能超过100个字符")
+            << false << QString(101, u'票');
         QTest::addRow("name with a control character%s", pg)
-            << e << QStringLiteral("收款人") << false
-            << QStringLiteral("模板名称不能包含控制字符") << false << QStringLiteral("新\x1b[2J支票");
+            << e << QStringLiteral("收款人") << false << QStringLiteral("模板名称不能包含控制字符")
+            << false << QStringLiteral("新\x1b[2J支票");
     }
 }
 

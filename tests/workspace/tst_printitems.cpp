@@ -12,10 +12,11 @@ using namespace kvx;
 namespace {
 
 // A template with one element of every kind; the combo box is the bill number.
-struct Template {
+struct Template
+{
     SurfaceModel surface;
     QTemporaryDir dir;
-    IniFile ini {dir.filePath(QStringLiteral("Ini/t3.ini"))};
+    IniFile ini { dir.filePath(QStringLiteral("Ini/t3.ini")) };
     QMap<QString, TMyElement *> byCaption;
 
     Template()
@@ -24,7 +25,8 @@ struct Template {
             TMyElement *e = surface.createElement(ElementKind(k));
             byCaption.insert(e->compCaption(), e);
         }
-        auto *combo = static_cast<TMyComboBox *>(byCaption.take(TMyElement::captionWord(ElementKind::ComboBox) + u'1'));
+        auto *combo = static_cast<TMyComboBox *>(
+            byCaption.take(TMyElement::captionWord(ElementKind::ComboBox) + u'1'));
         combo->setIsTicketNo(true);
         byCaption.insert(combo->compCaption(), combo);
     }
@@ -58,8 +60,8 @@ void TestPrintItems::captionListHoldsTheDataKinds()
     const QStringList list = printitems::captionList(t.surface);
     QStringList expected;
     for (TMyElement *e : t.surface.elements())
-        if (e->kind() != ElementKind::Line && e->kind() != ElementKind::Rect && e->kind() != ElementKind::Pic
-            && e->kind() != ElementKind::CodeBar)
+        if (e->kind() != ElementKind::Line && e->kind() != ElementKind::Rect
+            && e->kind() != ElementKind::Pic && e->kind() != ElementKind::CodeBar)
             expected << e->compCaption();
     QCOMPARE(list, expected);
     QVERIFY(list.contains(printitems::TicketNoCaption));
@@ -74,7 +76,7 @@ void TestPrintItems::applyWithoutSection()
     QVERIFY(a.iniWritten);
     for (const QString &c : captions)
         QCOMPARE(t.ini.readString(printitems::Section, c),
-                 c == printitems::TicketNoCaption ? QStringLiteral("n") : QStringLiteral("y"));
+            c == printitems::TicketNoCaption ? QStringLiteral("n") : QStringLiteral("y"));
     for (TMyElement *e : t.surface.elements()) {
         if (!printitems::isDataKind(e->kind()))
             continue;
@@ -105,8 +107,10 @@ void TestPrintItems::applyFollowsTheSection()
     TMyElement *edit = t.of(ElementKind::Edit);
     QVERIFY(t.ini.writeString(printitems::Section, edit->compCaption(), value));
     QVERIFY(t.ini.writeString(printitems::Section, QStringLiteral("旧元素"), QStringLiteral("y")));
-    QVERIFY(t.ini.writeString(printitems::Section, printitems::TicketNoCaption, QStringLiteral("y")));
-    const PrintItemsApplied a = ApplyPrintItems(t.surface, t.ini, printitems::captionList(t.surface));
+    QVERIFY(
+        t.ini.writeString(printitems::Section, printitems::TicketNoCaption, QStringLiteral("y")));
+    const PrintItemsApplied a
+        = ApplyPrintItems(t.surface, t.ini, printitems::captionList(t.surface));
     QCOMPARE(edit->printEnabled(), prints);
     QCOMPARE(a.hidden.contains(edit), !prints);
     QCOMPARE(t.ini.readString(printitems::Section, edit->compCaption()), value.trimmed());
@@ -114,7 +118,8 @@ void TestPrintItems::applyFollowsTheSection()
     QCOMPARE(t.ini.readString(printitems::Section, QStringLiteral("旧元素")), QStringLiteral("y"));
     QVERIFY(t.surface.findByCaption(printitems::TicketNoCaption)->printEnabled());
     // keys were added for the others
-    QCOMPARE(t.ini.readString(printitems::Section, t.of(ElementKind::Label)->compCaption()), QStringLiteral("y"));
+    QCOMPARE(t.ini.readString(printitems::Section, t.of(ElementKind::Label)->compCaption()),
+        QStringLiteral("y"));
 }
 
 void TestPrintItems::dialogListsAndMessages()
@@ -131,17 +136,18 @@ void TestPrintItems::dialogListsAndMessages()
     RecordingMessages messages;
     PrintItemsModel m(t.ini, captions, messages);
     // left: section order, only captions of the template
-    QCOMPARE(m.printed().mid(0, 2), (QStringList {edit, label}));
+    QCOMPARE(m.printed().mid(0, 2), (QStringList { edit, label }));
     QVERIFY(!m.printed().contains(QStringLiteral("旧元素")));
-    QCOMPARE(m.notPrinted(), QStringList {printitems::TicketNoCaption});
+    QCOMPARE(m.notPrinted(), QStringList { printitems::TicketNoCaption });
 
     QVERIFY(!m.moveToPrinted(-1));
     QVERIFY(!m.moveToNotPrinted(-1));
     QVERIFY(m.moveToNotPrinted(0));
-    QCOMPARE(m.notPrinted(), (QStringList {printitems::TicketNoCaption, edit}));
+    QCOMPARE(m.notPrinted(), (QStringList { printitems::TicketNoCaption, edit }));
     QVERIFY(m.moveToPrinted(0));
-    QCOMPARE(messages.texts(), (QStringList {QStringLiteral("请选择右边列表的一个打印项目名称后在删除"),
-                                             QStringLiteral("请选择左边列表的一个打印项目名称后在添加")}));
+    QCOMPARE(messages.texts(),
+        (QStringList { QStringLiteral("请选择右边列表的一个打印项目名称后在删除"),
+            QStringLiteral("请选择左边列表的一个打印项目名称后在添加") }));
     for (const auto &s : messages.shown)
         QCOMPARE(s.caption, QStringLiteral("提示"));
 

@@ -35,5 +35,6 @@ int amountEnglish(const QStringList &args)
 
 } // namespace
 
-KVXCTL_COMMAND("amount-cn", "amount-cn TEXT             amount in Chinese capital numerals", amountChinese);
+KVXCTL_COMMAND(
+    "amount-cn", "amount-cn TEXT             amount in Chinese capital numerals", amountChinese);
 KVXCTL_COMMAND("amount-en", "amount-en NUMBER           amount in English words", amountEnglish);

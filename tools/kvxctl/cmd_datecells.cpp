@@ -22,8 +22,8 @@ int dateCells(const QStringList &input)
         return 2;
     }
     kvx::SurfaceModel surface;
-    auto *picker = static_cast<kvx::TMyDatePicker *>(
-        surface.createElement(kvx::ElementKind::DatePicker));
+    auto *picker
+        = static_cast<kvx::TMyDatePicker *>(surface.createElement(kvx::ElementKind::DatePicker));
     if (!picker) {
         kvxctl::err(QStringLiteral("date-cells: the date element is not available"));
         return 1;
@@ -32,12 +32,11 @@ int dateCells(const QStringList &input)
     picker->setDate(date);
     picker->setFormat(args.at(0));
     kvxctl::out(picker->labelYearCaption() + u'\t' + picker->labelMonthCaption() + u'\t'
-                + picker->labelDayCaption());
+        + picker->labelDayCaption());
     return 0;
 }
 
 } // namespace
 
 KVXCTL_COMMAND("date-cells",
-               "date-cells [--no-caption] FORMAT YYYY-MM-DD   year, month and day cells of a date",
-               dateCells);
+    "date-cells [--no-caption] FORMAT YYYY-MM-DD   year, month and day cells of a date", dateCells);

@@ -47,7 +47,8 @@ int runInit(const QStringList &argsIn)
         return 1;
     }
     if (samples && o.state == kvx::ProductDatabase::State::Created) {
-        const kvx::Result<QStringList> tables = kvx::LoadSamples(session, kvx::DefaultAccountSet(session));
+        const kvx::Result<QStringList> tables
+            = kvx::LoadSamples(session, kvx::DefaultAccountSet(session));
         if (!tables.ok()) {
             kvxctl::err(tables.error());
             return 1;
@@ -60,5 +61,7 @@ int runInit(const QStringList &argsIn)
 
 } // namespace
 
-KVXCTL_COMMAND(
-    "init", "init [--home DIR] [--samples]   create the program folder layout and a new database (with the samples)", runInit);
+KVXCTL_COMMAND("init",
+    "init [--home DIR] [--samples]   create the program folder layout and a new database (with the "
+    "samples)",
+    runInit);

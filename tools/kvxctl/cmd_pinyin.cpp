@@ -29,4 +29,6 @@ int pinyinCommand(const QStringList &args)
 
 } // namespace
 
-KVXCTL_COMMAND("pinyin", "pinyin [--flags N] TEXT    pinyin initials (flags: 1 syllables, 2 '?', 4 keep others)", pinyinCommand);
+KVXCTL_COMMAND("pinyin",
+    "pinyin [--flags N] TEXT    pinyin initials (flags: 1 syllables, 2 '?', 4 keep others)",
+    pinyinCommand);

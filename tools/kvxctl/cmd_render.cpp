@@ -17,8 +17,8 @@
 
 namespace {
 
-const QString kUsage = QStringLiteral(
-    "usage: kvxctl template render FILE.mf (--pdf OUT.pdf | --objects [--array]) [--scheme ID --home DIR]");
+const QString kUsage = QStringLiteral("usage: kvxctl template render FILE.mf (--pdf OUT.pdf | "
+                                      "--objects [--array]) [--scheme ID --home DIR]");
 
 void write(const QByteArray &bytes)
 {
@@ -33,7 +33,8 @@ bool schemeOptions(const QString &home, int id, int billHeight, kvx::PrintRender
     kvx::Session session(paths, messages);
     const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(session, false);
     if (!o.ok()) {
-        kvxctl::err(QStringLiteral("cannot open the database of %1: %2").arg(paths.home(), o.reason));
+        kvxctl::err(
+            QStringLiteral("cannot open the database of %1: %2").arg(paths.home(), o.reason));
         return false;
     }
     const kvx::db::DbResult<kvx::PrinterScheme> s = kvx::PrinterSchemeStore(session).load(id);
@@ -94,8 +95,8 @@ int render(const QStringList &input)
         return 0;
     }
     QStringList problems;
-    const kvx::Status st =
-        kvx::report::ReportPrinter::exportPdf(report, pdf, kvx::PrintRenderer::renderOptions(surface), &problems);
+    const kvx::Status st = kvx::report::ReportPrinter::exportPdf(
+        report, pdf, kvx::PrintRenderer::renderOptions(surface), &problems);
     for (const QString &p : problems)
         kvxctl::err(p);
     if (!st.ok()) {
@@ -108,6 +109,6 @@ int render(const QStringList &input)
 } // namespace
 
 KVXCTL_COMMAND("template render",
-               "template render FILE.mf (--pdf OUT.pdf | --objects [--array]) [--scheme ID --home DIR]"
-               "   (the bill page of a template with its preset texts)",
-               render);
+    "template render FILE.mf (--pdf OUT.pdf | --objects [--array]) [--scheme ID --home DIR]"
+    "   (the bill page of a template with its preset texts)",
+    render);

@@ -26,4 +26,5 @@ int runResources(const QStringList &argsIn)
 
 } // namespace
 
-KVXCTL_COMMAND("resources", "resources --out DIR   (the shipped pictures, skin and sample templates)", runResources);
+KVXCTL_COMMAND("resources",
+    "resources --out DIR   (the shipped pictures, skin and sample templates)", runResources);

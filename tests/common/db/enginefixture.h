@@ -118,12 +118,12 @@ private:
 
 // Opens a fresh database for the row's engine, or skips the row when
 // PostgreSQL is not configured.
-#define KVX_OPEN_ENGINE(fixture, c)                                                         \
-    QFETCH(kvx::db::Engine, engine);                                                        \
-    QString openFailure_;                                                                   \
-    auto c = (fixture).open(engine, &openFailure_);                                         \
-    if (!c) {                                                                               \
-        if (engine == kvx::db::Engine::PostgreSQL && !kvx::test::pgServer().available())    \
-            QSKIP("no PostgreSQL server configured (KVX_PG_HOST)");                         \
-        QFAIL(qPrintable(openFailure_));                                                    \
+#define KVX_OPEN_ENGINE(fixture, c)                                                                \
+    QFETCH(kvx::db::Engine, engine);                                                               \
+    QString openFailure_;                                                                          \
+    auto c = (fixture).open(engine, &openFailure_);                                                \
+    if (!c) {                                                                                      \
+        if (engine == kvx::db::Engine::PostgreSQL && !kvx::test::pgServer().available())           \
+            QSKIP("no PostgreSQL server configured (KVX_PG_HOST)");                                \
+        QFAIL(qPrintable(openFailure_));                                                           \
     }

@@ -31,12 +31,12 @@ DbError createCustomers(Connection &c)
         ColumnDef::of(q("照片"), ColumnType::Binary),
     };
     DbError e = c.exec(c.dialect().createTableSql(Customers, cols));
-    const QStringList names {q("客户名称"), q("账号"), q("缺省"), q("余额"), q("建立时间")};
+    const QStringList names { q("客户名称"), q("账号"), q("缺省"), q("余额"), q("建立时间") };
     const QList<QVariantList> rows {
-        {q("甲公司"), q("001"), true, 10.5, QDate(2024, 1, 5)},
-        {q("乙公司"), q("002"), false, 0, QVariant()},
-        {q("丙商行"), q("003"), false, -3.25, QDateTime(QDate(2023, 12, 31), QTime(8, 30))},
-        {q("Acme Ltd"), q("004"), QVariant(), 7, QDate(2024, 2, 29)},
+        { q("甲公司"), q("001"), true, 10.5, QDate(2024, 1, 5) },
+        { q("乙公司"), q("002"), false, 0, QVariant() },
+        { q("丙商行"), q("003"), false, -3.25, QDateTime(QDate(2023, 12, 31), QTime(8, 30)) },
+        { q("Acme Ltd"), q("004"), QVariant(), 7, QDate(2024, 2, 29) },
     };
     for (const QVariantList &row : rows) {
         if (e.isError())
@@ -65,11 +65,14 @@ private slots:
         KVX_OPEN_ENGINE(m_fixture, c);
         QVERIFY(!createCustomers(*c).isError());
         Dataset ds(*c);
-        QVERIFY(!ds.open(q("SELECT * FROM \"客户资料\" WHERE \"ID\"<? ORDER BY \"ID\""), {4}).isError());
+        QVERIFY(!ds.open(q("SELECT * FROM \"客户资料\" WHERE \"ID\"<? ORDER BY \"ID\""), { 4 })
+                     .isError());
         QCOMPARE(ds.state(), Dataset::State::Browse);
         QVERIFY(!ds.isEditable());
         QCOMPARE(ds.recordCount(), 3);
-        QCOMPARE(ds.fieldNames(), (QStringList {q("ID"), q("客户名称"), q("账号"), q("缺省"), q("余额"), q("建立时间"), q("照片")}));
+        QCOMPARE(ds.fieldNames(),
+            (QStringList { q("ID"), q("客户名称"), q("账号"), q("缺省"), q("余额"), q("建立时间"),
+                q("照片") }));
         QCOMPARE(ds.fieldIndex(q("id")), 0);
         QCOMPARE(ds.fieldIndex(q("无此列")), -1);
         QVERIFY(ds.bof() && !ds.eof());
@@ -120,7 +123,7 @@ private slots:
         QStringList names;
         for (ds.first(); !ds.eof(); ds.next())
             names << ds.asString(q("客户名称"));
-        QCOMPARE(names, (QStringList {q("甲公司"), q("乙公司"), q("丙商行")}));
+        QCOMPARE(names, (QStringList { q("甲公司"), q("乙公司"), q("丙商行") }));
 
         QCOMPARE(ds.edit().kind(), DbErrorKind::Other);
         QCOMPARE(ds.append().kind(), DbErrorKind::Other);
@@ -134,7 +137,8 @@ private slots:
 
         QCOMPARE(ds.open(q("SELECT * FROM \"无此表\"")).kind(), DbErrorKind::NoSuchTable);
         QVERIFY(!ds.isOpen());
-        QCOMPARE(ds.openTable(q("客户资料; DELETE FROM \"客户资料\"")).kind(), DbErrorKind::InvalidName);
+        QCOMPARE(
+            ds.openTable(q("客户资料; DELETE FROM \"客户资料\"")).kind(), DbErrorKind::InvalidName);
         QCOMPARE(c->scalar(q("SELECT count(*) FROM \"客户资料\"")).value.toInt(), 4);
     }
 
@@ -152,8 +156,10 @@ private slots:
         QTest::newRow("text -1") << QVariant(q("-1")) << true << QDate();
         QTest::newRow("text false") << QVariant(q("false")) << false << QDate();
         QTest::newRow("iso date") << QVariant(q("2024-03-09")) << false << QDate(2024, 3, 9);
-        QTest::newRow("iso date time") << QVariant(q("2024-03-09T10:11:12")) << false << QDate(2024, 3, 9);
-        QTest::newRow("date time with blank") << QVariant(q("2024-03-09 10:11:12")) << false << QDate(2024, 3, 9);
+        QTest::newRow("iso date time")
+            << QVariant(q("2024-03-09T10:11:12")) << false << QDate(2024, 3, 9);
+        QTest::newRow("date time with blank")
+            << QVariant(q("2024-03-09 10:11:12")) << false << QDate(2024, 3, 9);
         QTest::newRow("not a date") << QVariant(q("3月9日")) << false << QDate();
     }
     void readsYesNoAndDatesAsStored()
@@ -166,7 +172,7 @@ private slots:
         QFETCH(bool, yes);
         QFETCH(QDate, date);
         QVERIFY(!c->exec(q("CREATE TABLE \"值\" (\"v\")")).isError());
-        QVERIFY(!c->exec(q("INSERT INTO \"值\" VALUES (?)"), {stored}).isError());
+        QVERIFY(!c->exec(q("INSERT INTO \"值\" VALUES (?)"), { stored }).isError());
         Dataset ds(*c);
         QVERIFY(!ds.open(q("SELECT \"v\" FROM \"值\"")).isError());
         QCOMPARE(ds.asBoolean(q("v")), yes);
@@ -181,32 +187,35 @@ private slots:
         QTest::addColumn<bool>("caseInsensitive");
         QTest::addColumn<bool>("partial");
         QTest::addColumn<QString>("found"); // empty: not found, position kept
-        const struct {
+        const struct
+        {
             const char *tag;
             QStringList columns;
             QVariantList values;
             bool ci, partial;
             const char *found;
         } cases[] = {
-            {"text", {q("客户名称")}, {q("乙公司")}, false, false, "乙公司"},
-            {"number", {q("ID")}, {2}, false, false, "乙公司"},
-            {"number as text", {q("id")}, {q("3")}, false, false, "丙商行"},
-            {"real", {q("余额")}, {-3.25}, false, false, "丙商行"},
-            {"prefix", {q("客户名称")}, {q("丙")}, false, true, "丙商行"},
-            {"prefix is not equality", {q("客户名称")}, {q("丙")}, false, false, ""},
-            {"case kept", {q("客户名称")}, {q("acme ltd")}, false, false, ""},
-            {"case ignored", {q("客户名称")}, {q("acme ltd")}, true, false, "Acme Ltd"},
-            {"case ignored prefix", {q("客户名称")}, {q("ACME")}, true, true, "Acme Ltd"},
-            {"two columns", {q("缺省"), q("账号")}, {false, q("003")}, false, false, "丙商行"},
-            {"yes/no", {q("缺省")}, {true}, false, false, "甲公司"},
-            {"date", {q("建立时间")}, {QDate(2024, 2, 29)}, false, false, "Acme Ltd"},
-            {"null", {q("建立时间")}, {QVariant()}, false, false, "乙公司"},
-            {"no such column", {q("无此列")}, {1}, false, false, ""},
-            {"nothing equal", {q("账号")}, {q("999")}, false, false, ""},
+            { "text", { q("客户名称") }, { q("乙公司") }, false, false, "乙公司" },
+            { "number", { q("ID") }, { 2 }, false, false, "乙公司" },
+            { "number as text", { q("id") }, { q("3") }, false, false, "丙商行" },
+            { "real", { q("余额") }, { -3.25 }, false, false, "丙商行" },
+            { "prefix", { q("客户名称") }, { q("丙") }, false, true, "丙商行" },
+            { "prefix is not equality", { q("客户名称") }, { q("丙") }, false, false, "" },
+            { "case kept", { q("客户名称") }, { q("acme ltd") }, false, false, "" },
+            { "case ignored", { q("客户名称") }, { q("acme ltd") }, true, false, "Acme Ltd" },
+            { "case ignored prefix", { q("客户名称") }, { q("ACME") }, true, true, "Acme Ltd" },
+            { "two columns", { q("缺省"), q("账号") }, { false, q("003") }, false, false,
+                "丙商行" },
+            { "yes/no", { q("缺省") }, { true }, false, false, "甲公司" },
+            { "date", { q("建立时间") }, { QDate(2024, 2, 29) }, false, false, "Acme Ltd" },
+            { "null", { q("建立时间") }, { QVariant() }, false, false, "乙公司" },
+            { "no such column", { q("无此列") }, { 1 }, false, false, "" },
+            { "nothing equal", { q("账号") }, { q("999") }, false, false, "" },
         };
         for (const auto &row : cases) {
-            for (Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
-                const QByteArray tag = QByteArray(e == Engine::SQLite ? "sqlite/" : "postgresql/") + row.tag;
+            for (Engine e : { Engine::SQLite, Engine::PostgreSQL }) {
+                const QByteArray tag
+                    = QByteArray(e == Engine::SQLite ? "sqlite/" : "postgresql/") + row.tag;
                 QTest::newRow(tag.constData())
                     << e << row.columns << row.values << row.ci << row.partial << q(row.found);
             }
@@ -238,9 +247,9 @@ private slots:
         KVX_OPEN_ENGINE(m_fixture, c);
         QVERIFY(!createCustomers(*c).isError());
         Dataset ds(*c);
-        QVERIFY(!ds.openTable(Customers, q("\"ID\">?"), {1}, q("\"账号\" DESC")).isError());
+        QVERIFY(!ds.openTable(Customers, q("\"ID\">?"), { 1 }, q("\"账号\" DESC")).isError());
         QCOMPARE(ds.recordCount(), 3);
-        QVERIFY(ds.locate({q("客户名称")}, {q("乙公司")}));
+        QVERIFY(ds.locate({ q("客户名称") }, { q("乙公司") }));
         QCOMPARE(ds.recNo(), 2);
         const Dataset::Bookmark mark = ds.bookmark();
         ds.first();
@@ -248,9 +257,11 @@ private slots:
         QCOMPARE(ds.asString(q("客户名称")), q("乙公司"));
 
         // Rows written elsewhere in front of the current one: it stays current.
-        for (const char *account : {"009", "008"})
-            QVERIFY(c->dialect().insertReturningId(*c, Customers, {q("客户名称"), q("账号")},
-                                                   {q("新") + q(account), q(account)}, q("ID")).ok());
+        for (const char *account : { "009", "008" })
+            QVERIFY(c->dialect()
+                        .insertReturningId(*c, Customers, { q("客户名称"), q("账号") },
+                            { q("新") + q(account), q(account) }, q("ID"))
+                        .ok());
         QVERIFY(!ds.requery().isError());
         QCOMPARE(ds.recordCount(), 5);
         QCOMPARE(ds.recNo(), 4);
@@ -262,7 +273,8 @@ private slots:
         QVERIFY(!ds.gotoBookmark(-7));
 
         // The current row removed elsewhere: the position stays in range.
-        QVERIFY(!c->exec(q("DELETE FROM \"客户资料\" WHERE \"客户名称\"=?"), {q("乙公司")}).isError());
+        QVERIFY(!c->exec(q("DELETE FROM \"客户资料\" WHERE \"客户名称\"=?"), { q("乙公司") })
+                     .isError());
         QVERIFY(!ds.requery().isError());
         QCOMPARE(ds.recordCount(), 4);
         QCOMPARE(ds.recNo(), 3);
@@ -286,7 +298,11 @@ private slots:
         KVX_OPEN_ENGINE(m_fixture, c);
         QVERIFY(!createCustomers(*c).isError());
         auto stored = [&](const char *column, int id) {
-            return c->scalar(QStringLiteral("SELECT \"%1\" FROM \"客户资料\" WHERE \"ID\"=?").arg(q(column)), {id}).value;
+            return c
+                ->scalar(
+                    QStringLiteral("SELECT \"%1\" FROM \"客户资料\" WHERE \"ID\"=?").arg(q(column)),
+                    { id })
+                .value;
         };
         Dataset ds(*c);
         QVERIFY(!ds.openTable(Customers, QString(), {}, q("\"ID\"")).isError());
@@ -311,7 +327,7 @@ private slots:
         QCOMPARE(stored("客户名称", 5).toString(), q("丁公司"));
 
         // Cancel leaves the table and the row as they were.
-        QVERIFY(ds.locate({q("ID")}, {2}));
+        QVERIFY(ds.locate({ q("ID") }, { 2 }));
         QVERIFY(!ds.edit().isError());
         QVERIFY(!ds.setValue(q("账号"), q("999")).isError());
         QCOMPARE(ds.asString(q("账号")), q("999"));
@@ -330,7 +346,10 @@ private slots:
         QCOMPARE(ds.asString(q("账号")), q("999"));
         QVERIFY(ds.asBoolean(q("缺省")));
         QCOMPARE(ds.asDate(q("建立时间")), QDate(2024, 7, 8));
-        QCOMPARE(c->scalar(q("SELECT \"ID\" FROM \"客户资料\" WHERE \"缺省\"=? AND \"ID\">1"), {true}).value.toInt(), 2);
+        QCOMPARE(
+            c->scalar(q("SELECT \"ID\" FROM \"客户资料\" WHERE \"缺省\"=? AND \"ID\">1"), { true })
+                .value.toInt(),
+            2);
 
         // Moving on posts the edit, as the product's windows expect.
         QVERIFY(!ds.edit().isError());
@@ -379,28 +398,33 @@ private slots:
     void tableWithoutKey()
     {
         KVX_OPEN_ENGINE(m_fixture, c);
-        QVERIFY(!c->exec(q("CREATE TABLE \"用途\" (\"用途\" varchar(30), \"帐套编号\" integer)")).isError());
-        for (const char *p : {"货款", "运费", "房租"})
-            QVERIFY(!c->exec(q("INSERT INTO \"用途\" VALUES (?, 1)"), {q(p)}).isError());
-        QVERIFY(!c->exec(q("INSERT INTO \"用途\" VALUES (?, NULL)"), {q("杂费")}).isError());
+        QVERIFY(!c->exec(q("CREATE TABLE \"用途\" (\"用途\" varchar(30), \"帐套编号\" integer)"))
+                     .isError());
+        for (const char *p : { "货款", "运费", "房租" })
+            QVERIFY(!c->exec(q("INSERT INTO \"用途\" VALUES (?, 1)"), { q(p) }).isError());
+        QVERIFY(!c->exec(q("INSERT INTO \"用途\" VALUES (?, NULL)"), { q("杂费") }).isError());
         Dataset ds(*c);
         QVERIFY(!ds.openTable(q("用途"), QString(), {}, q("\"用途\"")).isError());
-        QVERIFY(ds.locate({q("用途")}, {q("运费")}));
+        QVERIFY(ds.locate({ q("用途") }, { q("运费") }));
         QVERIFY(!ds.edit().isError());
         QVERIFY(!ds.setValue(q("用途"), q("差旅费")).isError());
         QVERIFY(!ds.post().isError());
-        QVERIFY(ds.locate({q("用途")}, {q("杂费")}));
+        QVERIFY(ds.locate({ q("用途") }, { q("杂费") }));
         QVERIFY(!ds.edit().isError());
         QVERIFY(!ds.setValue(q("帐套编号"), 2).isError());
         QVERIFY(!ds.post().isError());
-        QVERIFY(ds.locate({q("用途")}, {q("货款")}));
+        QVERIFY(ds.locate({ q("用途") }, { q("货款") }));
         QVERIFY(!ds.remove().isError());
         Dataset check(*c);
-        QVERIFY(!check.open(q("SELECT \"用途\", \"帐套编号\" FROM \"用途\" ORDER BY \"帐套编号\", \"用途\"")).isError());
+        QVERIFY(
+            !check
+                 .open(q(
+                     "SELECT \"用途\", \"帐套编号\" FROM \"用途\" ORDER BY \"帐套编号\", \"用途\""))
+                 .isError());
         QStringList rows;
         for (check.first(); !check.eof(); check.next())
             rows << check.asString(0) + u'|' + check.asString(1);
-        QCOMPARE(rows, (QStringList {q("差旅费|1"), q("房租|1"), q("杂费|2")}));
+        QCOMPARE(rows, (QStringList { q("差旅费|1"), q("房租|1"), q("杂费|2") }));
     }
 
     void blobFromAndToFile_data()
@@ -425,21 +449,28 @@ private slots:
 
         Dataset ds(*c);
         QVERIFY(!ds.openTable(Customers).isError());
-        QVERIFY(ds.locate({q("客户名称")}, {q("乙公司")}));
+        QVERIFY(ds.locate({ q("客户名称") }, { q("乙公司") }));
         QCOMPARE(ds.loadFromFile(q("照片"), in).kind(), DbErrorKind::Other); // not editing
         QVERIFY(!ds.edit().isError());
-        QCOMPARE(ds.loadFromFile(q("照片"), m_fixture.tempPath(QStringLiteral("absent.jpg"))).kind(), DbErrorKind::Other);
+        QCOMPARE(
+            ds.loadFromFile(q("照片"), m_fixture.tempPath(QStringLiteral("absent.jpg"))).kind(),
+            DbErrorKind::Other);
         QVERIFY(!ds.loadFromFile(q("照片"), in).isError());
         QVERIFY(!ds.post().isError());
 
         Dataset again(*c);
-        QVERIFY(!again.open(q("SELECT \"照片\" FROM \"客户资料\" WHERE \"客户名称\"=?"), {q("乙公司")}).isError());
+        QVERIFY(
+            !again
+                 .open(q("SELECT \"照片\" FROM \"客户资料\" WHERE \"客户名称\"=?"), { q("乙公司") })
+                 .isError());
         QVERIFY(!again.saveToFile(q("照片"), out).isError());
         QFile g(out);
         QVERIFY(g.open(QIODevice::ReadOnly));
         QCOMPARE(g.readAll(), bytes);
-        QCOMPARE(again.saveToFile(q("照片"), m_fixture.tempPath(QStringLiteral("no/such/dir/x.jpg"))).kind(),
-                 DbErrorKind::Other);
+        QCOMPARE(
+            again.saveToFile(q("照片"), m_fixture.tempPath(QStringLiteral("no/such/dir/x.jpg")))
+                .kind(),
+            DbErrorKind::Other);
         QCOMPARE(again.saveToFile(q("无此列"), out).kind(), DbErrorKind::NoSuchColumn);
     }
 
@@ -464,8 +495,8 @@ private slots:
         QCOMPARE(model.data(model.index(0, 4), Qt::EditRole).toDouble(), 10.5);
         QVERIFY(!model.data(model.index(0, 1), Qt::DecorationRole).isValid());
 
-        model.setVisibleFields({q("客户名称"), q("无此列"), q("账号")});
-        model.setCaptions({q("名称"), QString()});
+        model.setVisibleFields({ q("客户名称"), q("无此列"), q("账号") });
+        model.setCaptions({ q("名称"), QString() });
         QCOMPARE(model.columnCount(), 2);
         QCOMPARE(model.fieldOfColumn(0), 1);
         QCOMPARE(model.fieldOfColumn(1), 2);

@@ -32,7 +32,8 @@ public:
 };
 
 // A shown, active designer surface on a temporary program folder.
-struct Designer {
+struct Designer
+{
     QTemporaryDir dir;
     RecordingMessages messages;
     RecordingFileDialogs dialogs;

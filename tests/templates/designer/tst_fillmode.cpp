@@ -53,10 +53,14 @@ void TestFillMode::typingIntoAnAmountEdit_data()
     QTest::addColumn<bool>("showBizhong");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("left");
-    QTest::newRow("thousands with code") << true << true << "1234.5" << "USD 1,234.50";
-    QTest::newRow("thousands without code") << true << false << "1234.5" << "1,234.50";
-    QTest::newRow("plain text stays") << false << true << "1234.5" << "1234.5";
-    QTest::newRow("not an amount") << true << true << "12a" << "12a";
+    QTest::newRow("thousands with code") << true << true << "1234.5"
+                                         << "USD 1,234.50";
+    QTest::newRow("thousands without code") << true << false << "1234.5"
+                                            << "1,234.50";
+    QTest::newRow("plain text stays") << false << true << "1234.5"
+                                      << "1234.5";
+    QTest::newRow("not an amount") << true << true << "12a"
+                                   << "12a";
 }
 
 void TestFillMode::typingIntoAnAmountEdit()
@@ -123,14 +127,22 @@ void TestFillMode::mousePlacesTheCaretAndSelects_data()
     QTest::addColumn<bool>("shiftClick"); // a second click with Shift at release
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("click places the caret") << false << 2 << 2 << false << "x" << "12x345";
-    QTest::newRow("click at the start") << false << 0 << 0 << false << "x" << "x12345";
-    QTest::newRow("click right of the text") << false << -1 << -1 << false << "x" << "12345x";
-    QTest::newRow("drag selects, typing replaces") << false << 1 << 4 << false << "x" << "1x5";
-    QTest::newRow("drag backwards") << false << 4 << 1 << false << "x" << "1x5";
-    QTest::newRow("shift click extends") << false << 1 << 3 << true << "x" << "1x45";
-    QTest::newRow("refused key keeps the selection") << true << 1 << 4 << false << "a" << "12345";
-    QTest::newRow("digits replace in a digits box") << true << 0 << 5 << false << "7" << "7";
+    QTest::newRow("click places the caret") << false << 2 << 2 << false << "x"
+                                            << "12x345";
+    QTest::newRow("click at the start") << false << 0 << 0 << false << "x"
+                                        << "x12345";
+    QTest::newRow("click right of the text") << false << -1 << -1 << false << "x"
+                                             << "12345x";
+    QTest::newRow("drag selects, typing replaces") << false << 1 << 4 << false << "x"
+                                                   << "1x5";
+    QTest::newRow("drag backwards") << false << 4 << 1 << false << "x"
+                                    << "1x5";
+    QTest::newRow("shift click extends") << false << 1 << 3 << true << "x"
+                                         << "1x45";
+    QTest::newRow("refused key keeps the selection") << true << 1 << 4 << false << "a"
+                                                     << "12345";
+    QTest::newRow("digits replace in a digits box") << true << 0 << 5 << false << "7"
+                                                    << "7";
 }
 
 void TestFillMode::mousePlacesTheCaretAndSelects()
@@ -173,21 +185,36 @@ void TestFillMode::keysMoveAndSelect_data()
     QTest::addColumn<QString>("expected");
     const auto S = Qt::SHIFT, C = Qt::CTRL;
     const auto K = [](Qt::Key key) { return QKeyCombination(key); };
-    QTest::newRow("shift left selects") << "abcd" << QKeySequence(S | Qt::Key_Left, S | Qt::Key_Left) << "X" << "abX";
-    QTest::newRow("home, shift right") << "abcd" << QKeySequence(K(Qt::Key_Home), S | Qt::Key_Right) << "X" << "Xbcd";
-    QTest::newRow("left collapses a selection") << "abcd"
-        << QKeySequence(S | Qt::Key_Left, S | Qt::Key_Left, K(Qt::Key_Left)) << "X" << "abXcd";
-    QTest::newRow("select all") << "abcd" << QKeySequence(QKeySequence::SelectAll) << "X" << "X";
-    QTest::newRow("backspace removes a selection") << "abcd"
-        << QKeySequence(S | Qt::Key_Left, S | Qt::Key_Left, K(Qt::Key_Backspace)) << "" << "ab";
-    QTest::newRow("delete at the caret") << "abcd" << QKeySequence(K(Qt::Key_Home), K(Qt::Key_Delete)) << "" << "bcd";
-    QTest::newRow("a line break is one step") << "ab\r\ncd"
-        << QKeySequence(K(Qt::Key_Left), K(Qt::Key_Left), K(Qt::Key_Backspace)) << "" << "abcd";
-    QTest::newRow("delete takes a whole line break") << "ab\r\ncd"
-        << QKeySequence(C | Qt::Key_Home, K(Qt::Key_End), K(Qt::Key_Delete)) << "" << "abcd";
-    QTest::newRow("up to the line above") << "aa\r\naa" << QKeySequence(K(Qt::Key_Up)) << "X" << "aaX\r\naa";
-    QTest::newRow("home of the second line") << "ab\r\ncd" << QKeySequence(K(Qt::Key_Home)) << "X" << "ab\r\nXcd";
-    QTest::newRow("down from the first line") << "aa\r\naa" << QKeySequence(C | Qt::Key_Home, K(Qt::Key_Down)) << "X" << "aa\r\nXaa";
+    QTest::newRow("shift left selects")
+        << "abcd" << QKeySequence(S | Qt::Key_Left, S | Qt::Key_Left) << "X"
+        << "abX";
+    QTest::newRow("home, shift right")
+        << "abcd" << QKeySequence(K(Qt::Key_Home), S | Qt::Key_Right) << "X"
+        << "Xbcd";
+    QTest::newRow("left collapses a selection")
+        << "abcd" << QKeySequence(S | Qt::Key_Left, S | Qt::Key_Left, K(Qt::Key_Left)) << "X"
+        << "abXcd";
+    QTest::newRow("select all") << "abcd" << QKeySequence(QKeySequence::SelectAll) << "X"
+                                << "X";
+    QTest::newRow("backspace removes a selection")
+        << "abcd" << QKeySequence(S | Qt::Key_Left, S | Qt::Key_Left, K(Qt::Key_Backspace)) << ""
+        << "ab";
+    QTest::newRow("delete at the caret")
+        << "abcd" << QKeySequence(K(Qt::Key_Home), K(Qt::Key_Delete)) << ""
+        << "bcd";
+    QTest::newRow("a line break is one step")
+        << "ab\r\ncd" << QKeySequence(K(Qt::Key_Left), K(Qt::Key_Left), K(Qt::Key_Backspace)) << ""
+        << "abcd";
+    QTest::newRow("delete takes a whole line break")
+        << "ab\r\ncd" << QKeySequence(C | Qt::Key_Home, K(Qt::Key_End), K(Qt::Key_Delete)) << ""
+        << "abcd";
+    QTest::newRow("up to the line above") << "aa\r\naa" << QKeySequence(K(Qt::Key_Up)) << "X"
+                                          << "aaX\r\naa";
+    QTest::newRow("home of the second line") << "ab\r\ncd" << QKeySequence(K(Qt::Key_Home)) << "X"
+                                             << "ab\r\nXcd";
+    QTest::newRow("down from the first line")
+        << "aa\r\naa" << QKeySequence(C | Qt::Key_Home, K(Qt::Key_Down)) << "X"
+        << "aa\r\nXaa";
 }
 
 void TestFillMode::keysMoveAndSelect()
@@ -214,7 +241,8 @@ void TestFillMode::clipboardAndInputMethod()
     Designer d;
     auto *edit = static_cast<TMyEdit *>(d.place(QStringLiteral("TMyEdit"), QPoint(10, 10)));
     auto *digits = static_cast<TMyEdit *>(d.place(QStringLiteral("TMyEdit"), QPoint(10, 40)));
-    auto *combo = static_cast<TMyComboBox *>(d.place(QStringLiteral("TMyComboBox"), QPoint(10, 70)));
+    auto *combo
+        = static_cast<TMyComboBox *>(d.place(QStringLiteral("TMyComboBox"), QPoint(10, 70)));
     digits->setOnlyNum(true);
     edit->setText(QStringLiteral("abc"));
     d.surface->setDesignMode(false);
@@ -266,7 +294,8 @@ void TestFillMode::clipboardAndInputMethod()
 void TestFillMode::typingIntoAMoneyCell()
 {
     Designer d;
-    auto *cell = static_cast<TMyMoneyCell *>(d.place(QStringLiteral("TMyMoneyCell"), QPoint(10, 10)));
+    auto *cell
+        = static_cast<TMyMoneyCell *>(d.place(QStringLiteral("TMyMoneyCell"), QPoint(10, 10)));
     auto *edit = static_cast<TMyEdit *>(d.place(QStringLiteral("TMyEdit"), QPoint(10, 80)));
     cell->setWriteread(false);
     cell->setCommitCtl(edit->compCaption());
@@ -296,7 +325,8 @@ void TestFillMode::typingIntoAMoneyCell()
 void TestFillMode::moneyCellRefusesOverTheLimit()
 {
     Designer d;
-    auto *cell = static_cast<TMyMoneyCell *>(d.place(QStringLiteral("TMyMoneyCell"), QPoint(10, 10)));
+    auto *cell
+        = static_cast<TMyMoneyCell *>(d.place(QStringLiteral("TMyMoneyCell"), QPoint(10, 10)));
     cell->setWriteread(false);
     cell->setMaxMoney(1000);
     d.surface->setDesignMode(false);
@@ -330,9 +360,10 @@ void TestFillMode::typingIntoANumberBox()
 void TestFillMode::comboDropsDownAndChooses()
 {
     Designer d;
-    auto *combo = static_cast<TMyComboBox *>(d.place(QStringLiteral("TMyComboBox"), QPoint(10, 10)));
+    auto *combo
+        = static_cast<TMyComboBox *>(d.place(QStringLiteral("TMyComboBox"), QPoint(10, 10)));
     auto *edit = static_cast<TMyEdit *>(d.place(QStringLiteral("TMyEdit"), QPoint(10, 80)));
-    combo->setItems({QStringLiteral("甲公司"), QStringLiteral("乙公司")});
+    combo->setItems({ QStringLiteral("甲公司"), QStringLiteral("乙公司") });
     combo->setCommitCtl(edit->compCaption());
     d.surface->setDesignMode(false);
     auto *view = qobject_cast<TMyComboBoxView *>(d.view(combo));
@@ -347,7 +378,8 @@ void TestFillMode::comboDropsDownAndChooses()
     QTRY_VERIFY(view->dropDownList()->isVisible());
     QCOMPARE(view->dropDownList()->count(), 2);
     QListWidget *list = view->dropDownList();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QTest::mouseClick(
+        list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     QCOMPARE(combo->text(), QStringLiteral("乙公司"));
     QVERIFY(!combo->droppedDown());
     QVERIFY(!list->isVisible());
@@ -364,7 +396,8 @@ void TestFillMode::comboDropsDownAndChooses()
 void TestFillMode::dateCellsOpenTheCalendarAndTheClearBoxClears()
 {
     Designer d;
-    auto *date = static_cast<TMyDatePicker *>(d.place(QStringLiteral("TMyDatePicker"), QPoint(10, 10)));
+    auto *date
+        = static_cast<TMyDatePicker *>(d.place(QStringLiteral("TMyDatePicker"), QPoint(10, 10)));
     date->setDate(QDate(2008, 6, 13));
     d.surface->setDesignMode(false);
     auto *view = qobject_cast<TMyDatePickerView *>(d.view(date));

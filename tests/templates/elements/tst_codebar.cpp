@@ -74,29 +74,29 @@ void TestCodeBar::everySymbologyDraws_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("text");
     const std::pair<const char *, const char *> rows[] = {
-        {"bcCode_2_5_interleaved", "12345678"},
-        {"bcCode_2_5_industrial", "12345678"},
-        {"bcCode_2_5_matrix", "12345678"},
-        {"bcCode39", "12345678"},
-        {"bcCode39Extended", "12345678"},
-        {"bcCode128A", "12345678"},
-        {"bcCode128B", "12345678"},
-        {"bcCode128C", "12345678"},
-        {"bcCode93", "12345678"},
-        {"bcCode93Extended", "12345678"},
-        {"bcCodeMSI", "12345678"},
-        {"bcCodePostNet", "12345"},
-        {"bcCodeCodabar", "12345678"},
-        {"bcCodeEAN8", "1234567"},
-        {"bcCodeEAN13", "690123456789"},
-        {"bcCodeUPC_A", "01234567890"},
-        {"bcCodeUPC_E0", "123456"},
-        {"bcCodeUPC_E1", "123456"},
-        {"bcCodeUPC_Supp2", "12"},
-        {"bcCodeUPC_Supp5", "12345"},
-        {"bcCodeEAN128A", "12345678"},
-        {"bcCodeEAN128B", "12345678"},
-        {"bcCodeEAN128C", "12345678"},
+        { "bcCode_2_5_interleaved", "12345678" },
+        { "bcCode_2_5_industrial", "12345678" },
+        { "bcCode_2_5_matrix", "12345678" },
+        { "bcCode39", "12345678" },
+        { "bcCode39Extended", "12345678" },
+        { "bcCode128A", "12345678" },
+        { "bcCode128B", "12345678" },
+        { "bcCode128C", "12345678" },
+        { "bcCode93", "12345678" },
+        { "bcCode93Extended", "12345678" },
+        { "bcCodeMSI", "12345678" },
+        { "bcCodePostNet", "12345" },
+        { "bcCodeCodabar", "12345678" },
+        { "bcCodeEAN8", "1234567" },
+        { "bcCodeEAN13", "690123456789" },
+        { "bcCodeUPC_A", "01234567890" },
+        { "bcCodeUPC_E0", "123456" },
+        { "bcCodeUPC_E1", "123456" },
+        { "bcCodeUPC_Supp2", "12" },
+        { "bcCodeUPC_Supp5", "12345" },
+        { "bcCodeEAN128A", "12345678" },
+        { "bcCodeEAN128B", "12345678" },
+        { "bcCodeEAN128C", "12345678" },
     };
     for (const auto &[type, text] : rows)
         QTest::newRow(type) << QString::fromLatin1(type) << QString::fromLatin1(text);
@@ -150,9 +150,11 @@ void TestCodeBar::positionTurnsTheBars()
     const int across = maxRowTransitions(img);
     const int along = maxColumnTransitions(img);
     if (upright)
-        QVERIFY2(across > 2 * along, qPrintable(QStringLiteral("%1 across, %2 along").arg(across).arg(along)));
+        QVERIFY2(across > 2 * along,
+            qPrintable(QStringLiteral("%1 across, %2 along").arg(across).arg(along)));
     else
-        QVERIFY2(along > 2 * across, qPrintable(QStringLiteral("%1 across, %2 along").arg(across).arg(along)));
+        QVERIFY2(along > 2 * across,
+            qPrintable(QStringLiteral("%1 across, %2 along").arg(across).arg(along)));
 
     // Bottom and top (and right and left) are the same bars turned half round.
     SurfaceModel s2;

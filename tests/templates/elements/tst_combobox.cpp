@@ -25,7 +25,8 @@ public:
     std::optional<QVariant> chosen;
     int chooserCalls = 0;
 
-    QStringList comboItems(const QString &table, const QString &field, const QString &conditions) override
+    QStringList comboItems(
+        const QString &table, const QString &field, const QString &conditions) override
     {
         calls << table + u'.' + field + u'|' + conditions;
         QStringList out;
@@ -40,22 +41,24 @@ public:
         return tickets;
     }
     Result<QList<Match>> rowsByKey(const QString &table, const QString &field, const QString &key,
-                                   const QString &value) override
+        const QString &value) override
     {
         QList<Match> out;
         for (const auto &row : tables.value(table))
             if (row.value(key) == value)
-                out.append(Match {row.value(u"id"_qs), row.value(field)});
+                out.append(Match { row.value(u"id"_qs), row.value(field) });
         return out;
     }
-    Result<QString> fieldById(const QString &table, const QString &field, const QVariant &id) override
+    Result<QString> fieldById(
+        const QString &table, const QString &field, const QVariant &id) override
     {
         for (const auto &row : tables.value(table))
             if (row.value(u"id"_qs) == id.toString())
                 return row.value(field);
         return QString();
     }
-    std::optional<QVariant> chooseRow(const QString &, const QString &, const QString &, const QString &caption) override
+    std::optional<QVariant> chooseRow(
+        const QString &, const QString &, const QString &, const QString &caption) override
     {
         ++chooserCalls;
         calls << caption;
@@ -63,7 +66,8 @@ public:
     }
 };
 
-struct Fixture {
+struct Fixture
+{
     FakeLookup lookup;
     SurfaceModel surface;
     Fixture()
@@ -71,9 +75,12 @@ struct Fixture {
         surface.setLookup(&lookup);
         surface.setMFileName(u"t7"_qs);
         lookup.tables[u"客户资料"_qs] = {
-            {{u"id"_qs, u"1"_qs}, {u"客户名称"_qs, u"中国银行"_qs}, {u"账号"_qs, u"111"_qs}, {u"编号"_qs, u"42"_qs}},
-            {{u"id"_qs, u"2"_qs}, {u"客户名称"_qs, u"工商银行"_qs}, {u"账号"_qs, u"222"_qs}},
-            {{u"id"_qs, u"3"_qs}, {u"客户名称"_qs, u"工商银行"_qs}, {u"账号"_qs, u"333"_qs}},
+            { { u"id"_qs, u"1"_qs }, { u"客户名称"_qs, u"中国银行"_qs }, { u"账号"_qs, u"111"_qs },
+                { u"编号"_qs, u"42"_qs } },
+            { { u"id"_qs, u"2"_qs }, { u"客户名称"_qs, u"工商银行"_qs },
+                { u"账号"_qs, u"222"_qs } },
+            { { u"id"_qs, u"3"_qs }, { u"客户名称"_qs, u"工商银行"_qs },
+                { u"账号"_qs, u"333"_qs } },
         };
     }
     TMyComboBox *combo(const QString &table, const QString &field)
@@ -114,7 +121,7 @@ private slots:
 void TestComboBox::ticketNumberSideEffects()
 {
     Fixture f;
-    f.lookup.tickets = {u"0001"_qs, u"0002"_qs};
+    f.lookup.tickets = { u"0001"_qs, u"0002"_qs };
     TMyComboBox *c = f.combo(QString(), QString());
     c->setIsFindByPy(true);
     QVERIFY(c->setValue(u"IsTicketNo", true).ok());
@@ -135,7 +142,7 @@ void TestComboBox::settersReload()
 {
     Fixture f;
     TMyComboBox *c = f.combo(u"客户资料"_qs, u"客户名称"_qs);
-    QCOMPARE(c->items(), (QStringList {u"中国银行"_qs, u"工商银行"_qs}));
+    QCOMPARE(c->items(), (QStringList { u"中国银行"_qs, u"工商银行"_qs }));
     c->setText(u"中国银行"_qs);
     c->setConditions(u"省='京'"_qs);
     QCOMPARE(c->text(), QString());
@@ -146,22 +153,23 @@ void TestComboBox::settersReload()
     // without a lookup (a template read headless) stored items stay
     SurfaceModel bare;
     auto *d = static_cast<TMyComboBox *>(bare.createElement(ElementKind::ComboBox));
-    d->setItems({u"a"_qs});
+    d->setItems({ u"a"_qs });
     d->setFieldName(u"x"_qs);
-    QCOMPARE(d->items(), QStringList {u"a"_qs});
+    QCOMPARE(d->items(), QStringList { u"a"_qs });
 }
 
 void TestComboBox::pinyinSearch_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("initials") << "ZG" << QStringList {u"中国银行"_qs};
-    QTest::newRow("lower case") << "yh" << QStringList {u"中国银行"_qs, u"工商银行"_qs, u"建设银行"_qs};
-    QTest::newRow("inside the initials") << "SYH" << QStringList {u"工商银行"_qs, u"建设银行"_qs};
+    QTest::newRow("initials") << "ZG" << QStringList { u"中国银行"_qs };
+    QTest::newRow("lower case") << "yh"
+                                << QStringList { u"中国银行"_qs, u"工商银行"_qs, u"建设银行"_qs };
+    QTest::newRow("inside the initials") << "SYH" << QStringList { u"工商银行"_qs, u"建设银行"_qs };
     QTest::newRow("no match restores the list")
-        << "QQ" << QStringList {u"中国银行"_qs, u"工商银行"_qs, u"建设银行"_qs, u"A1-中"_qs};
-    QTest::newRow("digits do not search") << "A1"
-                                          << QStringList {u"中国银行"_qs, u"工商银行"_qs, u"建设银行"_qs, u"A1-中"_qs};
+        << "QQ" << QStringList { u"中国银行"_qs, u"工商银行"_qs, u"建设银行"_qs, u"A1-中"_qs };
+    QTest::newRow("digits do not search")
+        << "A1" << QStringList { u"中国银行"_qs, u"工商银行"_qs, u"建设银行"_qs, u"A1-中"_qs };
 }
 
 void TestComboBox::pinyinSearch()
@@ -170,7 +178,7 @@ void TestComboBox::pinyinSearch()
     QFETCH(QStringList, items);
     Fixture f;
     TMyComboBox *c = f.combo(QString(), QString());
-    c->setItems({u"中国银行"_qs, u"工商银行"_qs, u"建设银行"_qs, u"A1-中"_qs});
+    c->setItems({ u"中国银行"_qs, u"工商银行"_qs, u"建设银行"_qs, u"A1-中"_qs });
     c->setIsFindByPy(true);
     QVERIFY(c->autoDropDown());
     c->textEdited(typed);
@@ -232,8 +240,9 @@ void TestComboBox::chooserOncePerCall()
     QCOMPARE(code->text(), u"9"_qs);
 
     // other tables never ask
-    f.lookup.tables[u"用途"_qs] = {{{u"id"_qs, u"1"_qs}, {u"名称"_qs, u"货款"_qs}, {u"码"_qs, u"A"_qs}},
-                                   {{u"id"_qs, u"2"_qs}, {u"名称"_qs, u"货款"_qs}, {u"码"_qs, u"B"_qs}}};
+    f.lookup.tables[u"用途"_qs]
+        = { { { u"id"_qs, u"1"_qs }, { u"名称"_qs, u"货款"_qs }, { u"码"_qs, u"A"_qs } },
+              { { u"id"_qs, u"2"_qs }, { u"名称"_qs, u"货款"_qs }, { u"码"_qs, u"B"_qs } } };
     TMyComboBox *purpose = f.combo(u"用途"_qs, u"名称"_qs);
     TMyComboBox *purposeCode = f.combo(u"用途"_qs, u"码"_qs);
     purpose->chooseItem(0);
@@ -282,13 +291,16 @@ void TestComboBox::numberBoxFromRow()
     QVERIFY(box->setValue(u"NumFieldName", u"编号"_qs).ok());
     name->setCommitNumCode(box->compCaption());
     name->chooseItem(0);
-    QVERIFY(box->valueText().contains(u"42"_qs) || box->value(u"SaveNum").toString().contains(u"42"_qs));
+    QVERIFY(box->valueText().contains(u"42"_qs)
+        || box->value(u"SaveNum").toString().contains(u"42"_qs));
     // right-aligned in the six cells
-    QCOMPARE(box->cells(), QStringList({QString(), QString(), QString(), QString(), u"4"_qs, u"2"_qs}));
+    QCOMPARE(box->cells(),
+        QStringList({ QString(), QString(), QString(), QString(), u"4"_qs, u"2"_qs }));
 
     // A row whose number is empty empties the box; no row at all leaves it alone.
     name->chooseItem(1); // 工商银行: no 编号
-    QCOMPARE(box->cells(), QStringList({QString(), QString(), QString(), QString(), QString(), QString()}));
+    QCOMPARE(box->cells(),
+        QStringList({ QString(), QString(), QString(), QString(), QString(), QString() }));
     box->placeDigits(u"77"_qs);
     name->setText(u"无此客户"_qs);
     FillNumberBoxes(f.surface, u"客户资料"_qs, box->compCaption(), u"客户名称"_qs, u"无此客户"_qs);
@@ -304,11 +316,14 @@ void TestComboBox::numberBoxesWithoutLinkedFill_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("pick"); // chosen from the list, or typed
     QTest::addColumn<QString>("shown");
-    QTest::newRow("main drop-down, Isliandong off") << u"客户名称"_qs << true << false << 0 << u"中国银行"_qs << true
-                                                    << u"42"_qs;
-    QTest::newRow("non-main customer drop-down") << u"账号"_qs << false << true << 1 << u"111"_qs << true << u"42"_qs;
-    QTest::newRow("third box, nothing linked") << u"账号"_qs << false << false << 2 << u"111"_qs << true << u"42"_qs;
-    QTest::newRow("typed, no item selected") << u"账号"_qs << false << false << 0 << u"111x"_qs << false << u"77"_qs;
+    QTest::newRow("main drop-down, Isliandong off")
+        << u"客户名称"_qs << true << false << 0 << u"中国银行"_qs << true << u"42"_qs;
+    QTest::newRow("non-main customer drop-down")
+        << u"账号"_qs << false << true << 1 << u"111"_qs << true << u"42"_qs;
+    QTest::newRow("third box, nothing linked")
+        << u"账号"_qs << false << false << 2 << u"111"_qs << true << u"42"_qs;
+    QTest::newRow("typed, no item selected")
+        << u"账号"_qs << false << false << 0 << u"111x"_qs << false << u"77"_qs;
 }
 
 void TestComboBox::numberBoxesWithoutLinkedFill()
@@ -375,8 +390,9 @@ void TestComboBox::commitToAmountCell()
 void TestComboBox::linkedFillIntoAmountCell()
 {
     Fixture f;
-    f.lookup.tables[u"费用"_qs] = {{{u"id"_qs, u"1"_qs}, {u"名称"_qs, u"运费"_qs}, {u"金额"_qs, u"1234.5"_qs}},
-                                   {{u"id"_qs, u"2"_qs}, {u"名称"_qs, u"杂费"_qs}, {u"金额"_qs, u"另议"_qs}}};
+    f.lookup.tables[u"费用"_qs]
+        = { { { u"id"_qs, u"1"_qs }, { u"名称"_qs, u"运费"_qs }, { u"金额"_qs, u"1234.5"_qs } },
+              { { u"id"_qs, u"2"_qs }, { u"名称"_qs, u"杂费"_qs }, { u"金额"_qs, u"另议"_qs } } };
     TMyComboBox *name = f.combo(u"费用"_qs, u"名称"_qs);
     name->setIsMainIdx(true);
     TMyComboBox *amount = f.combo(u"费用"_qs, u"金额"_qs);
@@ -453,36 +469,52 @@ void TestComboBox::sqliteLookups()
     db::ConnectionSettings cs;
     cs.file = dir.filePath(u"m.db"_qs);
     QVERIFY(!c.open(cs, true).isError());
-    QVERIFY(!c.exec(u"create table \"客户资料\" (id integer primary key, \"客户名称\" text, \"账号\" text, \"帐套编号\" integer)"_qs)
-                 .isError());
-    const QVariantList rows[] = {{u"中国银行"_qs, u"111"_qs, 1}, {u"工商银行"_qs, u"222"_qs, 1},
-                                 {u"工商银行"_qs, QVariant(), 2}, {u"O'Brien"_qs, u"444"_qs, 1}};
+    QVERIFY(
+        !c.exec(
+              u"create table \"客户资料\" (id integer primary key, \"客户名称\" text, \"账号\" text, \"帐套编号\" integer)"_qs)
+             .isError());
+    const QVariantList rows[]
+        = { { u"中国银行"_qs, u"111"_qs, 1 }, { u"工商银行"_qs, u"222"_qs, 1 },
+              { u"工商银行"_qs, QVariant(), 2 }, { u"O'Brien"_qs, u"444"_qs, 1 } };
     for (const QVariantList &r : rows)
-        QVERIFY(!c.exec(u"insert into \"客户资料\" (\"客户名称\", \"账号\", \"帐套编号\") values (?, ?, ?)"_qs, r).isError());
-    QVERIFY(!c.exec(u"create table tb_ticketno (id integer primary key, \"票据序号\" text, \"票据标志\" integer, \"票据模板名\" text)"_qs)
+        QVERIFY(
+            !c.exec(
+                  u"insert into \"客户资料\" (\"客户名称\", \"账号\", \"帐套编号\") values (?, ?, ?)"_qs,
+                  r)
                  .isError());
-    QVERIFY(!c.exec(u"insert into tb_ticketno (\"票据序号\", \"票据标志\", \"票据模板名\") values ('N1', 0, 't7'), ('N2', 1, 't7'), ('N3', 0, 't8')"_qs)
-                 .isError());
+    QVERIFY(
+        !c.exec(
+              u"create table tb_ticketno (id integer primary key, \"票据序号\" text, \"票据标志\" integer, \"票据模板名\" text)"_qs)
+             .isError());
+    QVERIFY(
+        !c.exec(
+              u"insert into tb_ticketno (\"票据序号\", \"票据标志\", \"票据模板名\") values ('N1', 0, 't7'), ('N2', 1, 't7'), ('N3', 0, 't8')"_qs)
+             .isError());
 
     RecordingMessages msgs;
     DbElementLookup lookup(c, u"1"_qs, false, &msgs);
     QCOMPARE(lookup.comboItems(u"客户资料"_qs, u"客户名称"_qs, QString()),
-             (QStringList {u"O'Brien"_qs, u"中国银行"_qs, u"工商银行"_qs}));
-    QCOMPARE(lookup.ticketNumbers(u"t7"_qs), QStringList {u"N1"_qs});
+        (QStringList { u"O'Brien"_qs, u"中国银行"_qs, u"工商银行"_qs }));
+    QCOMPARE(lookup.ticketNumbers(u"t7"_qs), QStringList { u"N1"_qs });
     auto r = lookup.rowsByKey(u"客户资料"_qs, u"账号"_qs, u"客户名称"_qs, u"O'Brien"_qs);
     QVERIFY(r.ok());
     QCOMPARE(r->size(), 1);
     QCOMPARE(r->first().value, u"444"_qs);
-    QCOMPARE(lookup.fieldById(u"客户资料"_qs, u"客户名称"_qs, r->first().id).valueOr(QString()), u"O'Brien"_qs);
+    QCOMPARE(lookup.fieldById(u"客户资料"_qs, u"客户名称"_qs, r->first().id).valueOr(QString()),
+        u"O'Brien"_qs);
     // the account set filter applies unless master data is shared
-    QCOMPARE(lookup.rowsByKey(u"客户资料"_qs, u"账号"_qs, u"客户名称"_qs, u"工商银行"_qs)->size(), 1);
+    QCOMPARE(
+        lookup.rowsByKey(u"客户资料"_qs, u"账号"_qs, u"客户名称"_qs, u"工商银行"_qs)->size(), 1);
     DbElementLookup shared(c, u"1"_qs, true, &msgs);
     auto both = shared.rowsByKey(u"客户资料"_qs, u"账号"_qs, u"客户名称"_qs, u"工商银行"_qs);
     QCOMPARE(both->size(), 2);
     QCOMPARE(both->at(1).value, QString()); // null reads as empty
     QVERIFY(msgs.shown.isEmpty());
     // a table name smuggling a statement is refused and reported
-    QVERIFY(!lookup.rowsByKey(u"客户资料; drop table tb_ticketno"_qs, u"账号"_qs, u"客户名称"_qs, u"x"_qs).ok());
+    QVERIFY(
+        !lookup
+             .rowsByKey(u"客户资料; drop table tb_ticketno"_qs, u"账号"_qs, u"客户名称"_qs, u"x"_qs)
+             .ok());
     QCOMPARE(msgs.lastText(), u"数据表操作失败！"_qs);
     QCOMPARE(msgs.shown.last().caption, u"错误"_qs);
     QVERIFY(c.hasTable(u"tb_ticketno"_qs));
@@ -521,8 +553,9 @@ void TestComboBox::codeBar()
     QCOMPARE(upright.size(), QSize(140, 60));
     QCOMPARE(b->drawError(), QString());
     QCOMPARE(b->barHeight(), 60);
-    QVERIFY(upright.pixel(70, 20) != upright.pixel(0, 0) || upright.pixel(71, 20) != upright.pixel(0, 0)
-            || upright.pixel(72, 20) != upright.pixel(0, 0));
+    QVERIFY(upright.pixel(70, 20) != upright.pixel(0, 0)
+        || upright.pixel(71, 20) != upright.pixel(0, 0)
+        || upright.pixel(72, 20) != upright.pixel(0, 0));
     QVERIFY(b->setValue(u"CodePos", u"cpLeft"_qs).ok());
     QCOMPARE(b->rotation(), 270);
     QCOMPARE(b->barHeight(), 140);

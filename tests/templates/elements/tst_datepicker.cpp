@@ -44,7 +44,7 @@ TMyDatePicker *newPicker(SurfaceModel &s)
 
 QStringList cells(const TMyDatePicker &p)
 {
-    return {p.labelYearCaption(), p.labelMonthCaption(), p.labelDayCaption()};
+    return { p.labelYearCaption(), p.labelMonthCaption(), p.labelDayCaption() };
 }
 
 } // namespace
@@ -62,45 +62,46 @@ void TestDatePicker::chineseFormats_data()
     const QString czp = QString::fromUtf16(dateformat::CapitalZeroPadded);
     const QString cap = QString::fromUtf16(dateformat::Capital);
     const QString bank = QString::fromUtf16(dateformat::Bank);
-    struct Row {
+    struct Row
+    {
         const char *tag;
         QString format;
         QDate date;
         const char16_t *year, *month, *day;
     };
     const Row rows[] = {
-        {"zero-padded 10-10", zp, {2008, 10, 10}, u"二〇〇八", u"十", u"一十"},
-        {"zero-padded 06-09", zp, {2008, 6, 9}, u"二〇〇八", u"〇六", u"〇九"},
-        {"zero-padded 11-19", zp, {2008, 11, 19}, u"二〇〇八", u"十一", u"一十九"},
-        {"zero-padded 12-20", zp, {2008, 12, 20}, u"二〇〇八", u"十二", u"二十"},
-        {"zero-padded 01-31", zp, {2008, 1, 31}, u"二〇〇八", u"〇一", u"三十一"},
-        {"zero-padded year 2000", zp, {2000, 2, 21}, u"二〇〇〇", u"〇二", u"二十一"},
-        {"chinese 12-21", cn, {2008, 12, 21}, u"二〇〇八", u"十二", u"二十一"},
-        {"chinese 06-05", cn, {2008, 6, 5}, u"二〇〇八", u"六", u"五"},
-        {"chinese 10-10", cn, {2008, 10, 10}, u"二〇〇八", u"十", u"一十"},
-        {"chinese 11-30", cn, {2008, 11, 30}, u"二〇〇八", u"十一", u"三十"},
-        {"chinese 01-13", cn, {1999, 1, 13}, u"一九九九", u"一", u"一十三"},
-        {"capital zero-padded 03-05", czp, {2008, 3, 5}, u"贰零零捌", u"零叁", u"零伍"},
-        {"capital zero-padded 10-30", czp, {2008, 10, 30}, u"贰零零捌", u"零壹拾", u"零叁拾"},
-        {"capital zero-padded 11-10", czp, {2008, 11, 10}, u"贰零零捌", u"壹拾壹", u"零壹拾"},
-        {"capital zero-padded 12-20", czp, {2008, 12, 20}, u"贰零零捌", u"壹拾贰", u"零贰拾"},
-        {"capital zero-padded 09-19", czp, {2008, 9, 19}, u"贰零零捌", u"零玖", u"壹拾玖"},
-        {"capital zero-padded 01-31", czp, {2008, 1, 31}, u"贰零零捌", u"零壹", u"叁拾壹"},
-        {"capital zero-padded 02-25", czp, {2008, 2, 25}, u"贰零零捌", u"零贰", u"贰拾伍"},
-        {"capital 02-29", cap, {2012, 2, 29}, u"贰零壹贰", u"贰", u"贰拾玖"},
-        {"capital 10-10", cap, {2008, 10, 10}, u"贰零零捌", u"壹拾", u"壹拾"},
-        {"capital 11-20", cap, {2008, 11, 20}, u"贰零零捌", u"壹拾壹", u"贰拾"},
-        {"capital 12-31", cap, {2008, 12, 31}, u"贰零零捌", u"壹拾贰", u"叁拾壹"},
-        {"capital 09-09", cap, {2008, 9, 9}, u"贰零零捌", u"玖", u"玖"},
-        {"capital 01-30", cap, {2008, 1, 30}, u"贰零零捌", u"壹", u"叁拾"},
-        {"bank 01-10", bank, {2008, 1, 10}, u"贰零零捌", u"零壹", u"零壹拾"},
-        {"bank 11-20", bank, {2008, 11, 20}, u"贰零零捌", u"壹拾壹", u"零贰拾"},
-        {"bank 06-13", bank, {2008, 6, 13}, u"贰零零捌", u"陆", u"壹拾叁"},
-        {"bank 12-31", bank, {2008, 12, 31}, u"贰零零捌", u"壹拾贰", u"叁拾壹"},
-        {"bank 02-05", bank, {2008, 2, 5}, u"贰零零捌", u"零贰", u"零伍"},
-        {"bank 03-30", bank, {2008, 3, 30}, u"贰零零捌", u"叁", u"零叁拾"},
-        {"bank 10-21", bank, {2008, 10, 21}, u"贰零零捌", u"零壹拾", u"贰拾壹"},
-        {"bank 09-19", bank, {2010, 9, 19}, u"贰零壹零", u"玖", u"壹拾玖"},
+        { "zero-padded 10-10", zp, { 2008, 10, 10 }, u"二〇〇八", u"十", u"一十" },
+        { "zero-padded 06-09", zp, { 2008, 6, 9 }, u"二〇〇八", u"〇六", u"〇九" },
+        { "zero-padded 11-19", zp, { 2008, 11, 19 }, u"二〇〇八", u"十一", u"一十九" },
+        { "zero-padded 12-20", zp, { 2008, 12, 20 }, u"二〇〇八", u"十二", u"二十" },
+        { "zero-padded 01-31", zp, { 2008, 1, 31 }, u"二〇〇八", u"〇一", u"三十一" },
+        { "zero-padded year 2000", zp, { 2000, 2, 21 }, u"二〇〇〇", u"〇二", u"二十一" },
+        { "chinese 12-21", cn, { 2008, 12, 21 }, u"二〇〇八", u"十二", u"二十一" },
+        { "chinese 06-05", cn, { 2008, 6, 5 }, u"二〇〇八", u"六", u"五" },
+        { "chinese 10-10", cn, { 2008, 10, 10 }, u"二〇〇八", u"十", u"一十" },
+        { "chinese 11-30", cn, { 2008, 11, 30 }, u"二〇〇八", u"十一", u"三十" },
+        { "chinese 01-13", cn, { 1999, 1, 13 }, u"一九九九", u"一", u"一十三" },
+        { "capital zero-padded 03-05", czp, { 2008, 3, 5 }, u"贰零零捌", u"零叁", u"零伍" },
+        { "capital zero-padded 10-30", czp, { 2008, 10, 30 }, u"贰零零捌", u"零壹拾", u"零叁拾" },
+        { "capital zero-padded 11-10", czp, { 2008, 11, 10 }, u"贰零零捌", u"壹拾壹", u"零壹拾" },
+        { "capital zero-padded 12-20", czp, { 2008, 12, 20 }, u"贰零零捌", u"壹拾贰", u"零贰拾" },
+        { "capital zero-padded 09-19", czp, { 2008, 9, 19 }, u"贰零零捌", u"零玖", u"壹拾玖" },
+        { "capital zero-padded 01-31", czp, { 2008, 1, 31 }, u"贰零零捌", u"零壹", u"叁拾壹" },
+        { "capital zero-padded 02-25", czp, { 2008, 2, 25 }, u"贰零零捌", u"零贰", u"贰拾伍" },
+        { "capital 02-29", cap, { 2012, 2, 29 }, u"贰零壹贰", u"贰", u"贰拾玖" },
+        { "capital 10-10", cap, { 2008, 10, 10 }, u"贰零零捌", u"壹拾", u"壹拾" },
+        { "capital 11-20", cap, { 2008, 11, 20 }, u"贰零零捌", u"壹拾壹", u"贰拾" },
+        { "capital 12-31", cap, { 2008, 12, 31 }, u"贰零零捌", u"壹拾贰", u"叁拾壹" },
+        { "capital 09-09", cap, { 2008, 9, 9 }, u"贰零零捌", u"玖", u"玖" },
+        { "capital 01-30", cap, { 2008, 1, 30 }, u"贰零零捌", u"壹", u"叁拾" },
+        { "bank 01-10", bank, { 2008, 1, 10 }, u"贰零零捌", u"零壹", u"零壹拾" },
+        { "bank 11-20", bank, { 2008, 11, 20 }, u"贰零零捌", u"壹拾壹", u"零贰拾" },
+        { "bank 06-13", bank, { 2008, 6, 13 }, u"贰零零捌", u"陆", u"壹拾叁" },
+        { "bank 12-31", bank, { 2008, 12, 31 }, u"贰零零捌", u"壹拾贰", u"叁拾壹" },
+        { "bank 02-05", bank, { 2008, 2, 5 }, u"贰零零捌", u"零贰", u"零伍" },
+        { "bank 03-30", bank, { 2008, 3, 30 }, u"贰零零捌", u"叁", u"零叁拾" },
+        { "bank 10-21", bank, { 2008, 10, 21 }, u"贰零零捌", u"零壹拾", u"贰拾壹" },
+        { "bank 09-19", bank, { 2010, 9, 19 }, u"贰零壹零", u"玖", u"壹拾玖" },
     };
     for (const Row &r : rows)
         QTest::newRow(r.tag) << r.format << r.date << QString::fromUtf16(r.year)
@@ -116,7 +117,7 @@ void TestDatePicker::chineseFormats()
     QFETCH(QString, day);
 
     // Captions never change the Chinese formats, nor do they touch the element's look.
-    for (bool showCaption : {true, false}) {
+    for (bool showCaption : { true, false }) {
         const DateRendering r = RenderDate(format, date, showCaption, u"年"_qs, u"月"_qs);
         QVERIFY(r.recognised);
         QCOMPARE(r.year, year);
@@ -135,36 +136,36 @@ void TestDatePicker::numericFormats_data()
     QTest::addColumn<QStringList>("cells");
     QTest::addColumn<int>("splitterColor");
     QTest::addColumn<int>("caveWidth"); // -1: unchanged
-    QTest::addColumn<int>("width");     // -1: unchanged
+    QTest::addColumn<int>("width"); // -1: unchanged
 
     const QString y = u"年"_qs, m = u"月"_qs;
     QTest::newRow("iso short with captions")
         << QString::fromUtf16(dateformat::IsoShort) << true << y << m
-        << QStringList{u"2008年6月5"_qs, QString(), QString()} << DateSplitterWhite << 0 << -1;
+        << QStringList { u"2008年6月5"_qs, QString(), QString() } << DateSplitterWhite << 0 << -1;
     QTest::newRow("iso short without captions")
         << QString::fromUtf16(dateformat::IsoShort) << false << y << m
-        << QStringList{u"2008"_qs, u"6"_qs, u"5"_qs} << DateSplitterPurple << -1 << -1;
+        << QStringList { u"2008"_qs, u"6"_qs, u"5"_qs } << DateSplitterPurple << -1 << -1;
     QTest::newRow("iso with captions")
         << QString::fromUtf16(dateformat::Iso) << true << y << m
-        << QStringList{u"2008年06月05"_qs, QString(), QString()} << DateSplitterWhite << 0 << -1;
+        << QStringList { u"2008年06月05"_qs, QString(), QString() } << DateSplitterWhite << 0 << -1;
     QTest::newRow("iso without captions")
         << QString::fromUtf16(dateformat::Iso) << false << y << m
-        << QStringList{u"2008"_qs, u"06"_qs, u"05"_qs} << DateSplitterPurple << -1 << -1;
+        << QStringList { u"2008"_qs, u"06"_qs, u"05"_qs } << DateSplitterPurple << -1 << -1;
     QTest::newRow("two-digit year with captions")
         << QString::fromUtf16(dateformat::TwoDigitYear) << true << y << m
-        << QStringList{u"08年06月05"_qs, QString(), QString()} << DateSplitterWhite << 0 << 70;
+        << QStringList { u"08年06月05"_qs, QString(), QString() } << DateSplitterWhite << 0 << 70;
     QTest::newRow("two-digit year short with captions")
         << QString::fromUtf16(dateformat::TwoDigitYearShort) << true << y << m
-        << QStringList{u"08年6月5"_qs, QString(), QString()} << DateSplitterWhite << 0 << 70;
+        << QStringList { u"08年6月5"_qs, QString(), QString() } << DateSplitterWhite << 0 << 70;
     QTest::newRow("two-digit year short without captions")
         << QString::fromUtf16(dateformat::TwoDigitYearShort) << false << y << m
-        << QStringList{u"08"_qs, u"6"_qs, u"5"_qs} << DateSplitterPurple << -1 << -1;
+        << QStringList { u"08"_qs, u"6"_qs, u"5"_qs } << DateSplitterPurple << -1 << -1;
     QTest::newRow("caption texts inserted literally")
         << QString::fromUtf16(dateformat::Iso) << true << u"/"_qs << u" - "_qs
-        << QStringList{u"2008/06 - 05"_qs, QString(), QString()} << DateSplitterWhite << 0 << -1;
+        << QStringList { u"2008/06 - 05"_qs, QString(), QString() } << DateSplitterWhite << 0 << -1;
     QTest::newRow("empty caption texts")
         << QString::fromUtf16(dateformat::IsoShort) << true << QString() << QString()
-        << QStringList{u"200865"_qs, QString(), QString()} << DateSplitterWhite << 0 << -1;
+        << QStringList { u"200865"_qs, QString(), QString() } << DateSplitterWhite << 0 << -1;
 }
 
 void TestDatePicker::numericFormats()
@@ -181,7 +182,7 @@ void TestDatePicker::numericFormats()
     QVERIFY(IsNumericDateFormat(format));
     const DateRendering r = RenderDate(format, QDate(2008, 6, 5), showCaption, strYear, strMonth);
     QVERIFY(r.recognised);
-    QCOMPARE((QStringList{r.year, r.month, r.day}), cells);
+    QCOMPARE((QStringList { r.year, r.month, r.day }), cells);
     QCOMPARE(r.splitterColor.value_or(-1), splitterColor);
     QCOMPARE(r.caveWidth.value_or(-1), caveWidth);
     QCOMPARE(r.width.value_or(-1), width);
@@ -189,7 +190,7 @@ void TestDatePicker::numericFormats()
 
 void TestDatePicker::unknownFormat()
 {
-    for (const QString &name : {u"2008/06/13"_qs, QString(), u"贰零零捌-陆-壹拾叁(bank)"_qs}) {
+    for (const QString &name : { u"2008/06/13"_qs, QString(), u"贰零零捌-陆-壹拾叁(bank)"_qs }) {
         QVERIFY(!RenderDate(name, QDate(2008, 6, 13), true, u"年"_qs, u"月"_qs).recognised);
         QVERIFY(!DateFormatNames().contains(name));
     }
@@ -223,8 +224,8 @@ void TestDatePicker::layout_data()
     QTest::addColumn<int>("clearBoxLeft");
     QTest::addColumn<int>("clearBoxWidth");
     // 215 x 20, splitters 80 and 140, caption width 20.
-    QTest::newRow("with clear box") << true << 215 - 140 - 20 - 10 - 3 << 215 - 20 - 10 - 1
-                                    << 215 - 10 - 1 << 10;
+    QTest::newRow("with clear box")
+        << true << 215 - 140 - 20 - 10 - 3 << 215 - 20 - 10 - 1 << 215 - 10 - 1 << 10;
     QTest::newRow("without clear box") << false << 215 - 140 - 20 - 3 << 215 - 20 - 1 << 214 << 0;
 }
 
@@ -250,9 +251,9 @@ void TestDatePicker::layout()
     // Without captions the template picture shows through the three caption cells.
     const DatePickerLayout cut = LayoutDatePicker(215, 20, 80, 140, 20, showChk, false);
     const int k = showChk ? 10 : 0;
-    for (int x : {60, 79, 120, 139, 215 - k - 20, 215 - k - 1})
+    for (int x : { 60, 79, 120, 139, 215 - k - 20, 215 - k - 1 })
         QVERIFY2(!cut.visibleArea.contains(QPoint(x, 10)), qPrintable(QString::number(x)));
-    for (int x : {59, 80, 119, 140, 215 - k - 21})
+    for (int x : { 59, 80, 119, 140, 215 - k - 21 })
         QVERIFY2(cut.visibleArea.contains(QPoint(x, 10)), qPrintable(QString::number(x)));
     QVERIFY(cut.visibleArea.contains(QPoint(70, 0))); // the top border line stays
 }
@@ -268,34 +269,34 @@ void TestDatePicker::creationDefaults()
 
     p->setDate(QDate(2008, 6, 13));
     const QList<QPair<QString, QVariant>> expected = {
-        {u"CommitCtl"_qs, QString()},
-        {u"Lock"_qs, false},
-        {u"PrintEnabled"_qs, true},
-        {u"CompCaption"_qs, u"日期1"_qs},
-        {u"SaveToTable"_qs, true},
-        {u"JustPrint"_qs, false},
-        {u"Date"_qs, 39612.0},
-        {u"CaveWidth"_qs, 20},
-        {u"SplitterLeft1"_qs, 80},
-        {u"SplitterLeft2"_qs, 140},
-        {u"SplitterColor"_qs, DateSplitterPurple},
-        {u"ShowCaption"_qs, true},
-        {u"StrYear"_qs, u"年"_qs},
-        {u"StrMonth"_qs, u"月"_qs},
-        {u"StrDay"_qs, u"日"_qs},
-        {u"Format"_qs, u"贰零零捌-陆-壹拾叁(Bank)"_qs},
-        {u"SaveTabOrder"_qs, 0},
-        {u"CommitSaparaCnt"_qs, 3},
-        {u"LabelYearCaption"_qs, u"贰零零捌"_qs},
-        {u"LabelMonthCaption"_qs, u"陆"_qs},
-        {u"LabelDayCaption"_qs, u"壹拾叁"_qs},
-        {u"fsize"_qs, 9},
-        {u"ShowChk"_qs, true},
+        { u"CommitCtl"_qs, QString() },
+        { u"Lock"_qs, false },
+        { u"PrintEnabled"_qs, true },
+        { u"CompCaption"_qs, u"日期1"_qs },
+        { u"SaveToTable"_qs, true },
+        { u"JustPrint"_qs, false },
+        { u"Date"_qs, 39612.0 },
+        { u"CaveWidth"_qs, 20 },
+        { u"SplitterLeft1"_qs, 80 },
+        { u"SplitterLeft2"_qs, 140 },
+        { u"SplitterColor"_qs, DateSplitterPurple },
+        { u"ShowCaption"_qs, true },
+        { u"StrYear"_qs, u"年"_qs },
+        { u"StrMonth"_qs, u"月"_qs },
+        { u"StrDay"_qs, u"日"_qs },
+        { u"Format"_qs, u"贰零零捌-陆-壹拾叁(Bank)"_qs },
+        { u"SaveTabOrder"_qs, 0 },
+        { u"CommitSaparaCnt"_qs, 3 },
+        { u"LabelYearCaption"_qs, u"贰零零捌"_qs },
+        { u"LabelMonthCaption"_qs, u"陆"_qs },
+        { u"LabelDayCaption"_qs, u"壹拾叁"_qs },
+        { u"fsize"_qs, 9 },
+        { u"ShowChk"_qs, true },
     };
     QList<QPair<QString, QVariant>> own;
     for (const PropertyDef &d : p->propertyTable())
         if (!d.isInherited())
-            own.append({d.name, d.get(*p)});
+            own.append({ d.name, d.get(*p) });
     QCOMPARE(own, expected);
 }
 
@@ -309,17 +310,17 @@ void TestDatePicker::formatSetter_data()
 
     const QString y = u"年"_qs;
     QTest::newRow("capital") << QString::fromUtf16(dateformat::Capital)
-                             << QStringList{u"贰零零捌"_qs, u"陆"_qs, u"伍"_qs} << 215 << 20
+                             << QStringList { u"贰零零捌"_qs, u"陆"_qs, u"伍"_qs } << 215 << 20
                              << DateSplitterPurple;
     QTest::newRow("chinese zero-padded") << QString::fromUtf16(dateformat::ChineseZeroPadded)
-                                         << QStringList{u"二〇〇八"_qs, u"〇六"_qs, u"〇五"_qs}
+                                         << QStringList { u"二〇〇八"_qs, u"〇六"_qs, u"〇五"_qs }
                                          << 215 << 20 << DateSplitterPurple;
     QTest::newRow("iso short") << QString::fromUtf16(dateformat::IsoShort)
-                               << QStringList{u"2008年6月5"_qs, QString(), QString()} << 215 << 0
+                               << QStringList { u"2008年6月5"_qs, QString(), QString() } << 215 << 0
                                << DateSplitterWhite;
-    QTest::newRow("two-digit year") << QString::fromUtf16(dateformat::TwoDigitYear)
-                                    << QStringList{u"08年06月05"_qs, QString(), QString()} << 70
-                                    << 0 << DateSplitterWhite;
+    QTest::newRow("two-digit year")
+        << QString::fromUtf16(dateformat::TwoDigitYear)
+        << QStringList { u"08年06月05"_qs, QString(), QString() } << 70 << 0 << DateSplitterWhite;
 }
 
 void TestDatePicker::formatSetter()
@@ -352,13 +353,13 @@ void TestDatePicker::captionsSwitchedOffKeepCaveWidth()
     QCOMPARE(p->width(), 70);
     QCOMPARE(p->caveWidth(), 0);
     p->setShowCaption(false);
-    QCOMPARE(::cells(*p), (QStringList{u"08"_qs, u"06"_qs, u"13"_qs}));
+    QCOMPARE(::cells(*p), (QStringList { u"08"_qs, u"06"_qs, u"13"_qs }));
     QCOMPARE(p->caveWidth(), 0);
     QCOMPARE(p->width(), 70);
     QCOMPARE(p->splitterColor(), DateSplitterPurple);
     // Back to a Chinese format: the cells fill again, the look stays as it is.
     p->setFormat(QString::fromUtf16(dateformat::Bank));
-    QCOMPARE(::cells(*p), (QStringList{u"贰零零捌"_qs, u"陆"_qs, u"壹拾叁"_qs}));
+    QCOMPARE(::cells(*p), (QStringList { u"贰零零捌"_qs, u"陆"_qs, u"壹拾叁"_qs }));
     QCOMPARE(p->caveWidth(), 0);
 }
 
@@ -409,16 +410,16 @@ void TestDatePicker::clearBox()
 
     p->clickClearBox();
     QVERIFY(p->cleared());
-    QCOMPARE(::cells(*p), (QStringList{QString(), QString(), QString()}));
-    QCOMPARE((QStringList{p->strYear(), p->strMonth(), p->strDay()}),
-             (QStringList{QString(), QString(), QString()}));
+    QCOMPARE(::cells(*p), (QStringList { QString(), QString(), QString() }));
+    QCOMPARE((QStringList { p->strYear(), p->strMonth(), p->strDay() }),
+        (QStringList { QString(), QString(), QString() }));
     QCOMPARE(edit->text(), QString());
 
     p->clickClearBox();
     QVERIFY(!p->cleared());
-    QCOMPARE((QStringList{p->strYear(), p->strMonth(), p->strDay()}),
-             (QStringList{u"年"_qs, u"月"_qs, u"号"_qs}));
-    QCOMPARE(::cells(*p), (QStringList{u"贰零零捌"_qs, u"陆"_qs, u"壹拾叁"_qs}));
+    QCOMPARE((QStringList { p->strYear(), p->strMonth(), p->strDay() }),
+        (QStringList { u"年"_qs, u"月"_qs, u"号"_qs }));
+    QCOMPARE(::cells(*p), (QStringList { u"贰零零捌"_qs, u"陆"_qs, u"壹拾叁"_qs }));
     QCOMPARE(edit->text(), u"2008   06   13"_qs);
 }
 

@@ -19,8 +19,7 @@ QString row(const TMyMoneyCell &cell)
     return out;
 }
 
-template <typename T>
-T *add(SurfaceModel &s, const QString &caption)
+template <typename T> T *add(SurfaceModel &s, const QString &caption)
 {
     auto *e = static_cast<T *>(s.createElement(T::Kind));
     e->setCompCaption(caption);
@@ -82,10 +81,16 @@ void TestFormula::evaluate()
     QFETCH(QString, formula);
     QFETCH(QString, result);
     const QHash<QString, QString> texts = {
-        {u"a"_qs, u"100"_qs},   {u"b"_qs, u"23.5"_qs},         {u"c"_qs, u"2"_qs},
-        {u"d"_qs, u"3"_qs},     {u"empty"_qs, QString()},       {u"words"_qs, u"壹佰元整"_qs},
-        {u"dots"_qs, u"1.2.3"_qs}, {u"grouped"_qs, u"1,000.00"_qs}, {u"p"_qs, u"0.1"_qs},
-        {u"q"_qs, u"0.2"_qs},
+        { u"a"_qs, u"100"_qs },
+        { u"b"_qs, u"23.5"_qs },
+        { u"c"_qs, u"2"_qs },
+        { u"d"_qs, u"3"_qs },
+        { u"empty"_qs, QString() },
+        { u"words"_qs, u"壹佰元整"_qs },
+        { u"dots"_qs, u"1.2.3"_qs },
+        { u"grouped"_qs, u"1,000.00"_qs },
+        { u"p"_qs, u"0.1"_qs },
+        { u"q"_qs, u"0.2"_qs },
     };
     const auto operand = [&](const QString &caption) -> std::optional<QString> {
         if (!texts.contains(caption))
@@ -135,7 +140,7 @@ void TestFormula::findAmountElement()
     QCOMPARE(FindAmountElement(s, u"金额A"_qs), edit);
     QCOMPARE(FindAmountElement(s, u"合计"_qs), cell);
     QCOMPARE(FindAmountElement(s, u"金额a"_qs), nullptr); // exact, unlike the element list
-    QCOMPARE(FindAmountElement(s, u"客户"_qs), nullptr);  // a drop-down is no amount element
+    QCOMPARE(FindAmountElement(s, u"客户"_qs), nullptr); // a drop-down is no amount element
     QCOMPARE(FindAmountElement(s, QString()), nullptr);
 }
 
@@ -151,7 +156,8 @@ void TestFormula::operandsOnTheSurface_data()
     QTest::newRow("thousands format reads SaveMoneyNum")
         << true << false << u"1234.5"_qs << u"1,234.50"_qs << u"2469"_qs;
     // Words are no number, the amount behind them is.
-    QTest::newRow("words read SaveMoneyNum") << false << true << u"100"_qs << u"壹佰元整"_qs << u"200"_qs;
+    QTest::newRow("words read SaveMoneyNum")
+        << false << true << u"100"_qs << u"壹佰元整"_qs << u"200"_qs;
     QTest::newRow("text that is no amount") << false << false << u"abc"_qs << u"abc"_qs << u"0"_qs;
 }
 

@@ -59,17 +59,29 @@ void TestMoneyCell::creationDefaults()
 
     // Own properties in stream order with the values of a new cell.
     const QList<QPair<QString, QVariant>> expected = {
-        {u"Lock"_qs, false},          {u"PrintEnabled"_qs, true},   {u"CompCaption"_qs, u"金额框1"_qs},
-        {u"PrintTitle"_qs, false},    {u"CommitCtl"_qs, QString()}, {u"_CommitCtl"_qs, QString()},
-        {u"MoneyStyle"_qs, u"￥"_qs}, {u"MaxMoney"_qs, 0.0},        {u"SaveToTable"_qs, true},
-        {u"JustPrint"_qs, false},     {u"HiMoney"_qs, u"千万"_qs},  {u"LoMoney"_qs, u"分"_qs},
-        {u"IsUseFormula"_qs, false},  {u"StrFormula"_qs, QString()}, {u"HiddenFirstRow"_qs, false},
-        {u"SaveTabOrder"_qs, 0},      {u"writeread"_qs, true},      {u"SaveMoneyNum"_qs, QString()},
+        { u"Lock"_qs, false },
+        { u"PrintEnabled"_qs, true },
+        { u"CompCaption"_qs, u"金额框1"_qs },
+        { u"PrintTitle"_qs, false },
+        { u"CommitCtl"_qs, QString() },
+        { u"_CommitCtl"_qs, QString() },
+        { u"MoneyStyle"_qs, u"￥"_qs },
+        { u"MaxMoney"_qs, 0.0 },
+        { u"SaveToTable"_qs, true },
+        { u"JustPrint"_qs, false },
+        { u"HiMoney"_qs, u"千万"_qs },
+        { u"LoMoney"_qs, u"分"_qs },
+        { u"IsUseFormula"_qs, false },
+        { u"StrFormula"_qs, QString() },
+        { u"HiddenFirstRow"_qs, false },
+        { u"SaveTabOrder"_qs, 0 },
+        { u"writeread"_qs, true },
+        { u"SaveMoneyNum"_qs, QString() },
     };
     QList<QPair<QString, QVariant>> own;
     for (const PropertyDef &d : cell->propertyTable())
         if (!d.isInherited())
-            own.append({d.name, d.get(*cell)});
+            own.append({ d.name, d.get(*cell) });
     QCOMPARE(own, expected);
 
     // Grid properties the stream carries follow the layout.
@@ -90,7 +102,8 @@ void TestMoneyCell::bounds_data()
     QTest::addColumn<QString>("titles");
 
     QTest::newRow("defaults") << QString() << QString() << 4 << 13 << u"千百十万千百十元角分"_qs;
-    QTest::newRow("all thirteen") << u"百亿"_qs << u"分"_qs << 1 << 13 << u"百十亿千百十万千百十元角分"_qs;
+    QTest::newRow("all thirteen") << u"百亿"_qs << u"分"_qs << 1 << 13
+                                  << u"百十亿千百十万千百十元角分"_qs;
     QTest::newRow("万 to 分") << u"万"_qs << u"分"_qs << 7 << 13 << u"万千百十元角分"_qs;
     QTest::newRow("千万 to 元") << u"千万"_qs << u"元"_qs << 4 << 11 << u"千百十万千百十元"_qs;
     QTest::newRow("亿 to 分") << u"亿"_qs << u"分"_qs << 3 << 13 << u"亿千百十万千百十元角分"_qs;
@@ -125,7 +138,7 @@ void TestMoneyCell::unknownPlaceNamesIgnored()
 {
     SurfaceModel s;
     TMyMoneyCell *cell = newCell(s, u"万"_qs, u"元"_qs);
-    for (const QString &bad : {QString(), u"千萬"_qs, u"十万亿"_qs, u" 万"_qs, u"yuan"_qs}) {
+    for (const QString &bad : { QString(), u"千萬"_qs, u"十万亿"_qs, u" 万"_qs, u"yuan"_qs }) {
         QVERIFY(cell->setValue(u"HiMoney", bad).ok());
         QVERIFY(cell->setValue(u"LoMoney", bad).ok());
         QCOMPARE(cell->hiMoney(), u"万"_qs);
@@ -146,17 +159,18 @@ void TestMoneyCell::gridLayout_data()
 
     // 144 / 10 - 1 = 13; 144 - 14 x 10 = 4 pixels left widen the first four columns.
     QTest::newRow("default") << QSize(144, 40) << QString() << false
-                             << QVector<int>{14, 14, 14, 14, 13, 13, 13, 13, 13, 13}
-                             << QVector<int>{19, 19} << 13 << 19;
-    QTest::newRow("thirteen columns") << QSize(144, 40) << u"百亿"_qs << false
-                                      << QVector<int>{11, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10}
-                                      << QVector<int>{19, 19} << 10 << 19;
+                             << QVector<int> { 14, 14, 14, 14, 13, 13, 13, 13, 13, 13 }
+                             << QVector<int> { 19, 19 } << 13 << 19;
+    QTest::newRow("thirteen columns")
+        << QSize(144, 40) << u"百亿"_qs << false
+        << QVector<int> { 11, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10 }
+        << QVector<int> { 19, 19 } << 10 << 19;
     QTest::newRow("hidden title row") << QSize(180, 30) << u"亿"_qs << true
-                                      << QVector<int>{16, 16, 16, 16, 15, 15, 15, 15, 15, 15, 15}
-                                      << QVector<int>{0, 30} << 15 << 14;
+                                      << QVector<int> { 16, 16, 16, 16, 15, 15, 15, 15, 15, 15, 15 }
+                                      << QVector<int> { 0, 30 } << 15 << 14;
     QTest::newRow("odd height") << QSize(144, 41) << QString() << false
-                                << QVector<int>{14, 14, 14, 14, 13, 13, 13, 13, 13, 13}
-                                << QVector<int>{20, 19} << 13 << 19;
+                                << QVector<int> { 14, 14, 14, 14, 13, 13, 13, 13, 13, 13 }
+                                << QVector<int> { 20, 19 } << 13 << 19;
 }
 
 void TestMoneyCell::gridLayout()
@@ -187,18 +201,21 @@ void TestMoneyCell::spread_data()
     QTest::addColumn<QString>("digits");
     QTest::addColumn<QString>("saveMoneyNum");
 
-    QTest::newRow("1234.50 default bounds") << QString() << QString() << u"1234.50"_qs
-                                            << u"____123450"_qs << u"1234.5"_qs;
-    QTest::newRow("below one") << QString() << QString() << u".50"_qs << u"________50"_qs << u"0.5"_qs;
+    QTest::newRow("1234.50 default bounds")
+        << QString() << QString() << u"1234.50"_qs << u"____123450"_qs << u"1234.5"_qs;
+    QTest::newRow("below one") << QString() << QString() << u".50"_qs << u"________50"_qs
+                               << u"0.5"_qs;
     QTest::newRow("zero") << QString() << QString() << u".00"_qs << u"________00"_qs << u"0"_qs;
-    QTest::newRow("empty text") << QString() << QString() << QString() << u"__________"_qs << QString();
-    QTest::newRow("blank text") << QString() << QString() << u"  "_qs << u"__________"_qs << QString();
-    QTest::newRow("high digits not shown") << u"万"_qs << u"分"_qs << u"123456.00"_qs << u"2345600"_qs
-                                           << u"123456"_qs;
+    QTest::newRow("empty text") << QString() << QString() << QString() << u"__________"_qs
+                                << QString();
+    QTest::newRow("blank text") << QString() << QString() << u"  "_qs << u"__________"_qs
+                                << QString();
+    QTest::newRow("high digits not shown")
+        << u"万"_qs << u"分"_qs << u"123456.00"_qs << u"2345600"_qs << u"123456"_qs;
     QTest::newRow("low bound 元 still reserves the decimals")
         << u"千万"_qs << u"元"_qs << u"1234.50"_qs << u"__001234"_qs << u"1234.5"_qs;
-    QTest::newRow("column 0 filled") << QString() << QString() << u"12345678.90"_qs
-                                     << u"1234567890"_qs << u"12345678.9"_qs;
+    QTest::newRow("column 0 filled")
+        << QString() << QString() << u"12345678.90"_qs << u"1234567890"_qs << u"12345678.9"_qs;
     QTest::newRow("largest amount") << u"百亿"_qs << u"分"_qs << u"99999999999.99"_qs
                                     << u"9999999999999"_qs << u"99999999999.99"_qs;
     // Callers outside the edit may pass other decimal forms of the same amount.
@@ -206,10 +223,11 @@ void TestMoneyCell::spread_data()
                                  << u"1234.5"_qs;
     QTest::newRow("leading zero") << QString() << QString() << u"0.05"_qs << u"________05"_qs
                                   << u"0.05"_qs;
-    QTest::newRow("not a number counts 0") << QString() << QString() << u"abc"_qs << u"________00"_qs
-                                           << u"0"_qs;
+    QTest::newRow("not a number counts 0")
+        << QString() << QString() << u"abc"_qs << u"________00"_qs << u"0"_qs;
     QTest::newRow("beyond 百亿 keeps the lower places")
-        << QString() << QString() << u"123456789012.00"_qs << u"5678901200"_qs << u"123456789012"_qs;
+        << QString() << QString() << u"123456789012.00"_qs << u"5678901200"_qs
+        << u"123456789012"_qs;
 }
 
 void TestMoneyCell::spread()
@@ -239,20 +257,22 @@ void TestMoneyCell::typing_data()
     QTest::addColumn<QString>("saveMoneyNum");
 
     // Default bounds: columns a..j are 千万 百万 十万 万 千 百 十 元 角 分.
-    QTest::newRow("one digit into 千") << 0.0 << u"e2"_qs << u"y"_qs << u"____2_____"_qs << u"2000"_qs;
-    QTest::newRow("over MaxMoney refused") << 1000.0 << u"e2"_qs << u"n"_qs << u"__________"_qs
-                                           << QString();
-    QTest::newRow("at MaxMoney accepted") << 1000.0 << u"e1"_qs << u"y"_qs << u"____1_____"_qs
-                                          << u"1000"_qs;
+    QTest::newRow("one digit into 千")
+        << 0.0 << u"e2"_qs << u"y"_qs << u"____2_____"_qs << u"2000"_qs;
+    QTest::newRow("over MaxMoney refused")
+        << 1000.0 << u"e2"_qs << u"n"_qs << u"__________"_qs << QString();
+    QTest::newRow("at MaxMoney accepted")
+        << 1000.0 << u"e1"_qs << u"y"_qs << u"____1_____"_qs << u"1000"_qs;
     QTest::newRow("refused key keeps the earlier amount")
         << 1000.0 << u"h5e2"_qs << u"yn"_qs << u"_______5__"_qs << u"5"_qs;
-    QTest::newRow("fraction places") << 0.0 << u"i5j6"_qs << u"yy"_qs << u"________56"_qs << u"0.56"_qs;
-    QTest::newRow("non-digits refused") << 0.0 << u"haj.h-"_qs << u"nnn"_qs << u"__________"_qs
-                                        << QString();
-    QTest::newRow("backspace empties the cell") << 0.0 << u"g1h2g<"_qs << u"yyy"_qs
-                                                << u"_______2__"_qs << u"2"_qs;
-    QTest::newRow("digit replaces the cell") << 0.0 << u"h3h7"_qs << u"yy"_qs << u"_______7__"_qs
-                                             << u"7"_qs;
+    QTest::newRow("fraction places")
+        << 0.0 << u"i5j6"_qs << u"yy"_qs << u"________56"_qs << u"0.56"_qs;
+    QTest::newRow("non-digits refused")
+        << 0.0 << u"haj.h-"_qs << u"nnn"_qs << u"__________"_qs << QString();
+    QTest::newRow("backspace empties the cell")
+        << 0.0 << u"g1h2g<"_qs << u"yyy"_qs << u"_______2__"_qs << u"2"_qs;
+    QTest::newRow("digit replaces the cell")
+        << 0.0 << u"h3h7"_qs << u"yy"_qs << u"_______7__"_qs << u"7"_qs;
     QTest::newRow("back to zero") << 0.0 << u"h3h<"_qs << u"yy"_qs << u"__________"_qs << u"0"_qs;
 }
 
@@ -330,7 +350,7 @@ void TestMoneyCell::typingKeepsOutOfWriteread()
     SurfaceModel s;
     TMyMoneyCell *cell = newCell(s);
     cell->spreadAmount(u"12.00"_qs);
-    for (QChar k : {QChar(u'1'), QChar(u'\b'), QChar(u'x')}) {
+    for (QChar k : { QChar(u'1'), QChar(u'\b'), QChar(u'x') }) {
         cell->setCurrentColumn(7);
         QVERIFY(!cell->keyPress(k));
         cell->keyReleased();

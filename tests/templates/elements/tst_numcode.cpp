@@ -48,15 +48,21 @@ void TestNumCode::creationDefaults()
     QCOMPARE(box->fontColor(), colors::clBlue);
 
     const QList<QPair<QString, QVariant>> expected = {
-        {u"Lock"_qs, false},      {u"PrintEnabled"_qs, true},     {u"CompCaption"_qs, u"号码框1"_qs},
-        {u"SaveToTable"_qs, true}, {u"JustPrint"_qs, false},      {u"NumBits"_qs, 6},
-        {u"NumFieldName"_qs, QString()}, {u"StrNum"_qs, QString()}, {u"SaveTabOrder"_qs, 0},
-        {u"SaveNum"_qs, QString()},
+        { u"Lock"_qs, false },
+        { u"PrintEnabled"_qs, true },
+        { u"CompCaption"_qs, u"号码框1"_qs },
+        { u"SaveToTable"_qs, true },
+        { u"JustPrint"_qs, false },
+        { u"NumBits"_qs, 6 },
+        { u"NumFieldName"_qs, QString() },
+        { u"StrNum"_qs, QString() },
+        { u"SaveTabOrder"_qs, 0 },
+        { u"SaveNum"_qs, QString() },
     };
     QList<QPair<QString, QVariant>> own;
     for (const PropertyDef &d : box->propertyTable())
         if (!d.isInherited())
-            own.append({d.name, d.get(*box)});
+            own.append({ d.name, d.get(*box) });
     QCOMPARE(own, expected);
     QCOMPARE(row(*box), u"______"_qs);
 }
@@ -179,8 +185,8 @@ void TestNumCode::gridLayout()
     TMyNumCode *box = newBox(s);
     box->setNumBits(10);
     // 144 / 10 - 1 = 13, the 4 pixels left widen the first four cells.
-    QCOMPARE(box->columnWidths(), (QVector<int>{14, 14, 14, 14, 13, 13, 13, 13, 13, 13}));
-    QCOMPARE(box->rowHeights(), QVector<int>{17});
+    QCOMPARE(box->columnWidths(), (QVector<int> { 14, 14, 14, 14, 13, 13, 13, 13, 13, 13 }));
+    QCOMPARE(box->rowHeights(), QVector<int> { 17 });
     QCOMPARE(box->value(u"DefaultColWidth").toInt(), 13);
     QCOMPARE(box->value(u"DefaultRowHeight").toInt(), 17);
     QCOMPARE(box->value(u"RowCount").toInt(), 1);

@@ -29,7 +29,10 @@ static QJsonArray fixtureElements(const QString &name)
     QFile f(test::fixture(QStringLiteral("templates/") + name));
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("elements")).toArray();
+    return QJsonDocument::fromJson(f.readAll())
+        .object()
+        .value(QStringLiteral("elements"))
+        .toArray();
 }
 
 // QJsonObject sorts its keys, so the order of "props" is read from the text itself.
@@ -41,7 +44,8 @@ static QHash<QString, QStringList> fixturePropOrder(const QString &name)
     const QString text = QString::fromUtf8(f.readAll());
     QHash<QString, QStringList> out;
     static const QRegularExpression nameRe(QStringLiteral("\"Name\": \"([^\"]*)\""));
-    static const QRegularExpression keyRe(QStringLiteral("^\\s*\"([^\"]+)\":"), QRegularExpression::MultilineOption);
+    static const QRegularExpression keyRe(
+        QStringLiteral("^\\s*\"([^\"]+)\":"), QRegularExpression::MultilineOption);
     qsizetype pos = 0;
     for (;;) {
         const QRegularExpressionMatch m = nameRe.match(text, pos);
@@ -66,7 +70,7 @@ void TestPropertyTable::ownPropertiesInStreamOrder_data()
 {
     QTest::addColumn<QJsonObject>("element");
     QTest::addColumn<QStringList>("order");
-    for (const QString &file : {QStringLiteral("allkinds.json"), QStringLiteral("cheque.json")}) {
+    for (const QString &file : { QStringLiteral("allkinds.json"), QStringLiteral("cheque.json") }) {
         const QJsonArray elements = fixtureElements(file);
         QVERIFY(!elements.isEmpty());
         const QHash<QString, QStringList> orders = fixturePropOrder(file);
@@ -107,8 +111,9 @@ void TestPropertyTable::ownPropertiesInStreamOrder()
             continue;
         const QVariant got = d->get(*e);
         const QVariant want = d->normalise(props.value(name).toVariant());
-        QVERIFY2(got == want, qPrintable(name + QStringLiteral(": ") + got.toString()
-                                           + QStringLiteral(" != ") + want.toString()));
+        QVERIFY2(got == want,
+            qPrintable(name + QStringLiteral(": ") + got.toString() + QStringLiteral(" != ")
+                + want.toString()));
     }
 }
 
@@ -127,7 +132,8 @@ void TestPropertyTable::inheritedComeFirst()
             else
                 QVERIFY2(!ownSeen, qPrintable(e->className() + u' ' + d.name));
         }
-        QCOMPARE(t.find(QStringLiteral("SaveTabOrder")) != nullptr, TMyElement::isInputKind(e->kind()));
+        QCOMPARE(
+            t.find(QStringLiteral("SaveTabOrder")) != nullptr, TMyElement::isInputKind(e->kind()));
     }
 }
 
@@ -148,20 +154,35 @@ void TestPropertyTable::defaultSuppression_data()
     QTest::addColumn<QString>("property");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<bool>("stored");
-    QTest::newRow("own boolean false is written") << "TMyEdit" << "OnlyNum" << QVariant(false) << true;
-    QTest::newRow("own empty string is not") << "TMyEdit" << "CommitCtl" << QVariant(QString()) << false;
-    QTest::newRow("own string is") << "TMyEdit" << "CommitCtl" << QVariant(QStringLiteral("a")) << true;
-    QTest::newRow("own enum always") << "TMyCodeBar" << "CodePos" << QVariant(QStringLiteral("cpBottom")) << true;
-    QTest::newRow("tag 0 is not") << "TMyEdit" << "Tag" << QVariant(0) << false;
-    QTest::newRow("tag 9 is") << "TMyEdit" << "Tag" << QVariant(9) << true;
-    QTest::newRow("window colour is not") << "TMyEdit" << "Color" << QVariant(colors::clWindow) << false;
-    QTest::newRow("pink is") << "TMyEdit" << "Color" << QVariant(colors::FocusHighlight) << true;
-    QTest::newRow("empty lines are not") << "TMyEdit" << "Lines.Strings" << QVariant(QStringList()) << false;
-    QTest::newRow("position always") << "TMyLine" << "Left" << QVariant(0) << true;
-    QTest::newRow("flat edit is") << "TMyEdit" << "Ctl3D" << QVariant(false) << true;
-    QTest::newRow("solid brush is not") << "TMyLine" << "Brush.Style" << QVariant(QStringLiteral("bssolid")) << false;
-    QTest::newRow("clear brush is") << "TMyRect" << "Brush.Style" << QVariant(QStringLiteral("bsClear")) << true;
-    QTest::newRow("tab order 0 is") << "TMyCheckBox" << "TabOrder" << QVariant(0) << true;
+    QTest::newRow("own boolean false is written") << "TMyEdit"
+                                                  << "OnlyNum" << QVariant(false) << true;
+    QTest::newRow("own empty string is not") << "TMyEdit"
+                                             << "CommitCtl" << QVariant(QString()) << false;
+    QTest::newRow("own string is") << "TMyEdit"
+                                   << "CommitCtl" << QVariant(QStringLiteral("a")) << true;
+    QTest::newRow("own enum always") << "TMyCodeBar"
+                                     << "CodePos" << QVariant(QStringLiteral("cpBottom")) << true;
+    QTest::newRow("tag 0 is not") << "TMyEdit"
+                                  << "Tag" << QVariant(0) << false;
+    QTest::newRow("tag 9 is") << "TMyEdit"
+                              << "Tag" << QVariant(9) << true;
+    QTest::newRow("window colour is not") << "TMyEdit"
+                                          << "Color" << QVariant(colors::clWindow) << false;
+    QTest::newRow("pink is") << "TMyEdit"
+                             << "Color" << QVariant(colors::FocusHighlight) << true;
+    QTest::newRow("empty lines are not") << "TMyEdit"
+                                         << "Lines.Strings" << QVariant(QStringList()) << false;
+    QTest::newRow("position always") << "TMyLine"
+                                     << "Left" << QVariant(0) << true;
+    QTest::newRow("flat edit is") << "TMyEdit"
+                                  << "Ctl3D" << QVariant(false) << true;
+    QTest::newRow("solid brush is not")
+        << "TMyLine"
+        << "Brush.Style" << QVariant(QStringLiteral("bssolid")) << false;
+    QTest::newRow("clear brush is") << "TMyRect"
+                                    << "Brush.Style" << QVariant(QStringLiteral("bsClear")) << true;
+    QTest::newRow("tab order 0 is") << "TMyCheckBox"
+                                    << "TabOrder" << QVariant(0) << true;
 }
 
 void TestPropertyTable::defaultSuppression()
@@ -187,8 +208,11 @@ void TestPropertyTable::enumAcceptsNameOrOrdinal()
     QCOMPARE(e->value(u"Layout").toString(), QStringLiteral("tlBottom"));
     QVERIFY(!e->setValue(u"Layout", QStringLiteral("tlMiddle")).ok());
     QCOMPARE(e->value(u"Layout").toString(), QStringLiteral("tlBottom"));
-    QVERIFY(e->setValue(u"Font.Style", QStringList {QStringLiteral("fsItalic"), QStringLiteral("fsBold")}).ok());
-    QCOMPARE(e->value(u"Font.Style").toStringList(), (QStringList {QStringLiteral("fsBold"), QStringLiteral("fsItalic")}));
+    QVERIFY(e->setValue(u"Font.Style",
+                 QStringList { QStringLiteral("fsItalic"), QStringLiteral("fsBold") })
+                .ok());
+    QCOMPARE(e->value(u"Font.Style").toStringList(),
+        (QStringList { QStringLiteral("fsBold"), QStringLiteral("fsItalic") }));
 }
 
 QTEST_GUILESS_MAIN(TestPropertyTable)

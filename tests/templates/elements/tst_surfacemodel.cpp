@@ -39,8 +39,8 @@ void TestSurfaceModel::defaultNamesSkipClashes()
         names << e->name();
         captions << e->compCaption();
     }
-    QCOMPARE(names, (QStringList {u"MyEdit1"_qs, u"MyEdit2"_qs, u"MyEdit3"_qs}));
-    QCOMPARE(captions, (QStringList {u"编辑1"_qs, u"编辑2"_qs, u"编辑3"_qs}));
+    QCOMPARE(names, (QStringList { u"MyEdit1"_qs, u"MyEdit2"_qs, u"MyEdit3"_qs }));
+    QCOMPARE(captions, (QStringList { u"编辑1"_qs, u"编辑2"_qs, u"编辑3"_qs }));
 
     SurfaceModel t;
     TMyElement *first = t.createElement(ElementKind::Edit);
@@ -85,7 +85,7 @@ void TestSurfaceModel::renameCaption()
     QCOMPARE(edit2->commitCtl(), u"金额"_qs);
     QCOMPARE(combo->commitCtl(), u"金额"_qs);
     QCOMPARE(cell->commitCtl(), u"金额"_qs);
-    QCOMPARE(s.editCaptions(), (QStringList {u"金额"_qs, u"编辑2"_qs}));
+    QCOMPARE(s.editCaptions(), (QStringList { u"金额"_qs, u"编辑2"_qs }));
     QCOMPARE(s.findByCaption(u"金额"), edit1);
 
     // taken by another element, compared without letter case as the list does
@@ -182,9 +182,9 @@ void TestSurfaceModel::zones()
     dummy.setBounds(QRect(2, 2, 96, 46)); // frame 100 x 50
     SizerModel f(&dummy, false);
     const auto z = f.zones();
-    const QRect expected[12] = {{0, 0, 5, 2},  {47, 0, 5, 2},  {95, 0, 5, 2}, {98, 0, 2, 5},
-                                {98, 22, 2, 5}, {98, 45, 2, 5}, {95, 48, 5, 2}, {47, 48, 5, 2},
-                                {0, 48, 5, 2},  {0, 45, 2, 5},  {0, 22, 2, 5},  {0, 0, 2, 5}};
+    const QRect expected[12] = { { 0, 0, 5, 2 }, { 47, 0, 5, 2 }, { 95, 0, 5, 2 }, { 98, 0, 2, 5 },
+        { 98, 22, 2, 5 }, { 98, 45, 2, 5 }, { 95, 48, 5, 2 }, { 47, 48, 5, 2 }, { 0, 48, 5, 2 },
+        { 0, 45, 2, 5 }, { 0, 22, 2, 5 }, { 0, 0, 2, 5 } };
     for (int i = 0; i < 12; ++i)
         QCOMPARE(z[i], expected[i]);
 }
@@ -195,20 +195,23 @@ void TestSurfaceModel::hitTestPriority_data()
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<int>("zone");
     QTest::addColumn<int>("action");
-    QTest::newRow("top-left corner, zone 12 over 1") << QSize(100, 50) << QPoint(1, 1) << 12 << int(Action::TopLeft);
+    QTest::newRow("top-left corner, zone 12 over 1")
+        << QSize(100, 50) << QPoint(1, 1) << 12 << int(Action::TopLeft);
     QTest::newRow("top corner row") << QSize(100, 50) << QPoint(4, 1) << 1 << int(Action::TopLeft);
     QTest::newRow("top edge") << QSize(100, 50) << QPoint(50, 0) << 2 << int(Action::Top);
     QTest::newRow("right edge") << QSize(100, 50) << QPoint(99, 25) << 5 << int(Action::Right);
     QTest::newRow("bottom edge") << QSize(100, 50) << QPoint(50, 49) << 8 << int(Action::Bottom);
-    QTest::newRow("bottom-left, zone 10 over 9") << QSize(100, 50) << QPoint(1, 49) << 10 << int(Action::BottomLeft);
+    QTest::newRow("bottom-left, zone 10 over 9")
+        << QSize(100, 50) << QPoint(1, 49) << 10 << int(Action::BottomLeft);
     QTest::newRow("inside moves") << QSize(100, 50) << QPoint(50, 25) << 0 << int(Action::Move);
     QTest::newRow("outside") << QSize(100, 50) << QPoint(150, 25) << 0 << int(Action::None);
     // on a 10 x 5 frame the zones overlap: the later one decides
-    QTest::newRow("small frame: zone 12 over the left edge") << QSize(10, 5) << QPoint(0, 2) << 12
-                                                             << int(Action::TopLeft);
-    QTest::newRow("small frame: bottom edge over zone 7") << QSize(10, 5) << QPoint(6, 4) << 8 << int(Action::Bottom);
-    QTest::newRow("small frame: zone 9 over the bottom edge") << QSize(10, 5) << QPoint(4, 4) << 9
-                                                              << int(Action::BottomLeft);
+    QTest::newRow("small frame: zone 12 over the left edge")
+        << QSize(10, 5) << QPoint(0, 2) << 12 << int(Action::TopLeft);
+    QTest::newRow("small frame: bottom edge over zone 7")
+        << QSize(10, 5) << QPoint(6, 4) << 8 << int(Action::Bottom);
+    QTest::newRow("small frame: zone 9 over the bottom edge")
+        << QSize(10, 5) << QPoint(4, 4) << 9 << int(Action::BottomLeft);
 }
 
 void TestSurfaceModel::hitTestPriority()
@@ -231,11 +234,13 @@ void TestSurfaceModel::dragResizesAndElementFollows_data()
     QTest::addColumn<QPoint>("delta");
     QTest::addColumn<QRect>("element");
     // element at 10,10 120 x 20; frame 8,8 124 x 24
-    QTest::newRow("bottom edge changes only the height") << QPoint(62, 23) << QPoint(7, 15) << QRect(10, 10, 120, 35);
+    QTest::newRow("bottom edge changes only the height")
+        << QPoint(62, 23) << QPoint(7, 15) << QRect(10, 10, 120, 35);
     QTest::newRow("right edge") << QPoint(123, 12) << QPoint(30, 9) << QRect(10, 10, 150, 20);
     QTest::newRow("top-left corner") << QPoint(0, 0) << QPoint(5, -4) << QRect(15, 6, 115, 24);
     QTest::newRow("move") << QPoint(60, 12) << QPoint(-3, 40) << QRect(7, 50, 120, 20);
-    QTest::newRow("no smaller than a pixel") << QPoint(62, 23) << QPoint(0, -100) << QRect(10, 10, 120, 1);
+    QTest::newRow("no smaller than a pixel")
+        << QPoint(62, 23) << QPoint(0, -100) << QRect(10, 10, 120, 1);
 }
 
 void TestSurfaceModel::dragResizesAndElementFollows()

@@ -92,7 +92,8 @@ void TstPropertyStream::extendedToDouble_data()
     QTest::newRow("day 39612") << QByteArray::fromHex("000000000000bc9a0e40") << 39612.0;
     QTest::newRow("day 40968") << QByteArray::fromHex("00000000000008a00e40") << 40968.0;
     // Mantissa with one bit below double precision, halfway: ties to even (down).
-    QTest::newRow("tie to even down") << ext((quint64(1) << 63) | (quint64(1) << 10), 0x3fff) << 1.0;
+    QTest::newRow("tie to even down")
+        << ext((quint64(1) << 63) | (quint64(1) << 10), 0x3fff) << 1.0;
     // Halfway with an odd last kept bit: rounds up.
     QTest::newRow("tie to even up")
         << ext((quint64(1) << 63) | (quint64(1) << 11) | (quint64(1) << 10), 0x3fff)
@@ -101,12 +102,12 @@ void TstPropertyStream::extendedToDouble_data()
         << ext((quint64(1) << 63) | (quint64(1) << 10) | 1, 0x3fff) << 1.0 + std::ldexp(1.0, -52);
     QTest::newRow("overflow") << ext(quint64(1) << 63, 0x3fff + 1024)
                               << std::numeric_limits<double>::infinity();
-    QTest::newRow("largest double") << ext(~quint64(0) << 11, 0x3fff + 1023)
-                                    << std::numeric_limits<double>::max();
-    QTest::newRow("rounds up into overflow") << ext(~quint64(0), 0x3fff + 1023)
-                                             << std::numeric_limits<double>::infinity();
-    QTest::newRow("smallest subnormal") << ext(quint64(1) << 63, 0x3fff - 1074)
-                                        << std::numeric_limits<double>::denorm_min();
+    QTest::newRow("largest double")
+        << ext(~quint64(0) << 11, 0x3fff + 1023) << std::numeric_limits<double>::max();
+    QTest::newRow("rounds up into overflow")
+        << ext(~quint64(0), 0x3fff + 1023) << std::numeric_limits<double>::infinity();
+    QTest::newRow("smallest subnormal")
+        << ext(quint64(1) << 63, 0x3fff - 1074) << std::numeric_limits<double>::denorm_min();
     QTest::newRow("half the smallest subnormal is zero")
         << ext(quint64(1) << 63, 0x3fff - 1075) << 0.0;
     QTest::newRow("just above half the smallest subnormal")
@@ -114,8 +115,8 @@ void TstPropertyStream::extendedToDouble_data()
     QTest::newRow("far underflow") << ext(quint64(1) << 63, 1) << 0.0;
     QTest::newRow("unnormal read by value") << ext(quint64(1) << 62, 0x4000) << 1.0;
     QTest::newRow("pseudo denormal") << ext(quint64(1) << 63, 0) << 0.0;
-    QTest::newRow("minus infinity") << ext(quint64(1) << 63, 0xffff)
-                                    << -std::numeric_limits<double>::infinity();
+    QTest::newRow("minus infinity")
+        << ext(quint64(1) << 63, 0xffff) << -std::numeric_limits<double>::infinity();
 }
 
 void TstPropertyStream::extendedToDouble()
@@ -175,7 +176,8 @@ void TstPropertyStream::integerTag()
     const QByteArray b = writeValue(Value::integer(value));
     QCOMPARE(int(quint8(b.at(0))), tag);
     QCOMPARE(b.size(), size);
-    const auto r = readComponentStream(stream(QByteArrayLiteral("\x01X") + b + QByteArray(2, '\0')));
+    const auto r
+        = readComponentStream(stream(QByteArrayLiteral("\x01X") + b + QByteArray(2, '\0')));
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.component.properties.at(0).value.toInteger(), value);
 }
@@ -186,12 +188,13 @@ void TstPropertyStream::stringTag_data()
     QTest::addColumn<int>("tag");
     QTest::addColumn<QByteArray>("encoded");
     QTest::newRow("component name") << u"MyEdit3"_qs << 6 << QByteArray("\x06\x07MyEdit3");
-    QTest::newRow("chinese caption") << u"出票日期"_qs << 18
-                                     << QByteArray::fromHex("1204000000FA516879E5651F67");
-    QTest::newRow("one chinese in ascii") << u"Payee账号"_qs << 20
-                                          << QByteArray::fromHex("140B0000005061796565E8B4A6E58FB7");
+    QTest::newRow("chinese caption")
+        << u"出票日期"_qs << 18 << QByteArray::fromHex("1204000000FA516879E5651F67");
+    QTest::newRow("one chinese in ascii")
+        << u"Payee账号"_qs << 20 << QByteArray::fromHex("140B0000005061796565E8B4A6E58FB7");
     QTest::newRow("empty") << QString() << 18 << QByteArray::fromHex("1200000000");
-    QTest::newRow("255 ascii") << QString(255, u'a') << 6 << QByteArray("\x06\xff" + QByteArray(255, 'a'));
+    QTest::newRow("255 ascii") << QString(255, u'a') << 6
+                               << QByteArray("\x06\xff" + QByteArray(255, 'a'));
     QTest::newRow("256 ascii") << QString(256, u'a') << 12
                                << QByteArray::fromHex("0C00010000") + QByteArray(256, 'a');
     QTest::newRow("fullwidth yen") << u"￥"_qs << 18 << QByteArray::fromHex("1201000000E5FF");
@@ -217,10 +220,10 @@ void TstPropertyStream::namedIntegers_data()
     QTest::newRow("clSilver") << false << qint64(0xC0C0C0) << u"clSilver"_qs << qint64(0xC0C0C0);
     QTest::newRow("clWindow") << false << qint64(qint32(0x80000005)) << u"clWindow"_qs
                               << qint64(qint32(0x80000005));
-    QTest::newRow("clWindowText other high byte") << false << qint64(qint32(0xFF000008))
-                                                  << u"clWindowText"_qs << qint64(qint32(0x80000008));
-    QTest::newRow("no system colour") << false << qint64(qint32(0xFF000105)) << QString()
-                                      << qint64(qint32(0xFF000105));
+    QTest::newRow("clWindowText other high byte")
+        << false << qint64(qint32(0xFF000008)) << u"clWindowText"_qs << qint64(qint32(0x80000008));
+    QTest::newRow("no system colour")
+        << false << qint64(qint32(0xFF000105)) << QString() << qint64(qint32(0xFF000105));
     QTest::newRow("unnamed rgb") << false << qint64(0x123456) << QString() << qint64(0x123456);
     QTest::newRow("clNone") << false << qint64(0x1FFFFFFF) << u"clNone"_qs << qint64(0x1FFFFFFF);
     QTest::newRow("GB2312_CHARSET") << true << qint64(134) << u"GB2312_CHARSET"_qs << qint64(134);
@@ -260,10 +263,11 @@ void TstPropertyStream::everyTagRoundTrips_data()
     currency.setInteger(123456789);
     currency.setReal(12345.6789);
     Value collection = Value::withTag(Tag::Collection);
-    collection.setCollection({{Property {u"Width"_qs, Value::integer(40)}},
-                              {Property {u"Caption"_qs, Value::string(u"列"_qs)}}});
-    QTest::newRow("list") << Value::stringList({u"a"_qs, u"北京"_qs, QString()});
-    QTest::newRow("nested list") << Value::list({Value::integer(1), Value::stringList({u"x"_qs})});
+    collection.setCollection({ { Property { u"Width"_qs, Value::integer(40) } },
+        { Property { u"Caption"_qs, Value::string(u"列"_qs) } } });
+    QTest::newRow("list") << Value::stringList({ u"a"_qs, u"北京"_qs, QString() });
+    QTest::newRow("nested list") << Value::list(
+        { Value::integer(1), Value::stringList({ u"x"_qs }) });
     QTest::newRow("int8") << Value::integer(-12);
     QTest::newRow("int16") << Value::integer(300);
     QTest::newRow("int32") << Value::integer(-70000);
@@ -273,7 +277,7 @@ void TstPropertyStream::everyTagRoundTrips_data()
     QTest::newRow("false") << Value::boolean(false);
     QTest::newRow("true") << Value::boolean(true);
     QTest::newRow("binary") << Value::binary(QByteArray("\x00\xff\x10", 3));
-    QTest::newRow("set") << Value::set({u"fsBold"_qs, u"fsItalic"_qs});
+    QTest::newRow("set") << Value::set({ u"fsBold"_qs, u"fsItalic"_qs });
     QTest::newRow("empty set") << Value::set({});
     QTest::newRow("long string") << Value::string(QString(300, u'x'));
     QTest::newRow("nil") << Value::nil();
@@ -291,8 +295,8 @@ void TstPropertyStream::everyTagRoundTrips()
     ComponentStream c;
     c.className = u"TMyEdit"_qs;
     c.name = u"MyEdit1"_qs;
-    c.properties = {Property {u"Before"_qs, Value::integer(1)}, Property {u"P.Sub"_qs, value},
-                    Property {u"After"_qs, Value::boolean(true)}};
+    c.properties = { Property { u"Before"_qs, Value::integer(1) }, Property { u"P.Sub"_qs, value },
+        Property { u"After"_qs, Value::boolean(true) } };
     const QByteArray bytes = writeComponentStream(c);
     const auto r = readComponentStream(bytes);
     QVERIFY2(r.ok(), qPrintable(r.error));
@@ -305,7 +309,7 @@ void TstPropertyStream::everyTagRoundTrips()
 void TstPropertyStream::fixtureStreamsRewriteByteForByte_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    for (const QString &file : {u"templates/cheque.mf"_qs, u"templates/allkinds.mf"_qs}) {
+    for (const QString &file : { u"templates/cheque.mf"_qs, u"templates/allkinds.mf"_qs }) {
         const QList<QByteArray> streams = fixtureStreams(file);
         QVERIFY(!streams.isEmpty());
         for (int i = 0; i < streams.size(); ++i)
@@ -351,7 +355,7 @@ void TstPropertyStream::fixtureValuesDecoded()
     QVERIFY(label.component.find(u"Font.Style"_qs)->value.isSet());
     const auto combo = readComponentStream(streams.at(2));
     QCOMPARE(combo.component.find(u"Items.Strings"_qs)->value.toStringList(),
-             QStringList({u"北京华联商厦"_qs, u"天津港务局"_qs, u"上海浦东发展银行"_qs}));
+        QStringList({ u"北京华联商厦"_qs, u"天津港务局"_qs, u"上海浦东发展银行"_qs }));
 }
 
 void TstPropertyStream::damagedStreams_data()
@@ -362,25 +366,33 @@ void TstPropertyStream::damagedStreams_data()
     const QByteArray good = QByteArrayLiteral("\x04Left\x02\x0a");
     QTest::newRow("no signature") << QByteArray("TPF1\x00\x00", 6) << u"no TPF0"_qs << 0;
     QTest::newRow("empty") << QByteArray() << u"no TPF0"_qs << 0;
-    QTest::newRow("huge string length")
-        << stream(good + QByteArray("\x04Text\x0c\xff\xff\xff\x7f" "abc", 12)) << u"beyond the end"_qs << 1;
-    QTest::newRow("negative length")
-        << stream(good + QByteArray("\x04" "Data\x0a\xff\xff\xff\xff", 10)) << u"negative length"_qs << 1;
+    QTest::newRow("huge string length") << stream(good
+        + QByteArray("\x04Text\x0c\xff\xff\xff\x7f"
+                     "abc",
+            12)) << u"beyond the end"_qs << 1;
+    QTest::newRow("negative length") << stream(good
+        + QByteArray("\x04"
+                     "Data\x0a\xff\xff\xff\xff",
+            10)) << u"negative length"_qs
+                                     << 1;
     QTest::newRow("huge wide string")
         << stream(good + QByteArray("\x01T\x12\x00\x00\x00\x40", 7)) << u"beyond the end"_qs << 1;
     QTest::newRow("unknown tag") << stream(good + QByteArray("\x03Odd\x55\x01\x00\x00", 8))
                                  << u"unknown value tag 85"_qs << 1;
-    QTest::newRow("end tag as value") << stream(good + QByteArray("\x03Odd\x00\x00\x00", 7))
-                                      << u"end-of-list tag"_qs << 1;
+    QTest::newRow("end tag as value")
+        << stream(good + QByteArray("\x03Odd\x00\x00\x00", 7)) << u"end-of-list tag"_qs << 1;
     QTest::newRow("endless list") << stream(good + QByteArray("\x01L\x01\x06\x01x\x06\x01y", 9))
                                   << u"truncated"_qs << 1;
     QTest::newRow("deep lists") << stream(good + QByteArray("\x01L") + QByteArray(200, '\x01'))
                                 << u"nested too deep"_qs << 1;
-    QTest::newRow("set without end") << stream(good + QByteArray("\x01S\x0b\x06" "fsBold", 10))
-                                     << u"truncated set"_qs << 1;
+    QTest::newRow("set without end") << stream(good
+        + QByteArray("\x01S\x0b\x06"
+                     "fsBold",
+            10)) << u"truncated set"_qs
+                                     << 1;
     QTest::newRow("no end bytes") << stream(good) << u"truncated"_qs << 1;
-    QTest::newRow("child component") << stream(good + QByteArray("\x00\x01", 2))
-                                     << u"child components"_qs << 1;
+    QTest::newRow("child component")
+        << stream(good + QByteArray("\x00\x01", 2)) << u"child components"_qs << 1;
 }
 
 void TstPropertyStream::damagedStreams()
@@ -398,14 +410,15 @@ void TstPropertyStream::damagedStreams()
 // byte that is no text (a lone GBK lead byte) must not turn into an end of the list.
 void TstPropertyStream::oddPropertyNamesRewriteUnchanged()
 {
-    const QByteArray bytes = stream(QByteArray("\x01\x84\x08\x02\xff\xfe\x02\x05\x04Left\x02\x07\0\0", 17));
+    const QByteArray bytes
+        = stream(QByteArray("\x01\x84\x08\x02\xff\xfe\x02\x05\x04Left\x02\x07\0\0", 17));
     const auto r = readComponentStream(bytes);
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.component.properties.size(), 3);
     QCOMPARE(writeComponentStream(r.component).toHex(), bytes.toHex());
     // A property without a name has no place in a stream; the rest is written.
     ComponentStream c = r.component;
-    c.properties.prepend(Property {QString(), Value::integer(1)});
+    c.properties.prepend(Property { QString(), Value::integer(1) });
     const auto again = readComponentStream(writeComponentStream(c));
     QVERIFY2(again.ok(), qPrintable(again.error));
     QCOMPARE(again.component.properties, r.component.properties);

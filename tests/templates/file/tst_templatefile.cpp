@@ -36,12 +36,15 @@ QString writeTemp(const QTemporaryDir &dir, const QString &name, const QByteArra
 }
 
 // Differences between what we read and what a correct reader gives, as readable lines.
-void compareJson(const QJsonValue &got, const QJsonValue &want, const QString &where,
-                 QStringList &diffs)
+void compareJson(
+    const QJsonValue &got, const QJsonValue &want, const QString &where, QStringList &diffs)
 {
     if (want.isDouble() && got.isDouble()) {
         if (got.toDouble() != want.toDouble())
-            diffs << QStringLiteral("%1: %2, expected %3").arg(where).arg(got.toDouble()).arg(want.toDouble());
+            diffs << QStringLiteral("%1: %2, expected %3")
+                         .arg(where)
+                         .arg(got.toDouble())
+                         .arg(want.toDouble());
         return;
     }
     if (want.isObject() && got.isObject()) {
@@ -51,7 +54,8 @@ void compareJson(const QJsonValue &got, const QJsonValue &want, const QString &w
             if (!g.contains(it.key()))
                 diffs << QStringLiteral("%1.%2 missing").arg(where, it.key());
             else
-                compareJson(g.value(it.key()), it.value(), where + QLatin1Char('.') + it.key(), diffs);
+                compareJson(
+                    g.value(it.key()), it.value(), where + QLatin1Char('.') + it.key(), diffs);
         }
         for (auto it = g.begin(); it != g.end(); ++it) {
             if (!w.contains(it.key()))
@@ -63,15 +67,21 @@ void compareJson(const QJsonValue &got, const QJsonValue &want, const QString &w
         const QJsonArray g = got.toArray();
         const QJsonArray w = want.toArray();
         if (g.size() != w.size())
-            diffs << QStringLiteral("%1: %2 items, expected %3").arg(where).arg(g.size()).arg(w.size());
+            diffs << QStringLiteral("%1: %2 items, expected %3")
+                         .arg(where)
+                         .arg(g.size())
+                         .arg(w.size());
         for (qsizetype i = 0; i < qMin(g.size(), w.size()); ++i)
             compareJson(g.at(i), w.at(i), QStringLiteral("%1[%2]").arg(where).arg(i), diffs);
         return;
     }
     if (got != want)
         diffs << QStringLiteral("%1: %2, expected %3")
-                     .arg(where, QString::fromUtf8(QJsonDocument(QJsonArray {got}).toJson(QJsonDocument::Compact)),
-                          QString::fromUtf8(QJsonDocument(QJsonArray {want}).toJson(QJsonDocument::Compact)));
+                     .arg(where,
+                         QString::fromUtf8(
+                             QJsonDocument(QJsonArray { got }).toJson(QJsonDocument::Compact)),
+                         QString::fromUtf8(
+                             QJsonDocument(QJsonArray { want }).toJson(QJsonDocument::Compact)));
 }
 
 QJsonObject dumpOf(const SurfaceModel &s)
@@ -87,8 +97,8 @@ QByteArray labelSection(int n, const QString &name, const QString &caption)
     tpf::ComponentStream c;
     c.className = u"TMyLabel"_qs;
     c.name = name;
-    c.properties = {{u"Left"_qs, tpf::Value::integer(5 + n)},
-                    {u"CompCaption"_qs, tpf::Value::string(caption)}};
+    c.properties = { { u"Left"_qs, tpf::Value::integer(5 + n) },
+        { u"CompCaption"_qs, tpf::Value::string(caption) } };
     return "[Comp" + QByteArray::number(n) + "]\r\nClassName=TMyLabel\r\nName=" + name.toLatin1()
         + "\r\nCompObj=" + hexEncode(tpf::writeComponentStream(c)) + "\r\n\r\n";
 }
@@ -135,15 +145,19 @@ void TstTemplateFile::sectionReaderRules_data()
     QTest::addColumn<QString>("value");
     QTest::newRow("trimmed") << QByteArray("  [Panel]  \r\n  ModelName =  a b  \r\n") << u"panel"_qs
                              << u"MODELNAME"_qs << u"a b"_qs;
-    QTest::newRow("first equals splits") << QByteArray("[S]\r\nK=a=b\r\n") << u"S"_qs << u"k"_qs << u"a=b"_qs;
-    QTest::newRow("comment skipped") << QByteArray("[S]\r\n;K=1\r\nK=2\r\n") << u"S"_qs << u"K"_qs << u"2"_qs;
+    QTest::newRow("first equals splits")
+        << QByteArray("[S]\r\nK=a=b\r\n") << u"S"_qs << u"k"_qs << u"a=b"_qs;
+    QTest::newRow("comment skipped")
+        << QByteArray("[S]\r\n;K=1\r\nK=2\r\n") << u"S"_qs << u"K"_qs << u"2"_qs;
     QTest::newRow("bare LF") << QByteArray("[S]\nK=v\n") << u"S"_qs << u"K"_qs << u"v"_qs;
     QTest::newRow("GBK value") << QByteArray("[S]\r\nK=\xd7\xaa\xd5\xcb\r\n") << u"S"_qs << u"K"_qs
                                << u"转账"_qs;
-    QTest::newRow("GBK trail byte like bracket") << QByteArray("[\xc7\x5d]\r\nK=1\r\n") << QStringLiteral("荾")
-                                                 << u"K"_qs << u"1"_qs;
-    QTest::newRow("first key wins") << QByteArray("[S]\r\nK=1\r\nk=2\r\n") << u"S"_qs << u"K"_qs << u"1"_qs;
-    QTest::newRow("no section yet") << QByteArray("K=1\r\n[S]\r\n") << u"S"_qs << u"K"_qs << u"<none>"_qs;
+    QTest::newRow("GBK trail byte like bracket")
+        << QByteArray("[\xc7\x5d]\r\nK=1\r\n") << QStringLiteral("荾") << u"K"_qs << u"1"_qs;
+    QTest::newRow("first key wins")
+        << QByteArray("[S]\r\nK=1\r\nk=2\r\n") << u"S"_qs << u"K"_qs << u"1"_qs;
+    QTest::newRow("no section yet")
+        << QByteArray("K=1\r\n[S]\r\n") << u"S"_qs << u"K"_qs << u"<none>"_qs;
     QTest::newRow("empty value") << QByteArray("[S]\r\nK=\r\n") << u"S"_qs << u"K"_qs << QString();
 }
 
@@ -205,7 +219,7 @@ void TstTemplateFile::floodOfSectionsAndKeys()
     SurfaceModel surface;
     const auto r = TemplateFile::read(surface, s);
     QVERIFY(r.ok());
-    QCOMPARE(r->skippedSections, QStringList {u"Comp0 (TMyChart)"_qs});
+    QCOMPARE(r->skippedSections, QStringList { u"Comp0 (TMyChart)"_qs });
 
     // A flood of element sections: the reader stops at its limit and says so.
     QByteArray comps = "[Panel]\r\n";
@@ -214,7 +228,9 @@ void TstTemplateFile::floodOfSectionsAndKeys()
     const auto many = TemplateFile::read(surface, TemplateSections::parse(comps));
     QVERIFY(many.ok());
     QCOMPARE(surface.elements().size(), TemplateFile::kMaxElements);
-    QCOMPARE(many->problems, QStringList {QStringLiteral("Comp%1: more than %1 elements, the rest is not read").arg(TemplateFile::kMaxElements)});
+    QCOMPARE(many->problems,
+        QStringList { QStringLiteral("Comp%1: more than %1 elements, the rest is not read")
+                          .arg(TemplateFile::kMaxElements) });
 }
 
 void TstTemplateFile::fixturesReadAsTheOtherWriterMeant_data()
@@ -232,7 +248,9 @@ void TstTemplateFile::fixturesReadAsTheOtherWriterMeant()
     QVERIFY2(r.ok(), qPrintable(r.error()));
     QVERIFY2(r->clean(), qPrintable(r->message()));
 
-    QJsonObject want = QJsonDocument::fromJson(readAll(test::fixture(u"templates/"_qs + name + u".json"_qs))).object();
+    QJsonObject want
+        = QJsonDocument::fromJson(readAll(test::fixture(u"templates/"_qs + name + u".json"_qs)))
+              .object();
     QVERIFY(!want.isEmpty());
     want.remove(u"about"_qs);
     QStringList diffs;
@@ -286,7 +304,7 @@ void TstTemplateFile::roundTripKeepsEverything()
         return text;
     };
     QCOMPARE(withoutBackImgPath(readAll(out)),
-             withoutBackImgPath(readAll(test::fixture(u"templates/"_qs + name + u".mf"_qs))));
+        withoutBackImgPath(readAll(test::fixture(u"templates/"_qs + name + u".mf"_qs))));
     // Writing what was read gives the same file again.
     const QString again = dir.filePath(u"again.mf"_qs);
     QVERIFY(TemplateFile::write(second, again).ok());
@@ -296,7 +314,7 @@ void TstTemplateFile::roundTripKeepsEverything()
 // Our writer emits a property wherever the other writer placed it relative to the rest.
 void TstTemplateFile::streamOrderAgreesWithOtherWriter()
 {
-    for (const QString &file : {u"templates/cheque.mf"_qs, u"templates/allkinds.mf"_qs}) {
+    for (const QString &file : { u"templates/cheque.mf"_qs, u"templates/allkinds.mf"_qs }) {
         const auto secs = TemplateSections::load(test::fixture(file));
         QVERIFY(secs.ok());
         SurfaceModel surface;
@@ -307,7 +325,8 @@ void TstTemplateFile::streamOrderAgreesWithOtherWriter()
             const auto theirs = tpf::readComponentStream(theirBytes);
             const tpf::ComponentStream ours = elementStream(*surface.elements().at(n));
             // The same properties, tags and values: the very same bytes.
-            QVERIFY2(tpf::writeComponentStream(ours) == theirBytes, qPrintable(file + u" "_qs + sec));
+            QVERIFY2(
+                tpf::writeComponentStream(ours) == theirBytes, qPrintable(file + u" "_qs + sec));
             QCOMPARE(ours.className, theirs.component.className);
             QCOMPARE(ours.name, theirs.component.name);
             QStringList theirNames;
@@ -340,9 +359,10 @@ void TstTemplateFile::writerLayout()
     TMyElement *e = s.createElement(ElementKind::Label, QPoint(11, 22));
     QVERIFY(e);
     const QByteArray text = TemplateFile::toSections(s).serialize();
-    const QByteArray head = "[Panel]\r\nModelName=\xd7\xaa\xd5\xcb\xd6\xa7\xc6\xb1\r\nMFileName=t3\r\n"
-                            "Height=260\r\nWidth=640\r\nModelIdx=2\r\nBackImgPath=\r\nPrintBackImg=1\r\n"
-                            "MTop=-4\r\nMLeft=7\r\n\r\n[Comp0]\r\nClassName=TMyLabel\r\nName=";
+    const QByteArray head
+        = "[Panel]\r\nModelName=\xd7\xaa\xd5\xcb\xd6\xa7\xc6\xb1\r\nMFileName=t3\r\n"
+          "Height=260\r\nWidth=640\r\nModelIdx=2\r\nBackImgPath=\r\nPrintBackImg=1\r\n"
+          "MTop=-4\r\nMLeft=7\r\n\r\n[Comp0]\r\nClassName=TMyLabel\r\nName=";
     QCOMPARE(text.left(head.size()), head);
     QVERIFY(text.contains("\r\nLeft=11\r\nTop=22\r\nCompObj=545046300854"));
     QVERIFY(text.endsWith("\r\n\r\n"));
@@ -365,7 +385,9 @@ void TstTemplateFile::pictureElementKeepsJpeg()
     QStringList keys;
     for (const auto &kv : file.section(u"Comp0"_qs)->values)
         keys << kv.first;
-    QCOMPARE(keys, QStringList({u"ClassName"_qs, u"Name"_qs, u"Left"_qs, u"Top"_qs, u"PicData"_qs, u"CompObj"_qs}));
+    QCOMPARE(keys,
+        QStringList(
+            { u"ClassName"_qs, u"Name"_qs, u"Left"_qs, u"Top"_qs, u"PicData"_qs, u"CompObj"_qs }));
     QVERIFY(!file.hasKey(u"Comp1"_qs, u"PicData"_qs));
     QVERIFY(!file.raw(u"Comp0"_qs, u"CompObj"_qs).contains(hexEncode(jpeg.left(16))));
 
@@ -446,7 +468,9 @@ void TstTemplateFile::panelDefaults()
     QCOMPARE(s.printBackImg(), false);
     QVERIFY(s.backgroundJpeg().isEmpty());
     // MFileName defaults to the name just read.
-    QVERIFY(TemplateFile::read(s, TemplateSections::parse("[Panel]\r\nModelName=abc\r\nPrintBackImg=5\r\n")).ok());
+    QVERIFY(TemplateFile::read(
+        s, TemplateSections::parse("[Panel]\r\nModelName=abc\r\nPrintBackImg=5\r\n"))
+                .ok());
     QCOMPARE(s.mFileName(), u"abc"_qs);
     QCOMPARE(s.printBackImg(), true);
 }
@@ -454,7 +478,8 @@ void TstTemplateFile::panelDefaults()
 void TstTemplateFile::backImgPathIsNotReadBack()
 {
     SurfaceModel s;
-    QVERIFY(TemplateFile::read(s, TemplateSections::parse("[Panel]\r\nBackImgPath=D:\\x.jpg\r\n")).ok());
+    QVERIFY(TemplateFile::read(s, TemplateSections::parse("[Panel]\r\nBackImgPath=D:\\x.jpg\r\n"))
+                .ok());
     QCOMPARE(s.backImgPath(), QString());
 }
 
@@ -481,7 +506,7 @@ void TstTemplateFile::unknownClassIsSkippedAndReported()
     QVERIFY(r.ok());
     QCOMPARE(s.elements().size(), 2);
     QCOMPARE(s.elements().at(1)->name(), u"MyLabel3"_qs);
-    QCOMPARE(r->skippedSections, QStringList {u"Comp1 (TMyChart)"_qs});
+    QCOMPARE(r->skippedSections, QStringList { u"Comp1 (TMyChart)"_qs });
     RecordingMessages m;
     TemplateFile::tellOperator(r.value(), m);
     QCOMPARE(m.shown.size(), 1);
@@ -508,7 +533,11 @@ void TstTemplateFile::importKeepsIdentity()
     s.setModelIdx(4);
     TemplateReadOptions o;
     o.preserveIdentity = true;
-    QVERIFY(TemplateFile::read(s, TemplateSections::parse("[Panel]\r\nModelName=x\r\nMFileName=t9\r\nModelIdx=7\r\nMTop=3\r\n"), o).ok());
+    QVERIFY(TemplateFile::read(s,
+        TemplateSections::parse(
+            "[Panel]\r\nModelName=x\r\nMFileName=t9\r\nModelIdx=7\r\nMTop=3\r\n"),
+        o)
+                .ok());
     QCOMPARE(s.modelName(), u"支票"_qs);
     QCOMPARE(s.mFileName(), u"t5"_qs);
     QCOMPARE(s.modelIdx(), 4);
@@ -520,7 +549,9 @@ void TstTemplateFile::fillingSetsJustPrint()
     SurfaceModel s;
     TemplateReadOptions o;
     o.forFilling = true;
-    QVERIFY(TemplateFile::read(s, TemplateSections::parse(kTwoEdits + labelSection(0, u"MyLabel1"_qs, u"a"_qs)), o).ok());
+    QVERIFY(TemplateFile::read(
+        s, TemplateSections::parse(kTwoEdits + labelSection(0, u"MyLabel1"_qs, u"a"_qs)), o)
+                .ok());
     QCOMPARE(s.elements().size(), 1);
     QVERIFY(s.elements().first()->justPrint());
 }
@@ -541,8 +572,8 @@ void TstTemplateFile::rewriteLeavesNoOldSections()
 {
     QTemporaryDir dir;
     const QString path = writeTemp(dir, u"a.mf"_qs,
-                                   kTwoEdits + labelSection(0, u"MyLabel1"_qs, u"a"_qs)
-                                       + labelSection(1, u"MyLabel2"_qs, u"b"_qs) + "[Extra]\r\nK=1\r\n");
+        kTwoEdits + labelSection(0, u"MyLabel1"_qs, u"a"_qs)
+            + labelSection(1, u"MyLabel2"_qs, u"b"_qs) + "[Extra]\r\nK=1\r\n");
     SurfaceModel s;
     s.createElement(ElementKind::Label);
     QVERIFY(TemplateFile::write(s, path).ok());
@@ -559,31 +590,34 @@ void TstTemplateFile::damagedFiles_data()
     QTest::addColumn<int>("elements");
     QTest::addColumn<QString>("problem");
     const QByteArray good = labelSection(0, u"MyLabel1"_qs, u"a"_qs);
-    const QByteArray goodObj = good.mid(good.indexOf("CompObj=") + 8, good.indexOf("\r\n\r\n") - good.indexOf("CompObj=") - 8);
+    const QByteArray goodObj = good.mid(
+        good.indexOf("CompObj=") + 8, good.indexOf("\r\n\r\n") - good.indexOf("CompObj=") - 8);
     QTest::newRow("no panel") << good << false << 0 << u"[Panel] section is missing"_qs;
     QTest::newRow("not a template") << QByteArray("\x89PNG\r\n\x1a\n\0\0garbage", 18) << false << 0
                                     << u"[Panel] section is missing"_qs;
-    QTest::newRow("odd hex CompObj")
-        << kTwoEdits + "[Comp0]\r\nClassName=TMyLabel\r\nCompObj=" + goodObj.left(goodObj.size() - 1) + "\r\n\r\n" + labelSection(1, u"MyLabel2"_qs, u"b"_qs)
-        << true << 2 << u"Comp0 CompObj: odd number of hex digits"_qs;
+    QTest::newRow("odd hex CompObj") << kTwoEdits
+            + "[Comp0]\r\nClassName=TMyLabel\r\nCompObj=" + goodObj.left(goodObj.size() - 1)
+            + "\r\n\r\n" + labelSection(1, u"MyLabel2"_qs, u"b"_qs)
+                                     << true << 2 << u"Comp0 CompObj: odd number of hex digits"_qs;
     QTest::newRow("non-hex CompObj")
-        << kTwoEdits + "[Comp0]\r\nClassName=TMyLabel\r\nCompObj=5450463Z\r\n\r\n" << true << 1
-        << u"Comp0 CompObj: not a hex digit at position 7"_qs;
-    QTest::newRow("truncated stream")
-        << kTwoEdits + "[Comp0]\r\nClassName=TMyLabel\r\nCompObj=" + goodObj.left(goodObj.size() - 10) + "\r\n\r\n"
-        << true << 1 << u"Comp0 CompObj: truncated"_qs;
-    QTest::newRow("huge length")
-        << kTwoEdits + "[Comp0]\r\nClassName=TMyLabel\r\nCompObj=" + hexEncode(QByteArray("TPF0\x08TMyLabel\x08MyLabel1\x07" "Caption\x0c\xff\xff\xff\x7f", 35)) + "\r\n\r\n"
-        << true << 1 << u"Comp0 CompObj: length 2147483647 beyond the end"_qs;
-    QTest::newRow("bad background hex")
-        << QByteArray("[Panel]\r\nPicData=FFD8F\r\n\r\n") + good << true << 1
-        << u"Panel PicData: odd number of hex digits"_qs;
-    QTest::newRow("background not a picture")
-        << QByteArray("[Panel]\r\nPicData=00112233\r\n\r\n") + good << true << 1
-        << u"Panel PicData: not a picture"_qs;
-    QTest::newRow("wrong value type")
-        << kTwoEdits + "[Comp0]\r\nClassName=TMyLabel\r\nCompObj=" + hexEncode(QByteArray("TPF0\x08TMyLabel\x08MyLabel1\x04Lock\x06\x01x\0\0", 32)) + "\r\n\r\n"
-        << true << 1 << u"Comp0 Lock: value of tag 6 does not fit"_qs;
+        << kTwoEdits + "[Comp0]\r\nClassName=TMyLabel\r\nCompObj=5450463Z\r\n\r\n"
+        << true << 1 << u"Comp0 CompObj: not a hex digit at position 7"_qs;
+    QTest::newRow("truncated stream") << kTwoEdits
+            + "[Comp0]\r\nClassName=TMyLabel\r\nCompObj=" + goodObj.left(goodObj.size() - 10)
+            + "\r\n\r\n" << true << 1 << u"Comp0 CompObj: truncated"_qs;
+    QTest::newRow("huge length") << kTwoEdits + "[Comp0]\r\nClassName=TMyLabel\r\nCompObj="
+            + hexEncode(QByteArray("TPF0\x08TMyLabel\x08MyLabel1\x07"
+                                   "Caption\x0c\xff\xff\xff\x7f",
+                35))
+            + "\r\n\r\n" << true << 1
+                                 << u"Comp0 CompObj: length 2147483647 beyond the end"_qs;
+    QTest::newRow("bad background hex") << QByteArray("[Panel]\r\nPicData=FFD8F\r\n\r\n")
+            + good << true << 1 << u"Panel PicData: odd number of hex digits"_qs;
+    QTest::newRow("background not a picture") << QByteArray("[Panel]\r\nPicData=00112233\r\n\r\n")
+            + good << true << 1 << u"Panel PicData: not a picture"_qs;
+    QTest::newRow("wrong value type") << kTwoEdits + "[Comp0]\r\nClassName=TMyLabel\r\nCompObj="
+            + hexEncode(QByteArray("TPF0\x08TMyLabel\x08MyLabel1\x04Lock\x06\x01x\0\0", 32))
+            + "\r\n\r\n" << true << 1 << u"Comp0 Lock: value of tag 6 does not fit"_qs;
 }
 
 void TstTemplateFile::damagedFiles()

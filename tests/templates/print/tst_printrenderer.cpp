@@ -26,8 +26,7 @@ using namespace kvx::report;
 
 namespace {
 
-template <typename T>
-T *add(SurfaceModel &s, const QRect &box)
+template <typename T> T *add(SurfaceModel &s, const QRect &box)
 {
     auto *e = static_cast<T *>(s.createElement(T::Kind));
     e->setBounds(box);
@@ -106,9 +105,11 @@ void TestPrintRenderer::offsets_data()
     QTest::addColumn<QPoint>("element");
     QTest::addColumn<QPointF>("expected");
 
-    QTest::newRow("scheme and template offsets add up") << 10 << 0 << 5 << 0 << QPoint(100, 40) << QPointF(115, 40);
+    QTest::newRow("scheme and template offsets add up")
+        << 10 << 0 << 5 << 0 << QPoint(100, 40) << QPointF(115, 40);
     QTest::newRow("vertical offsets") << 0 << 7 << 0 << 3 << QPoint(20, 30) << QPointF(20, 40);
-    QTest::newRow("negative scheme offset") << -20 << -10 << 4 << 2 << QPoint(50, 60) << QPointF(34, 52);
+    QTest::newRow("negative scheme offset")
+        << -20 << -10 << 4 << 2 << QPoint(50, 60) << QPointF(34, 52);
     QTest::newRow("none") << 0 << 0 << 0 << 0 << QPoint(8, 9) << QPointF(8, 9);
 }
 
@@ -150,32 +151,39 @@ void TestPrintRenderer::fitting_data()
     QTest::addColumn<bool>("letterMoney");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("expectedSize");
-    QTest::addColumn<double>("expectedTop");    // relative to Y0
+    QTest::addColumn<double>("expectedTop"); // relative to Y0
     QTest::addColumn<double>("expectedHeight"); // box height is 20
 
     const QString twenty = QStringLiteral("12345678901234567890");
     const QString forty = twenty + twenty;
     const QString chinese10 = QStringLiteral("中华人民共和国银行付");
 
-    QTest::newRow("fits unchanged") << false << 100 << 9 << 0 << false << false << QStringLiteral("1234567890123456")
-                                    << 9 << 0.0 << 20.0;
-    QTest::newRow("20 bytes shrink to 7") << false << 100 << 9 << 0 << false << false << twenty << 7 << 0.0 << 20.0;
-    QTest::newRow("Chinese counts two bytes") << false << 100 << 9 << 0 << false << false << chinese10 << 7 << 0.0
-                                              << 20.0;
-    QTest::newRow("shrinking stops at 2") << false << 10 << 9 << 0 << false << false << forty << 2 << 0.0 << 20.0;
-    QTest::newRow("wrap 40 bytes: 3 lines at 8") << false << 100 << 9 << 0 << true << false << forty << 8 << -2.0
-                                                 << 52.0;
-    QTest::newRow("wrap that fits") << false << 100 << 9 << 0 << true << false << twenty.left(16) << 9 << 0.0 << 20.0;
-    QTest::newRow("narrower than one character: one line") << false << 1 << 9 << 0 << true << false << twenty << 8
-                                                           << 0.0 << 20.0;
-    QTest::newRow("tag is the nominal size") << false << 100 << 6 << 9 << false << false << QStringLiteral("short")
-                                             << 9 << 0.0 << 20.0;
-    QTest::newRow("tag then shrink") << false << 100 << 12 << 9 << false << false << twenty << 7 << 0.0 << 20.0;
-    QTest::newRow("letter money height 40") << false << 100 << 9 << 0 << true << true << forty << 8 << -2.0 << 40.0;
-    QTest::newRow("combo shrink") << true << 100 << 9 << 0 << false << false << twenty << 7 << 0.0 << 20.0;
-    QTest::newRow("combo wrap keeps top") << true << 100 << 9 << 0 << true << false << forty << 8 << 0.0 << 52.0;
-    QTest::newRow("combo narrower than one character") << true << 0 << 9 << 0 << true << false << twenty << 8 << 0.0
-                                                       << 20.0;
+    QTest::newRow("fits unchanged") << false << 100 << 9 << 0 << false << false
+                                    << QStringLiteral("1234567890123456") << 9 << 0.0 << 20.0;
+    QTest::newRow("20 bytes shrink to 7")
+        << false << 100 << 9 << 0 << false << false << twenty << 7 << 0.0 << 20.0;
+    QTest::newRow("Chinese counts two bytes")
+        << false << 100 << 9 << 0 << false << false << chinese10 << 7 << 0.0 << 20.0;
+    QTest::newRow("shrinking stops at 2")
+        << false << 10 << 9 << 0 << false << false << forty << 2 << 0.0 << 20.0;
+    QTest::newRow("wrap 40 bytes: 3 lines at 8")
+        << false << 100 << 9 << 0 << true << false << forty << 8 << -2.0 << 52.0;
+    QTest::newRow("wrap that fits")
+        << false << 100 << 9 << 0 << true << false << twenty.left(16) << 9 << 0.0 << 20.0;
+    QTest::newRow("narrower than one character: one line")
+        << false << 1 << 9 << 0 << true << false << twenty << 8 << 0.0 << 20.0;
+    QTest::newRow("tag is the nominal size")
+        << false << 100 << 6 << 9 << false << false << QStringLiteral("short") << 9 << 0.0 << 20.0;
+    QTest::newRow("tag then shrink")
+        << false << 100 << 12 << 9 << false << false << twenty << 7 << 0.0 << 20.0;
+    QTest::newRow("letter money height 40")
+        << false << 100 << 9 << 0 << true << true << forty << 8 << -2.0 << 40.0;
+    QTest::newRow("combo shrink") << true << 100 << 9 << 0 << false << false << twenty << 7 << 0.0
+                                  << 20.0;
+    QTest::newRow("combo wrap keeps top")
+        << true << 100 << 9 << 0 << true << false << forty << 8 << 0.0 << 52.0;
+    QTest::newRow("combo narrower than one character")
+        << true << 0 << 9 << 0 << true << false << twenty << 8 << 0.0 << 20.0;
 }
 
 void TestPrintRenderer::fitting()
@@ -252,13 +260,14 @@ void TestPrintRenderer::moneyCellSign_data()
     QTest::addColumn<bool>("signWidens");
 
     // default bounds 千万 .. 分: ten columns
-    QTest::newRow("1234.50: sign in the 万 column") << QStringLiteral("1234.50") << QString()
-                                                   << QStringLiteral("___S123450") << true;
-    QTest::newRow("千万 magnitude: no sign") << QStringLiteral("12345678.90") << QString()
-                                          << QStringLiteral("1234567890") << false;
-    QTest::newRow("empty: no sign") << QString() << QString() << QStringLiteral("__________") << false;
-    QTest::newRow("below one yuan") << QStringLiteral(".50") << QStringLiteral("千") << QStringLiteral("___S50")
-                                    << true;
+    QTest::newRow("1234.50: sign in the 万 column")
+        << QStringLiteral("1234.50") << QString() << QStringLiteral("___S123450") << true;
+    QTest::newRow("千万 magnitude: no sign")
+        << QStringLiteral("12345678.90") << QString() << QStringLiteral("1234567890") << false;
+    QTest::newRow("empty: no sign")
+        << QString() << QString() << QStringLiteral("__________") << false;
+    QTest::newRow("below one yuan")
+        << QStringLiteral(".50") << QStringLiteral("千") << QStringLiteral("___S50") << true;
 }
 
 void TestPrintRenderer::moneyCellSign()
@@ -378,12 +387,16 @@ void TestPrintRenderer::datePicker_data()
     QTest::addColumn<bool>("showChk");
     QTest::addColumn<bool>("captions");
 
-    QTest::newRow("bank with captions") << QString::fromUtf16(dateformat::Bank) << true << true << true;
-    QTest::newRow("bank without captions") << QString::fromUtf16(dateformat::Bank) << false << true << false;
-    QTest::newRow("chinese, no clear box") << QString::fromUtf16(dateformat::Chinese) << true << false << true;
-    QTest::newRow("iso: no captions") << QString::fromUtf16(dateformat::Iso) << true << true << false;
-    QTest::newRow("08-6-13: no captions") << QString::fromUtf16(dateformat::TwoDigitYearShort) << true << true
-                                          << false;
+    QTest::newRow("bank with captions")
+        << QString::fromUtf16(dateformat::Bank) << true << true << true;
+    QTest::newRow("bank without captions")
+        << QString::fromUtf16(dateformat::Bank) << false << true << false;
+    QTest::newRow("chinese, no clear box")
+        << QString::fromUtf16(dateformat::Chinese) << true << false << true;
+    QTest::newRow("iso: no captions")
+        << QString::fromUtf16(dateformat::Iso) << true << true << false;
+    QTest::newRow("08-6-13: no captions")
+        << QString::fromUtf16(dateformat::TwoDigitYearShort) << true << true << false;
 }
 
 void TestPrintRenderer::datePicker()
@@ -413,11 +426,13 @@ void TestPrintRenderer::datePicker()
     QVERIFY(box);
     QCOMPARE(box->geometry, QRectF(43, 50, w, h));
 
-    QList<QRectF> expected {QRectF(1, 1, s1 - c - 2, h - 2), QRectF(s1 + 1, 1, s2 - s1 - c - 2, h - 2),
-                            QRectF(s2 + 1, 1, w - s2 - c - 3 - k, h - 2)};
-    QStringList expectedTexts {date->labelYearCaption(), date->labelMonthCaption(), date->labelDayCaption()};
+    QList<QRectF> expected { QRectF(1, 1, s1 - c - 2, h - 2),
+        QRectF(s1 + 1, 1, s2 - s1 - c - 2, h - 2), QRectF(s2 + 1, 1, w - s2 - c - 3 - k, h - 2) };
+    QStringList expectedTexts { date->labelYearCaption(), date->labelMonthCaption(),
+        date->labelDayCaption() };
     if (captions) {
-        expected << QRectF(s1 - c, 1, c, h - 2) << QRectF(s2 - c, 1, c, h - 2) << QRectF(w - c - 1 - k, 1, c, h - 2);
+        expected << QRectF(s1 - c, 1, c, h - 2) << QRectF(s2 - c, 1, c, h - 2)
+                 << QRectF(w - c - 1 - k, 1, c, h - 2);
         expectedTexts << date->strYear() << date->strMonth() << date->strDay();
     }
     QCOMPARE(int(box->children.size()), expected.size());
@@ -578,9 +593,12 @@ void TestPrintRenderer::pageSetup_data()
     QTest::addColumn<int>("expectedPaper");
     QTest::addColumn<QSizeF>("pixels");
 
-    QTest::newRow("A4 portrait, default printer") << QString() << 9 << 1 << 9 << QSizeF(793.7, 1122.5);
-    QTest::newRow("A3 landscape") << QStringLiteral("HP-Office") << 8 << 0 << 8 << QSizeF(1587.4, 1122.5);
-    QTest::newRow("custom 225 x 80") << QStringLiteral("Epson") << 0 << 1 << 0 << QSizeF(850.4, 302.4);
+    QTest::newRow("A4 portrait, default printer")
+        << QString() << 9 << 1 << 9 << QSizeF(793.7, 1122.5);
+    QTest::newRow("A3 landscape") << QStringLiteral("HP-Office") << 8 << 0 << 8
+                                  << QSizeF(1587.4, 1122.5);
+    QTest::newRow("custom 225 x 80")
+        << QStringLiteral("Epson") << 0 << 1 << 0 << QSizeF(850.4, 302.4);
 }
 
 void TestPrintRenderer::pageSetup()
@@ -625,8 +643,8 @@ void TestPrintRenderer::renderedPixels()
     // the rectangle's outline at x = 10 + 100 + 5, y = 20 + 50
     QVERIFY(dark(img.pixel(115, 85)));
     QVERIFY(dark(img.pixel(140, 70)));
-    QVERIFY(!dark(img.pixel(140, 85)));  // no fill
-    QVERIFY(!dark(img.pixel(113, 85)));  // nothing left of it
+    QVERIFY(!dark(img.pixel(140, 85))); // no fill
+    QVERIFY(!dark(img.pixel(113, 85))); // nothing left of it
     // the edit's digits inside its shifted box, nothing outside it
     bool ink = false;
     for (int y = 70; y < 90; ++y)
