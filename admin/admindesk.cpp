@@ -5,7 +5,7 @@
 #include "admin/tfrm_pjpz.h"
 #include "admin/tfrm_syspara.h"
 #include "workspace/printersource.h"
-#include "workspace/tfrm_setprinter.h"
+#include "workspace/windows/tfrm_setprinter.h"
 #include "workspace/workspacerequest.h"
 
 namespace kvx {

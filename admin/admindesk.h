@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/deskfunctions.h"
+#include "app/windows/deskfunctions.h"
 
 namespace kvx {
 

@@ -1,7 +1,7 @@
 #include "admin/tfrm_pjlb.h"
 
 #include "app/session.h"
-#include "common/ui/namedbutton.h"
+#include "common/ui/qt/namedbutton.h"
 
 #include <QComboBox>
 #include <QFormLayout>

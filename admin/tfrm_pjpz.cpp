@@ -1,6 +1,6 @@
 #include "admin/tfrm_pjpz.h"
 
-#include "common/ui/namedbutton.h"
+#include "common/ui/qt/namedbutton.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "admin/tfrm_syspara.h"
 
-#include "common/ui/namedbutton.h"
+#include "common/ui/qt/namedbutton.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

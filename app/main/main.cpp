@@ -3,11 +3,11 @@
 #include "app/productdatabase.h"
 #include "app/session.h"
 #include "app/singleinstance.h"
-#include "app/tfrmlogin.h"
-#include "app/tfrmmain.h"
 #include "app/translations.h"
-#include "common/ui/filedialogs.h"
-#include "common/ui/qtmessages.h"
+#include "app/windows/tfrmlogin.h"
+#include "app/windows/tfrmmain.h"
+#include "common/ui/qt/qtfiledialogs.h"
+#include "common/ui/qt/qtmessages.h"
 #include "resources/shippedresources.h"
 
 #include <QApplication>

@@ -1,26 +1,8 @@
 #include "common/ui/filedialogs.h"
 
-#include <QFileDialog>
 #include <QImageReader>
 
 namespace kvx {
-
-QString QtFileDialogs::openFile(
-    const QString &caption, const QString &folder, const QString &filter)
-{
-    return QFileDialog::getOpenFileName(m_parent, caption, folder, filter);
-}
-
-QString QtFileDialogs::saveFile(
-    const QString &caption, const QString &folder, const QString &filter)
-{
-    return QFileDialog::getSaveFileName(m_parent, caption, folder, filter);
-}
-
-QString QtFileDialogs::chooseFolder(const QString &caption, const QString &folder)
-{
-    return QFileDialog::getExistingDirectory(m_parent, caption, folder);
-}
 
 QString RecordingFileDialogs::next(
     const QString &caption, const QString &folder, const QString &filter)

@@ -3,8 +3,6 @@
 #include <QQueue>
 #include <QString>
 
-class QWidget;
-
 namespace kvx {
 
 // File choosers of the product; an empty result means the operator cancelled.
@@ -17,21 +15,6 @@ public:
     virtual QString saveFile(const QString &caption, const QString &folder, const QString &filter)
         = 0;
     virtual QString chooseFolder(const QString &caption, const QString &folder) = 0;
-};
-
-class QtFileDialogs : public FileDialogs
-{
-public:
-    explicit QtFileDialogs(QWidget *parent = nullptr)
-        : m_parent(parent)
-    {
-    }
-    QString openFile(const QString &caption, const QString &folder, const QString &filter) override;
-    QString saveFile(const QString &caption, const QString &folder, const QString &filter) override;
-    QString chooseFolder(const QString &caption, const QString &folder) override;
-
-private:
-    QWidget *m_parent;
 };
 
 // Answers from a queue of paths and keeps what was asked.

@@ -1,7 +1,7 @@
 #include "app/loginmodel.h"
 #include "app/passwordhash.h"
-#include "app/tfrmlogin.h"
-#include "app/tfrmpass.h"
+#include "app/windows/tfrmlogin.h"
+#include "app/windows/tfrmpass.h"
 #include "tests/app/appfixture.h"
 
 #include <QComboBox>

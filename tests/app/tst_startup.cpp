@@ -5,7 +5,7 @@
 #include "app/paths.h"
 #include "app/scratchfolder.h"
 #include "app/singleinstance.h"
-#include "app/tfrmmain.h"
+#include "app/windows/tfrmmain.h"
 #include "common/codec/gbk.h"
 #include "tests/app/appfixture.h"
 

@@ -1,6 +1,6 @@
 #include "admin/admindesk.h"
-#include "app/tfrmmain.h"
-#include "app/tilepanel.h"
+#include "app/windows/tfrmmain.h"
+#include "app/windows/tilepanel.h"
 #include "resources/sampletemplates.h"
 #include "resources/shippedresources.h"
 #include "templates/designer/elementview.h"
@@ -14,7 +14,7 @@
 #include "workspace/billfill.h"
 #include "workspace/billnumbers.h"
 #include "workspace/billrecord.h"
-#include "workspace/tfrm_modelspace.h"
+#include "workspace/windows/tfrm_modelspace.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "templates/elements/tmynumcode.h"
 #include "workspace/billfill.h"
 #include "workspace/linkedfields.h"
-#include "workspace/tfrm_selectgszl.h"
-#include "workspace/tfrm_selectyhzh.h"
+#include "workspace/windows/tfrm_selectgszl.h"
+#include "workspace/windows/tfrm_selectyhzh.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -16,9 +16,9 @@
 #include "tests/app/appfixture.h"
 #include "tests/workspace/billfixture.h"
 #include "workspace/billtable.h"
-#include "workspace/ruler.h"
-#include "workspace/tfrm_modelspace.h"
-#include "workspace/tfrm_setprintitem.h"
+#include "workspace/windows/ruler.h"
+#include "workspace/windows/tfrm_modelspace.h"
+#include "workspace/windows/tfrm_setprintitem.h"
 #include "workspace/workspacemodel.h"
 
 #include <QAbstractButton>

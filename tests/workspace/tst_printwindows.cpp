@@ -2,9 +2,9 @@
 #include "tests/app/appfixture.h"
 #include "workspace/printerscheme.h"
 #include "workspace/printersource.h"
-#include "workspace/tfrm_addprinter.h"
-#include "workspace/tfrm_setprinter.h"
-#include "workspace/tfrm_setprintitem.h"
+#include "workspace/windows/tfrm_addprinter.h"
+#include "workspace/windows/tfrm_setprinter.h"
+#include "workspace/windows/tfrm_setprintitem.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "app/session.h"
 #include "app/systemparameters.h"
 #include "templates/elements/surfacemodel.h"
-#include "templates/file/templatedialogs.h"
+#include "templates/file/templateforms.h"
 #include "templates/file/templateregistry.h"
 #include "workspace/billtable.h"
 

@@ -4,8 +4,8 @@
 #include "common/ui/filedialogs.h"
 #include "common/ui/recordingmessages.h"
 #include "templates/elements/surfacemodel.h"
-#include "templates/file/templatedialogs.h"
 #include "templates/file/templatefile.h"
+#include "templates/file/templateforms.h"
 #include "templates/file/templateregistry.h"
 #include "tests/support/testsupport.h"
 

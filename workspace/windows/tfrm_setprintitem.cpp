@@ -1,4 +1,4 @@
-#include "workspace/tfrm_setprintitem.h"
+#include "workspace/windows/tfrm_setprintitem.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,21 +1,21 @@
-#include "workspace/tfrm_modelspace.h"
+#include "workspace/windows/tfrm_modelspace.h"
 
 #include "app/session.h"
 #include "common/ini/inifile.h"
-#include "common/ui/filedialogs.h"
+#include "common/ui/qt/qtfiledialogs.h"
 #include "templates/designer/elementview.h"
 #include "templates/designer/tcustomdesignreport.h"
+#include "templates/designer/templatedialogs.h"
 #include "templates/designer/tsizercontrol.h"
 #include "templates/elements/elementlookup.h"
 #include "templates/elements/surfacemodel.h"
-#include "templates/file/templatedialogs.h"
 #include "templates/file/templateregistry.h"
 #include "templates/print/reportoutput.h"
 #include "workspace/printitems.h"
-#include "workspace/ruler.h"
-#include "workspace/tfrm_selectgszl.h"
-#include "workspace/tfrm_selectyhzh.h"
-#include "workspace/tfrm_setprintitem.h"
+#include "workspace/windows/ruler.h"
+#include "workspace/windows/tfrm_selectgszl.h"
+#include "workspace/windows/tfrm_selectyhzh.h"
+#include "workspace/windows/tfrm_setprintitem.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,4 +1,4 @@
-#include "app/tfrmpass.h"
+#include "app/windows/tfrmpass.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

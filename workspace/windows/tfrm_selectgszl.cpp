@@ -1,7 +1,7 @@
-#include "workspace/tfrm_selectgszl.h"
+#include "workspace/windows/tfrm_selectgszl.h"
 
 #include "app/session.h"
-#include "workspace/tfrm_selectyhzh.h"
+#include "workspace/windows/tfrm_selectyhzh.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

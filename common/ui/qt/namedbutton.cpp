@@ -1,4 +1,4 @@
-#include "common/ui/namedbutton.h"
+#include "common/ui/qt/namedbutton.h"
 
 #include <QPushButton>
 

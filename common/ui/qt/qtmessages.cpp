@@ -1,4 +1,4 @@
-#include "common/ui/qtmessages.h"
+#include "common/ui/qt/qtmessages.h"
 
 #include <QApplication>
 #include <QFontMetrics>

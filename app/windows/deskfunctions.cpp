@@ -1,7 +1,7 @@
-#include "app/deskfunctions.h"
+#include "app/windows/deskfunctions.h"
 
 #include "app/session.h"
-#include "app/tfrmpass.h"
+#include "app/windows/tfrmpass.h"
 
 namespace kvx {
 

@@ -1,9 +1,9 @@
-#include "workspace/tfrm_setprinter.h"
+#include "workspace/windows/tfrm_setprinter.h"
 
 #include "app/runsql.h"
 #include "app/session.h"
 #include "workspace/printerscheme.h"
-#include "workspace/tfrm_addprinter.h"
+#include "workspace/windows/tfrm_addprinter.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "workspace/ruler.h"
+#include "workspace/windows/ruler.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "app/tfrmlogin.h"
+#include "app/windows/tfrmlogin.h"
 
 #include "app/session.h"
 

@@ -1,4 +1,4 @@
-#include "app/tfrm_about.h"
+#include "app/windows/tfrm_about.h"
 
 #include "app/paths.h"
 #include "app/thumbnail.h"

@@ -1,4 +1,4 @@
-#include "workspace/tfrm_selectyhzh.h"
+#include "workspace/windows/tfrm_selectyhzh.h"
 
 #include "app/session.h"
 #include "templates/elements/elementlookup.h"

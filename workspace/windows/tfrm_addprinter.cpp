@@ -1,4 +1,4 @@
-#include "workspace/tfrm_addprinter.h"
+#include "workspace/windows/tfrm_addprinter.h"
 
 #include "workspace/printersource.h"
 

@@ -1,4 +1,4 @@
-#include "app/tilepanel.h"
+#include "app/windows/tilepanel.h"
 
 #include <QPainter>
 
