@@ -4,9 +4,10 @@
 #include "admin/tfrm_pjlb.h"
 #include "admin/tfrm_pjpz.h"
 #include "admin/tfrm_syspara.h"
+#include "app/workspacerequest.h"
 #include "workspace/printersource.h"
+#include "workspace/windows/tfrm_modelspace.h"
 #include "workspace/windows/tfrm_setprinter.h"
-#include "workspace/workspacerequest.h"
 
 namespace kvx {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/workspacerequest.h"
 #include "common/core/result.h"
 #include "common/db/dberror.h"
 #include "templates/file/templatefile.h"
 #include "workspace/billfill.h"
 #include "workspace/linkedfields.h"
 #include "workspace/printflow.h"
-#include "workspace/workspacerequest.h"
 
 #include <QList>
 #include <QPointer>

@@ -11,10 +11,10 @@
 #include "app/windows/deskfunctions.h"
 #include "app/windows/tfrm_about.h"
 #include "app/windows/tilepanel.h"
+#include "app/workspacerequest.h"
 #include "common/codec/gbk.h"
 #include "common/db/dataset.h"
 #include "templates/file/templateregistry.h"
-#include "workspace/workspacerequest.h"
 
 #include <QAction>
 #include <QCloseEvent>

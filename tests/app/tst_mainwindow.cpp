@@ -4,9 +4,9 @@
 #include "app/windows/deskfunctions.h"
 #include "app/windows/tfrmmain.h"
 #include "app/windows/tilepanel.h"
+#include "app/workspacerequest.h"
 #include "templates/file/templatesections.h"
 #include "tests/app/appfixture.h"
-#include "workspace/workspacerequest.h"
 
 #include <QAction>
 #include <QBuffer>

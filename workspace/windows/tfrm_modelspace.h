@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/workspacerequest.h"
 #include "workspace/workspacemodel.h"
-#include "workspace/workspacerequest.h"
 
 #include <QDialog>
 #include <QList>
@@ -158,6 +158,9 @@ private:
     bool m_keysCaptured = false;
     bool m_closing = false;
 };
+
+// Shows the workspace modally and returns its result code (0 to 4).
+int RunWorkspace(Session &session, const WorkspaceRequest &request);
 
 // Runs one workspace window: by default its opening steps, then exec() unless it
 // closed itself; tests drive the windows instead.

@@ -4,8 +4,6 @@
 
 namespace kvx {
 
-class Session;
-
 // What the bill workspace is opened with.
 struct WorkspaceRequest
 {
@@ -34,8 +32,5 @@ enum WorkspaceResult {
     // the fill window again; callers never see this code.
     WorkspaceDesignTemplate = 5,
 };
-
-// Shows the workspace modally and returns its result code (0 to 4).
-int RunWorkspace(Session &session, const WorkspaceRequest &request);
 
 } // namespace kvx
