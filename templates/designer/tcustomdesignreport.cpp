@@ -6,14 +6,10 @@
 #include "templates/designer/elementview.h"
 #include "templates/designer/masterdatacatalog.h"
 #include "templates/designer/propertygrid.h"
-#include "templates/designer/taborderdialog.h"
 #include "templates/designer/tsizercontrol.h"
 #include "templates/elements/sizermodel.h"
 #include "templates/elements/surfacemodel.h"
 
-#include <QAction>
-#include <QCursor>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
@@ -22,14 +18,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace kvx {
 
 namespace {
 const QString kCompCaption = QStringLiteral("CompCaption");
-const char16_t *const kMenuItems[]
-    = { u"复制", u"粘贴", u"-", u"锁定", u"解锁", u"-", u"删除", u"-", u"属性", u"设置TabOrder" };
 } // namespace
 
 // --- drawing area ----------------------------------------------------------------------------
@@ -121,7 +114,9 @@ void TCustomDesignReport::init()
         m_drawArea->update();
     });
 
-    buildMenu();
+    m_menu = std::make_unique<DesignMenuController>(*this);
+    m_copyPaste = std::make_unique<CopyPasteController>(*this);
+    m_tabOrder = std::make_unique<TabOrderController>(*this);
     m_propertyWindow = new TPropertyWindow(*this, this);
     m_followTimer = new QTimer(this);
     m_followTimer->setInterval(100);
@@ -138,10 +133,8 @@ void TCustomDesignReport::init()
     m_designShortcuts = {
         shortcut(QKeySequence::Undo, [this] { m_undo->undo(); }),
         shortcut(QKeySequence::Redo, [this] { m_undo->redo(); }),
-        // a failed copy has shown its message
-        shortcut(QKeySequence::Copy, [this] { (void)copyCurrent(); }),
-        shortcut(QKeySequence::Paste, [this] { pasteFromKeyboard(); }),
     };
+    m_designShortcuts += m_copyPaste->createShortcuts();
     shortcut(QKeySequence::ZoomIn, [this] { zoomIn(); });
     shortcut(QKeySequence::ZoomOut, [this] { zoomOut(); });
     // an undo or redo changes what the property window shows
@@ -151,90 +144,6 @@ void TCustomDesignReport::init()
             m_propertyWindow->grid()->refresh();
     });
     relayout();
-}
-
-void TCustomDesignReport::buildMenu()
-{
-    m_menu = new QMenu(this);
-    m_menu->setObjectName(QStringLiteral("PopupMenu"));
-    for (const char16_t *item : kMenuItems) {
-        const QString text = QString::fromUtf16(item);
-        if (text == QLatin1String("-")) {
-            m_menu->addSeparator();
-            continue;
-        }
-        QAction *a = m_menu->addAction(text);
-        a->setObjectName(text);
-    }
-    connect(menuAction(QStringLiteral("复制")), &QAction::triggered, this, [this] {
-        if (TMyElement *e = menuTarget())
-            (void)copyElement(e); // a failed copy has shown its message
-    });
-    connect(menuAction(QStringLiteral("粘贴")), &QAction::triggered, this,
-        [this] { pasteAt(m_menuPos); });
-    connect(menuAction(QStringLiteral("锁定")), &QAction::triggered, this, [this] {
-        if (TMyElement *e = menuTarget())
-            setElementLocked(e, true);
-    });
-    connect(menuAction(QStringLiteral("解锁")), &QAction::triggered, this, [this] {
-        if (TMyElement *e = menuTarget())
-            setElementLocked(e, false);
-    });
-    connect(menuAction(QStringLiteral("删除")), &QAction::triggered, this, [this] {
-        if (TMyElement *e = menuTarget())
-            deleteWithQuestion(e);
-    });
-    connect(menuAction(QStringLiteral("属性")), &QAction::triggered, this, [this] {
-        if (m_menuForSurface)
-            showProperties();
-        else if (TMyElement *e = menuTarget())
-            showPropertiesFor(e);
-    });
-    connect(menuAction(QStringLiteral("设置TabOrder")), &QAction::triggered, this,
-        [this] { execTabOrderDialog(); });
-}
-
-QAction *TCustomDesignReport::menuAction(const QString &caption) const
-{
-    for (QAction *a : m_menu->actions())
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
-
-TMyElement *TCustomDesignReport::menuTarget() const
-{
-    return m_menuForSurface ? nullptr : m_menuTarget.data();
-}
-
-void TCustomDesignReport::preparePopup(TMyElement *target)
-{
-    m_menuForSurface = target == nullptr;
-    m_menuTarget = target;
-    for (QAction *a : m_menu->actions())
-        a->setEnabled(true);
-    if (!target) {
-        for (const char16_t *t : { u"复制", u"锁定", u"解锁", u"删除" })
-            menuAction(QString::fromUtf16(t))->setEnabled(false);
-        menuAction(QStringLiteral("粘贴"))->setEnabled(m_pastePossible);
-    } else {
-        SizerModel *s = m_model->currentSizer();
-        const bool locked = s ? s->locked() : target->lock();
-        menuAction(locked ? QStringLiteral("锁定") : QStringLiteral("解锁"))->setEnabled(false);
-        menuAction(QStringLiteral("粘贴"))->setEnabled(false);
-        menuAction(QStringLiteral("设置TabOrder"))->setEnabled(false);
-    }
-}
-
-void TCustomDesignReport::showPopup(
-    TMyElement *target, const QPoint &globalPos, const QPoint &surfacePos)
-{
-    // fill mode: the menu is detached
-    if (!m_designMode)
-        return;
-    preparePopup(target);
-    m_menuPos = surfacePos;
-    m_menu->popup(globalPos);
 }
 
 // --- template properties
@@ -457,10 +366,7 @@ Result<TemplateReadReport> TCustomDesignReport::readTemplate(
 {
     m_propertyWindow->grid()->showNothing();
     m_followed = nullptr;
-    // loading deletes every element: a deleted original can no longer be pasted
-    const QString copied = clipboard().storedName();
-    if (!copied.isEmpty() && m_model->findByName(copied))
-        m_pastePossible = false;
+    m_copyPaste->modelAboutToClear(*m_model);
     auto r = TemplateFile::read(*m_model, file, options);
     if (!r.ok())
         return r;
@@ -517,78 +423,8 @@ TMyElement *TCustomDesignReport::createElementAt(ElementKind kind, const QPoint 
     return e;
 }
 
-// --- clipboard, lock, delete
+// --- lock, delete
 // ----------------------------------------------------------------------------
-
-Status TCustomDesignReport::copyElement(TMyElement *e)
-{
-    if (!e)
-        return Status::failure(QStringLiteral("no element"));
-    Status s = clipboard().copy(*e);
-    if (s)
-        m_pastePossible = true;
-    else if (m_services.messages)
-        m_services.messages->error(QStringLiteral("无法写入剪贴文件：%1").arg(s.error()));
-    return s;
-}
-
-TMyElement *TCustomDesignReport::pasteAt(const QPoint &pos)
-{
-    if (!m_pastePossible || !m_designMode)
-        return nullptr;
-    const auto snap = clipboard().read();
-    if (!snap.ok()) {
-        m_pastePossible = false;
-        return nullptr;
-    }
-    const ElementSnapshot s = snap.value();
-    auto *cmd = new AddElementCommand(
-        this,
-        [this, s, pos]() -> TMyElement * {
-            TMyElement *e = s.create(*m_model, pos, false);
-            if (e && TMyElement::isInputKind(e->kind()))
-                takeTabPosition(e, -1);
-            return e;
-        },
-        QStringLiteral("粘贴"));
-    m_undo->push(cmd);
-    TMyElement *e
-        = m_undo->count() && m_undo->command(m_undo->index() - 1) == cmd ? cmd->created() : nullptr;
-    if (e) {
-        markModified();
-        if (TMyElementView *v = viewOf(e))
-            v->raise();
-        if (m_sizerControl)
-            m_sizerControl->raise();
-    }
-    return e;
-}
-
-Status TCustomDesignReport::copyCurrent()
-{
-    TMyElement *e = m_model->currentElement();
-    if (!e)
-        return Status::failure(QStringLiteral("no element"));
-    return copyElement(e);
-}
-
-TMyElement *TCustomDesignReport::pasteFromKeyboard()
-{
-    if (!m_pastePossible || !m_designMode)
-        return nullptr;
-    const QPoint pointer = m_drawArea->mapFromGlobal(QCursor::pos());
-    QPoint at;
-    if (m_drawArea->rect().contains(pointer)) {
-        at = toSurface(pointer);
-    } else {
-        const auto snap = clipboard().read();
-        at = snap.ok() ? snap.value().pos + QPoint(10, 10) : QPoint(10, 10);
-    }
-    TMyElement *e = pasteAt(at);
-    if (e)
-        m_model->select(e);
-    return e;
-}
 
 void TCustomDesignReport::setElementLocked(TMyElement *e, bool locked)
 {
@@ -617,17 +453,9 @@ void TCustomDesignReport::deleteElement(TMyElement *e)
 {
     if (!e)
         return;
-    // a deleted original can no longer be pasted
-    if (!e->name().isEmpty() && e->name() == clipboard().storedName())
-        m_pastePossible = false;
+    m_copyPaste->elementDeleted(e);
     m_undo->push(new DeleteElementCommand(this, e));
     m_model->forgetSelection();
-}
-
-void TCustomDesignReport::execTabOrderDialog()
-{
-    TFrmTabOrder dialog(*this, this);
-    dialog.exec();
 }
 
 // --- property window
@@ -702,8 +530,7 @@ void TCustomDesignReport::onElementRemoved(TMyElement *e)
         m_propertyWindow->grid()->showNothing();
     if (m_followed == e)
         m_followed = nullptr;
-    if (m_menuTarget == e)
-        m_menuTarget = nullptr;
+    m_menu->forget(e);
     if (TMyElementView *v = m_views.take(e)) {
         v->detach();
         v->deleteLater();
@@ -818,142 +645,6 @@ void TCustomDesignReport::setModified(bool on)
 void TCustomDesignReport::markModified()
 {
     setModified(true);
-}
-
-// --- tab positions
-// --------------------------------------------------------------------------------------
-
-bool TCustomDesignReport::hasTabPosition(ElementKind kind)
-{
-    switch (kind) {
-    case ElementKind::Edit:
-    case ElementKind::ComboBox:
-    case ElementKind::CheckBox:
-    case ElementKind::MoneyCell:
-    case ElementKind::NumCode:
-        return true;
-    default:
-        return false;
-    }
-}
-
-namespace {
-QList<TMyElement *> tabElements(const SurfaceModel &m, const TMyElement *except = nullptr)
-{
-    QList<TMyElement *> out;
-    for (TMyElement *e : m.allElements())
-        if (e != except && TCustomDesignReport::hasTabPosition(e->kind()))
-            out << e;
-    std::stable_sort(out.begin(), out.end(),
-        [](const TMyElement *a, const TMyElement *b) { return a->tabOrder() < b->tabOrder(); });
-    return out;
-}
-
-// A date element is a stop of the chain without a place in the dialog's numbering:
-// its TabOrder is its index in the whole chain (-1: none, it goes last).
-bool isDateStop(const TMyElement *e)
-{
-    return TMyElement::isInputKind(e->kind()) && !TCustomDesignReport::hasTabPosition(e->kind());
-}
-
-// The stops: the numbered elements in their order with each date element at its index.
-QList<TMyElement *> chainOrder(const SurfaceModel &m, const TMyElement *except = nullptr)
-{
-    const QList<TMyElement *> numbered = tabElements(m, except);
-    QList<TMyElement *> dates;
-    for (TMyElement *e : m.allElements())
-        if (e != except && isDateStop(e))
-            dates << e;
-    const auto index = [](const TMyElement *e) {
-        return e->tabOrder() < 0 ? std::numeric_limits<int>::max() : e->tabOrder();
-    };
-    std::stable_sort(dates.begin(), dates.end(),
-        [&index](const TMyElement *a, const TMyElement *b) { return index(a) < index(b); });
-    QList<TMyElement *> out;
-    qsizetype n = 0, d = 0;
-    while (n < numbered.size() || d < dates.size()) {
-        if (d < dates.size() && (n == numbered.size() || index(dates.at(d)) <= out.size()))
-            out << dates.at(d++);
-        else
-            out << numbered.at(n++);
-    }
-    return out;
-}
-
-void applyChain(const QList<TMyElement *> &chain)
-{
-    int numbered = 0;
-    for (int i = 0; i < chain.size(); ++i) {
-        TMyElement *e = chain.at(i);
-        const int t = isDateStop(e) ? i : numbered++;
-        if (e->tabOrder() != t)
-            e->setTabOrder(t);
-    }
-}
-} // namespace
-
-void TCustomDesignReport::normalizeTabOrder()
-{
-    // Ours numbers the dialog's kinds 0..k-1 and a date element by its index in the
-    // chain; the other writer numbers every control by its place among them all.
-    const QList<TMyElement *> numbered = tabElements(*m_model);
-    bool ours = true;
-    for (int i = 0; i < numbered.size() && ours; ++i)
-        ours = numbered.at(i)->tabOrder() == i;
-    if (ours) {
-        applyChain(chainOrder(*m_model));
-    } else {
-        QList<TMyElement *> all;
-        for (TMyElement *e : m_model->allElements())
-            if (TMyElement::isInputKind(e->kind()))
-                all << e;
-        const auto place = [](const TMyElement *e) {
-            return isDateStop(e) && e->tabOrder() < 0 ? std::numeric_limits<int>::max()
-                                                      : e->tabOrder();
-        };
-        std::stable_sort(all.begin(), all.end(),
-            [&place](const TMyElement *a, const TMyElement *b) { return place(a) < place(b); });
-        applyChain(all);
-    }
-    updateFocusChain();
-}
-
-void TCustomDesignReport::takeTabPosition(TMyElement *e, int position)
-{
-    // e is new to the chain: the others' indices do not count it
-    QList<TMyElement *> chain = chainOrder(*m_model, e);
-    const qsizetype at = (position < 0 || position > chain.size()) ? chain.size() : position;
-    chain.insert(at, e);
-    applyChain(chain);
-    updateFocusChain();
-}
-
-int TCustomDesignReport::chainPosition(const TMyElement *e) const
-{
-    const QList<TMyElement *> chain = chainOrder(*m_model);
-    const auto it = std::find(chain.begin(), chain.end(), e);
-    return it == chain.end() ? -1 : int(it - chain.begin());
-}
-
-void TCustomDesignReport::releaseTabPosition(TMyElement *e)
-{
-    // the date elements' indices count it still
-    QList<TMyElement *> chain = chainOrder(*m_model);
-    chain.removeAll(e);
-    applyChain(chain);
-}
-
-void TCustomDesignReport::updateFocusChain()
-{
-    QWidget *prev = nullptr;
-    for (TMyElement *e : chainOrder(*m_model)) {
-        TMyElementView *v = viewOf(e);
-        if (!v)
-            continue;
-        if (prev)
-            QWidget::setTabOrder(prev, v);
-        prev = v;
-    }
 }
 
 } // namespace kvx

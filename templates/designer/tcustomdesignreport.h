@@ -1,8 +1,11 @@
 #pragma once
 
 #include "common/core/result.h"
+#include "templates/designer/copypastecontroller.h"
 #include "templates/designer/designclipboard.h"
 #include "templates/designer/designerservices.h"
+#include "templates/designer/designmenucontroller.h"
+#include "templates/designer/tabordercontroller.h"
 #include "templates/designer/tsizercontrol.h"
 #include "templates/elements/tmyelement.h"
 #include "templates/file/templatefile.h"
@@ -122,29 +125,32 @@ public:
     TMyElement *createElementAt(ElementKind kind, const QPoint &surfacePos);
 
     // --- menu and its actions -----------------------------------------------------------
-    QMenu *popupMenu() const { return m_menu; }
-    QAction *menuAction(const QString &caption) const;
+    QMenu *popupMenu() const { return m_menu->menu(); }
+    QAction *menuAction(const QString &caption) const { return m_menu->action(caption); }
     // Enables the items for the element (nullptr: the surface itself) and opens the
     // menu at the global position; surfacePos is where a paste puts the element.
-    void showPopup(TMyElement *target, const QPoint &globalPos, const QPoint &surfacePos);
+    void showPopup(TMyElement *target, const QPoint &globalPos, const QPoint &surfacePos)
+    {
+        m_menu->showPopup(target, globalPos, surfacePos);
+    }
     // The enabling rules alone.
-    void preparePopup(TMyElement *target);
-    TMyElement *menuTarget() const;
+    void preparePopup(TMyElement *target) { m_menu->prepare(target); }
+    TMyElement *menuTarget() const { return m_menu->target(); }
 
-    bool pastePossible() const { return m_pastePossible; }
-    DesignClipboard clipboard() const { return DesignClipboard(m_services.clipboardFile); }
-    Status copyElement(TMyElement *element);
-    TMyElement *pasteAt(const QPoint &surfacePos);
+    bool pastePossible() const { return m_copyPaste->pastePossible(); }
+    DesignClipboard clipboard() const { return m_copyPaste->clipboard(); }
+    Status copyElement(TMyElement *element) { return m_copyPaste->copyElement(element); }
+    TMyElement *pasteAt(const QPoint &surfacePos) { return m_copyPaste->pasteAt(surfacePos); }
     // Ctrl+C and Ctrl+V: the current element, and a paste at the pointer when it is
     // over the drawing area, else just below and right of the copied element.
-    Status copyCurrent();
-    TMyElement *pasteFromKeyboard();
+    Status copyCurrent() { return m_copyPaste->copyCurrent(); }
+    TMyElement *pasteFromKeyboard() { return m_copyPaste->pasteFromKeyboard(); }
     void setElementLocked(TMyElement *element, bool locked);
     // Asks "删除组件确认?" first; true when the element was deleted.
     bool deleteWithQuestion(TMyElement *element);
     void deleteElement(TMyElement *element);
     // The tab-order dialog (modal).
-    void execTabOrderDialog();
+    void execTabOrderDialog() { m_tabOrder->execDialog(); }
 
     // --- property window ------------------------------------------------------------------
     TPropertyWindow *propertyWindow() const { return m_propertyWindow; }
@@ -181,16 +187,28 @@ public:
     // Tab positions of the elements that have one (edits, drop-downs, tick boxes,
     // amount cells, number boxes): consecutive from 0. Date elements are stops of the
     // focus chain too; their TabOrder is their index in the whole chain.
-    static bool hasTabPosition(ElementKind kind);
-    void normalizeTabOrder();
-    void updateFocusChain();
+    static bool hasTabPosition(ElementKind kind)
+    {
+        return TabOrderController::hasTabPosition(kind);
+    }
+    void normalizeTabOrder() { m_tabOrder->normalize(); }
+    void updateFocusChain() { m_tabOrder->updateFocusChain(); }
 
     // Used by the undo commands.
     void markModified();
     // Positions in the whole chain (chainPosition), -1 for the end.
-    void takeTabPosition(TMyElement *element, int position); // others shift back
-    void releaseTabPosition(TMyElement *element); // others close the gap
-    int chainPosition(const TMyElement *element) const; // -1 when it is no stop
+    void takeTabPosition(TMyElement *element, int position) // others shift back
+    {
+        m_tabOrder->takePosition(element, position);
+    }
+    void releaseTabPosition(TMyElement *element) // others close the gap
+    {
+        m_tabOrder->releasePosition(element);
+    }
+    int chainPosition(const TMyElement *element) const // -1 when it is no stop
+    {
+        return m_tabOrder->chainPosition(element);
+    }
     void recordFrameDrag(TMyElement *element, const QRect &before, const QRect &after);
 
 signals:
@@ -202,7 +220,6 @@ signals:
 
 private:
     void init();
-    void buildMenu();
     void onElementAdded(TMyElement *element);
     void onElementRemoved(TMyElement *element);
     void onSizerChanged();
@@ -217,17 +234,15 @@ private:
     DesignDrawArea *m_drawArea = nullptr;
     QHash<const TMyElement *, TMyElementView *> m_views;
     QPointer<TSizerControl> m_sizerControl;
-    QMenu *m_menu = nullptr;
-    QPointer<TMyElement> m_menuTarget;
-    bool m_menuForSurface = true;
-    QPoint m_menuPos;
+    std::unique_ptr<DesignMenuController> m_menu;
+    std::unique_ptr<CopyPasteController> m_copyPaste;
+    std::unique_ptr<TabOrderController> m_tabOrder;
     TPropertyWindow *m_propertyWindow = nullptr;
     QTimer *m_followTimer = nullptr;
     QPointer<TMyElement> m_followed;
     QUndoStack *m_undo = nullptr;
     QList<QShortcut *> m_designShortcuts;
     QString m_pendingKind;
-    bool m_pastePossible = false;
     bool m_designMode = true;
     bool m_modified = false;
     double m_zoom = 1.0;
