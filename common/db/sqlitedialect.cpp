@@ -150,9 +150,8 @@ DbError SqliteDialect::lockForWrite(Connection &c, const QString &table) const
 {
     if (DbError e = checkName(table); e.isError())
         return e;
-    // A write that changes nothing takes the file's write lock (waiting busy_timeout for
-    // another writer) and starts the transaction's snapshot after that writer's commit.
-    return c.exec(QStringLiteral("DELETE FROM %1 WHERE 0").arg(ident(table)));
+    // SQLite has one write lock for the whole file: the schema lock is it.
+    return lockSchema(c);
 }
 
 DbResult<QString> SqliteDialect::keyColumn(Connection &c, const QString &table) const
