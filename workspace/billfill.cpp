@@ -2,23 +2,12 @@
 
 #include "app/session.h"
 #include "common/ini/inifile.h"
-#include "templates/elements/amountinput.h"
+#include "templates/elements/billstart.h"
 #include "templates/elements/elementlookup.h"
-#include "templates/elements/formula.h"
 #include "templates/elements/surfacemodel.h"
-#include "templates/elements/tmycheckbox.h"
-#include "templates/elements/tmycombobox.h"
-#include "templates/elements/tmydatepicker.h"
-#include "templates/elements/tmyedit.h"
-#include "templates/elements/tmymoneycell.h"
-#include "templates/elements/tmynumcode.h"
 #include "templates/file/templateregistry.h"
 #include "workspace/billmasterdata.h"
 #include "workspace/billnumbers.h"
-
-#include <QDate>
-
-#include <cmath>
 
 namespace kvx {
 
@@ -53,10 +42,7 @@ Result<TemplateRow> OpenBillTemplate(
     if (!read.ok())
         return Result<TemplateRow>::failure(read.error());
     // The registry names the bill; the bill-number lists follow that name.
-    surface.setMFileName(table);
-    for (TMyElement *e : surface.elements())
-        if (TMyComboBox *box = elementCast<TMyComboBox>(e); box && box->isTicketNo())
-            box->reloadItems();
+    surface.renameBills(table);
     return *row.value;
 }
 
@@ -64,238 +50,22 @@ namespace {
 
 void initElements(SurfaceModel &surface, const BillSettings &settings, bool existing)
 {
+    BillStart start;
+    start.existing = existing;
+    start.currencySign = settings.currencySign;
+    start.currencyName = settings.currencyName;
+    start.isCustomerTable = &IsCustomerTable;
     for (TMyElement *e : surface.elements()) {
         e->setTag(0);
-        switch (e->kind()) {
-        case ElementKind::Edit: {
-            auto *edit = static_cast<TMyEdit *>(e);
-            if (edit->isBigWrite() || edit->moneyFormt()) {
-                edit->setUMoneyStyle(
-                    edit->isBigWrite() ? settings.currencyName : settings.currencySign);
-                if (existing)
-                    edit->reformatAmount();
-            } else if (existing) {
-                edit->textEdited(edit->text());
-            }
-            break;
-        }
-        case ElementKind::DatePicker:
-            if (!existing)
-                static_cast<TMyDatePicker *>(e)->setDate(QDate::currentDate());
-            break;
-        case ElementKind::MoneyCell:
-            if (!existing)
-                static_cast<TMyMoneyCell *>(e)->setMoneyStyle(settings.currencySign);
-            break;
-        case ElementKind::ComboBox: {
-            auto *box = static_cast<TMyComboBox *>(e);
-            if (IsCustomerTable(box->tableName())) {
-                if (!box->isMainIdx()) {
-                    const QString text = box->text();
-                    box->setItems({});
-                    box->setText(text);
-                }
-            } else if (existing) {
-                RunComboChange(*box);
-            }
-            break;
-        }
-        default:
-            break;
-        }
+        e->startBill(start);
     }
     if (!existing)
         ApplyCompanyDefault(surface, settings.company);
 }
 
-// Why an amount is refused, in the words of the command line.
-QString amountRefusal(AmountProblem problem, const QString &value)
-{
-    switch (problem) {
-    case AmountProblem::None:
-        return QString();
-    case AmountProblem::NotANumber:
-        return QStringLiteral("\"%1\" is no amount (digits, thousands grouped by three, at "
-                              "most one \".\")")
-            .arg(value);
-    case AmountProblem::Negative:
-        return QStringLiteral("the amount %1 is negative").arg(value);
-    case AmountProblem::TooManyDecimals:
-        return QStringLiteral("the amount %1 has more than two decimals").arg(value);
-    case AmountProblem::TooLargeForWords:
-        return QStringLiteral("the amount %1 is too large to be written in words").arg(value);
-    case AmountProblem::TooLargeForCells:
-        return QStringLiteral("the amount %1 has more places than the amount cells").arg(value);
-    case AmountProblem::TooLarge:
-        return QStringLiteral("the amount %1 is too large").arg(value);
-    }
-    return QString();
-}
-
-std::optional<bool> parseBool(const QString &value)
-{
-    const QString t = value.trimmed().toLower();
-    if (t == u"1" || t == u"true" || t == u"yes" || t == u"y" || t == u"是")
-        return true;
-    if (t == u"0" || t == u"false" || t == u"no" || t == u"n" || t == u"否")
-        return false;
-    return std::nullopt;
-}
-
 QString refused(const QString &caption, const QString &why)
 {
     return QStringLiteral("%1: %2").arg(caption, why);
-}
-
-// Checks that the value can be entered into the element; the reason when not.
-QString check(TMyElement &e, const QString &value, db::Connection *connection, const QString &table)
-{
-    const QString caption = e.compCaption();
-    switch (e.kind()) {
-    case ElementKind::Edit: {
-        auto &edit = static_cast<TMyEdit &>(e);
-        for (const QChar ch : value)
-            if (!edit.acceptsKey(ch))
-                return refused(caption,
-                    QStringLiteral("only digits can be typed here, not \"%1\"").arg(value));
-        // The box reads the value as it would read the operator's typing.
-        if (IsAmountEdit(edit))
-            if (const AmountReading read = ReadEditAmount(edit, value); !read.ok())
-                return refused(caption, amountRefusal(read.problem, value.trimmed()));
-        return QString();
-    }
-    case ElementKind::ComboBox: {
-        auto &box = static_cast<TMyComboBox &>(e);
-        if (box.isTicketNo() && connection && !value.isEmpty()) {
-            const db::DbResult<bool> used = IsBillNumberUsed(*connection, table, value);
-            if (!used.ok())
-                return refused(caption, used.error.text());
-            if (used.value)
-                return refused(
-                    caption, QStringLiteral("the bill number %1 is already used").arg(value));
-        }
-        return QString();
-    }
-    case ElementKind::DatePicker:
-        if (!QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd")).isValid())
-            return refused(
-                caption, QStringLiteral("\"%1\" is no date of the form YYYY-MM-DD").arg(value));
-        return QString();
-    case ElementKind::CheckBox:
-        if (!parseBool(value))
-            return refused(
-                caption, QStringLiteral("\"%1\" is neither 1/0, true/false nor yes/no").arg(value));
-        return QString();
-    case ElementKind::NumCode: {
-        auto &num = static_cast<TMyNumCode &>(e);
-        const QString t = value.trimmed();
-        for (const QChar ch : t)
-            if (!(ch >= u'0' && ch <= u'9'))
-                return refused(caption, QStringLiteral("\"%1\" is not made of digits").arg(value));
-        if (t.size() > num.numBits())
-            return refused(caption,
-                QStringLiteral("\"%1\" has more than %2 digits").arg(value).arg(num.numBits()));
-        return QString();
-    }
-    case ElementKind::MoneyCell: {
-        auto &cell = static_cast<TMyMoneyCell &>(e);
-        const AmountReading read = ReadCellAmount(cell, value);
-        if (read.isEmpty())
-            return QString();
-        if (!read.ok())
-            return refused(caption, amountRefusal(read.problem, value.trimmed()));
-        if (cell.writeread())
-            return refused(caption, QStringLiteral("the cells are read-only"));
-        const double x = read.typed.value();
-        if (cell.maxMoney() != 0 && x > cell.maxMoney())
-            return refused(caption,
-                QStringLiteral("%1 is over the limit %2")
-                    .arg(read.typed.digits, ShortestDecimal(cell.maxMoney())));
-        return QString();
-    }
-    default:
-        return refused(caption, QStringLiteral("a %1 cannot be filled").arg(e.className()));
-    }
-}
-
-// Types the amount into the cells from the first one on, as an operator would.
-QString typeIntoCells(TMyMoneyCell &cell, const QString &value)
-{
-    const TypedAmount typed = ReadTypedAmount(value);
-    const QString t = typed.digits;
-    const int n = cell.columnCount();
-    cell.spreadAmount(QString());
-    if (typed.isEmpty()) {
-        // Emptying every cell by hand: backspace in each.
-        for (int c = 0; c < n; ++c) {
-            cell.setCurrentColumn(c);
-            cell.keyPress(u'\b');
-        }
-        return QString();
-    }
-    const double x = typed.value();
-    // The cells the amount fills, taken from the model's own spreading.
-    cell.spreadAmount(FormatAmountPlain(x));
-    const QStringList digits = cell.digits();
-    cell.spreadAmount(QString());
-    for (int c = 0; c < n; ++c) {
-        if (digits.value(c).isEmpty())
-            continue;
-        cell.setCurrentColumn(c);
-        if (!cell.keyPress(digits.value(c).at(0)))
-            return refused(cell.compCaption(), QStringLiteral("the cells refused %1").arg(t));
-        cell.keyReleased();
-    }
-    if (std::llround(cell.saveMoneyNum().toDouble() * 100) != std::llround(x * 100))
-        return refused(cell.compCaption(), QStringLiteral("%1 does not fit into the cells").arg(t));
-    return QString();
-}
-
-QString enter(TMyElement &e, const QString &value)
-{
-    switch (e.kind()) {
-    case ElementKind::Edit: {
-        auto &edit = static_cast<TMyEdit &>(e);
-        edit.enter();
-        edit.textEdited(value);
-        edit.leave();
-        return QString();
-    }
-    case ElementKind::ComboBox: {
-        auto &box = static_cast<TMyComboBox &>(e);
-        box.enter();
-        const int index = int(box.items().indexOf(value));
-        if (index >= 0)
-            box.chooseItem(index);
-        else
-            box.textEdited(value);
-        box.leave();
-        return QString();
-    }
-    case ElementKind::DatePicker:
-        static_cast<TMyDatePicker &>(e).calendarClosed(
-            QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd")));
-        return QString();
-    case ElementKind::CheckBox:
-        static_cast<TMyCheckBox &>(e).setChecked(*parseBool(value));
-        return QString();
-    case ElementKind::NumCode: {
-        // Typed from the first cell on, which also keeps SaveNum (the customer
-        // row's number column comes from it).
-        auto &num = static_cast<TMyNumCode &>(e);
-        num.placeDigits(QString());
-        num.setCurrentColumn(0);
-        for (const QChar ch : value.trimmed()) {
-            num.keyPress(ch);
-            num.keyReleased();
-        }
-        return QString();
-    }
-    case ElementKind::MoneyCell:
-        return typeIntoCells(static_cast<TMyMoneyCell &>(e), value);
-    default:
-        return QString();
-    }
 }
 
 } // namespace
@@ -326,19 +96,30 @@ Result<QList<QPair<QString, QString>>> ParseAssignments(const QStringList &args)
 Status FillBill(
     SurfaceModel &surface, const QList<QPair<QString, QString>> &values, db::Connection *connection)
 {
+    FillChecks checks;
+    if (connection)
+        checks.billNumberUsed
+            = [connection, table = surface.mFileName()](const QString &number) -> Result<bool> {
+            const db::DbResult<bool> used = IsBillNumberUsed(*connection, table, number);
+            if (!used.ok())
+                return Result<bool>::failure(used.error.text());
+            return used.value;
+        };
     QList<TMyElement *> targets;
     for (const auto &[caption, value] : values) {
         TMyElement *e = surface.findByCaption(caption);
         if (!e)
             return Status::failure(
                 QStringLiteral("%1: the template has no element of that caption").arg(caption));
-        if (const QString why = check(*e, value, connection, surface.mFileName()); !why.isEmpty())
-            return Status::failure(why);
+        if (const QString why = e->fillRefusal(value, checks); !why.isEmpty())
+            return Status::failure(refused(e->compCaption(), why));
         targets << e;
     }
-    for (int i = 0; i < values.size(); ++i)
-        if (const QString why = enter(*targets.at(i), values.at(i).second); !why.isEmpty())
-            return Status::failure(why);
+    for (int i = 0; i < values.size(); ++i) {
+        TMyElement *e = targets.at(i);
+        if (const QString why = e->fill(values.at(i).second); !why.isEmpty())
+            return Status::failure(refused(e->compCaption(), why));
+    }
     return Status::success();
 }
 

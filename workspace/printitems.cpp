@@ -3,6 +3,7 @@
 #include "common/ini/inifile.h"
 #include "common/ui/messages.h"
 #include "templates/elements/surfacemodel.h"
+#include "templates/print/elementprint.h"
 
 namespace kvx {
 
@@ -10,18 +11,7 @@ namespace printitems {
 
 bool isDataKind(ElementKind kind)
 {
-    switch (kind) {
-    case ElementKind::Edit:
-    case ElementKind::ComboBox:
-    case ElementKind::MoneyCell:
-    case ElementKind::CheckBox:
-    case ElementKind::Label:
-    case ElementKind::NumCode:
-    case ElementKind::DatePicker:
-        return true;
-    default:
-        return false;
-    }
+    return ElementPrint::of(kind).printItem;
 }
 
 QStringList captionList(const SurfaceModel &surface)
@@ -52,7 +42,7 @@ PrintItemsApplied ApplyPrintItems(SurfaceModel &surface, IniFile &ini, const QSt
         if (!isDataKind(e->kind()))
             continue;
         e->setPrintEnabled(false);
-        if (!(e->kind() == ElementKind::ComboBox && e->compCaption() == TicketNoCaption))
+        if (!e->isBillNumberBox())
             out.hidden.insert(e);
     }
 

@@ -6,7 +6,6 @@
 #include "templates/elements/elementlookup.h"
 #include "templates/elements/sizermodel.h"
 #include "templates/elements/surfacemodel.h"
-#include "templates/elements/tmycombobox.h"
 #include "templates/elements/tmyelement.h"
 #include "templates/file/templateregistry.h"
 #include "workspace/billfill.h"
@@ -31,21 +30,6 @@ int shiftFromText(const QString &text)
         return 0;
     const int mm = int(std::lround(v));
     return std::clamp(mm, -WorkspaceSettings::ShiftLimit, WorkspaceSettings::ShiftLimit);
-}
-
-bool takesTabPosition(ElementKind kind)
-{
-    switch (kind) {
-    case ElementKind::Edit:
-    case ElementKind::ComboBox:
-    case ElementKind::CheckBox:
-    case ElementKind::DatePicker:
-    case ElementKind::MoneyCell:
-    case ElementKind::NumCode:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -79,7 +63,7 @@ void ApplySavedTabOrder(SurfaceModel &surface)
     for (int n = 0; n <= 1000; ++n) {
         TMyElement *found = nullptr;
         for (TMyElement *e : surface.elements())
-            if (takesTabPosition(e->kind()) && e->saveTabOrder() == n) {
+            if (TMyElement::isInputKind(e->kind()) && e->saveTabOrder() == n) {
                 found = e;
                 break;
             }
@@ -195,12 +179,8 @@ bool WorkspaceModel::loadTemplate()
     }
     // The registry names the template and its bills; a copy saved under another name
     // still carries the original's name in its file. The bill-number lists follow it.
-    if (m_surface.mFileName() != m_table) {
-        m_surface.setMFileName(m_table);
-        for (TMyElement *e : m_surface.elements())
-            if (TMyComboBox *box = elementCast<TMyComboBox>(e); box && box->isTicketNo())
-                box->reloadItems();
-    }
+    if (m_surface.mFileName() != m_table)
+        m_surface.renameBills(m_table);
     TemplateFile::tellOperator(read.value(), msg);
     return true;
 }

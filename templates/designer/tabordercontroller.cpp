@@ -17,16 +17,7 @@ TabOrderController::TabOrderController(TCustomDesignReport &surface)
 
 bool TabOrderController::hasTabPosition(ElementKind kind)
 {
-    switch (kind) {
-    case ElementKind::Edit:
-    case ElementKind::ComboBox:
-    case ElementKind::CheckBox:
-    case ElementKind::MoneyCell:
-    case ElementKind::NumCode:
-        return true;
-    default:
-        return false;
-    }
+    return TMyElement::tabStop(kind) == TabStop::Numbered;
 }
 
 namespace {
@@ -45,7 +36,7 @@ QList<TMyElement *> tabElements(const SurfaceModel &m, const TMyElement *except 
 // its TabOrder is its index in the whole chain (-1: none, it goes last).
 bool isDateStop(const TMyElement *e)
 {
-    return TMyElement::isInputKind(e->kind()) && !TabOrderController::hasTabPosition(e->kind());
+    return TMyElement::tabStop(e->kind()) == TabStop::ChainIndex;
 }
 
 // The stops: the numbered elements in their order with each date element at its index.

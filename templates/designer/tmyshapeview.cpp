@@ -54,8 +54,7 @@ void TMyShapeView::paintElement(QPainter &p)
 {
     const auto *s = static_cast<const TMyShape *>(element());
     const QRect r = clientRect(*s);
-    if (element()->kind() == ElementKind::Line) {
-        // a line is a filled box as thick as it is high
+    if (s->isFilledBox()) {
         p.fillRect(r, toQColor(s->brushColor()));
         return;
     }

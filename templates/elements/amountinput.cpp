@@ -133,6 +133,29 @@ QString AmountProblemText(AmountProblem problem)
     return QString();
 }
 
+QString AmountRefusal(AmountProblem problem, const QString &value)
+{
+    switch (problem) {
+    case AmountProblem::None:
+        return QString();
+    case AmountProblem::NotANumber:
+        return QStringLiteral("\"%1\" is no amount (digits, thousands grouped by three, at "
+                              "most one \".\")")
+            .arg(value);
+    case AmountProblem::Negative:
+        return QStringLiteral("the amount %1 is negative").arg(value);
+    case AmountProblem::TooManyDecimals:
+        return QStringLiteral("the amount %1 has more than two decimals").arg(value);
+    case AmountProblem::TooLargeForWords:
+        return QStringLiteral("the amount %1 is too large to be written in words").arg(value);
+    case AmountProblem::TooLargeForCells:
+        return QStringLiteral("the amount %1 has more places than the amount cells").arg(value);
+    case AmountProblem::TooLarge:
+        return QStringLiteral("the amount %1 is too large").arg(value);
+    }
+    return QString();
+}
+
 QString InvalidAmountMessage(const SurfaceModel &surface)
 {
     QStringList lines;

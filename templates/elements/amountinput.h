@@ -42,6 +42,8 @@ AmountReading ReadCellAmount(const TMyMoneyCell &cell, const QString &text);
 
 // The reason in the words of the fill window ("不是有效的数字").
 QString AmountProblemText(AmountProblem problem);
+// The reason in the words of the command line, for the value as given.
+QString AmountRefusal(AmountProblem problem, const QString &value);
 
 // Empty when every amount edit of the surface holds an amount it can show (or none);
 // otherwise one line per field, "金额不正确: <CompCaption> (<text>)，<reason>".

@@ -223,4 +223,22 @@ QString DateCommitText(const QDate &date, int spaces)
         + QString::number(date.day()).rightJustified(2, u'0');
 }
 
+QString DateColumnText(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QDate ParseDateColumn(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const QString &format : { QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"),
+             QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy.M.d"),
+             QStringLiteral("yyyy-MM-dd hh:mm:ss"), QStringLiteral("yyyy-MM-ddThh:mm:ss") }) {
+        const QDate d = QDate::fromString(t, format);
+        if (d.isValid())
+            return d;
+    }
+    return QDate();
+}
+
 } // namespace kvx

@@ -52,4 +52,9 @@ DateRendering RenderDate(const QString &format, const QDate &date, bool showCapt
 // The date as the linked edit shows it: yyyy, spaces, MM, spaces, dd.
 QString DateCommitText(const QDate &date, int spaces);
 
+// A date as a bill row keeps it (yyyy-MM-dd; empty for none), and back. A few other
+// common forms are read as well (rows written elsewhere); invalid for anything else.
+QString DateColumnText(const QDate &date);
+QDate ParseDateColumn(const QString &text);
+
 } // namespace kvx

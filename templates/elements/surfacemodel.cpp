@@ -68,6 +68,13 @@ void SurfaceModel::clearBackground()
     emit backgroundChanged();
 }
 
+void SurfaceModel::renameBills(const QString &fileName)
+{
+    m_mFileName = fileName;
+    for (TMyElement *e : m_list)
+        e->billsRenamed();
+}
+
 void SurfaceModel::assignDefaultName(TMyElement *e)
 {
     int &c = m_counters[static_cast<int>(e->kind())];

@@ -45,6 +45,9 @@ public:
     // The registry's FileName of the open template ("t" + ID).
     QString mFileName() const { return m_mFileName; }
     void setMFileName(const QString &v) { m_mFileName = v; }
+    // The registry names the template and its bills: MFileName is set and the listed
+    // elements that follow it (the bill-number lists) are told.
+    void renameBills(const QString &fileName);
     int modelIdx() const { return m_modelIdx; }
     void setModelIdx(int v) { m_modelIdx = v; }
     int mLeft() const { return m_mLeft; }

@@ -24,6 +24,13 @@ public:
     }
     void setValueText(const QString &text) override;
 
+    bool writesBillColumn() const override { return true; }
+    QVariant billColumnValue() const override { return m_checked; }
+    void readBillColumn(const QString &value) override { setValueText(value); }
+    // Takes 1/0, true/false, yes/no (also y/n, 是/否).
+    QString fillRefusal(const QString &value, const FillChecks &checks) const override;
+    QString fill(const QString &value) override;
+
 private:
     bool m_checked = false;
 };

@@ -1,5 +1,6 @@
 #include "templates/elements/tmycombobox.h"
 
+#include "templates/elements/billstart.h"
 #include "templates/elements/elementlookup.h"
 #include "templates/elements/linkedcombos.h"
 #include "templates/elements/surfacemodel.h"
@@ -342,6 +343,49 @@ void TMyComboBox::leave()
     setColor(colors::clWhite);
     if (m_isMainIdx && surface() && !m_items.contains(m_text))
         ClearLinkedCombos(*surface(), m_tableName, compCaption());
+}
+
+void TMyComboBox::startBill(const BillStart &start)
+{
+    if (start.isCustomerTable && start.isCustomerTable(m_tableName)) {
+        if (!m_isMainIdx) {
+            const QString shown = m_text;
+            setItems({});
+            setText(shown);
+        }
+    } else if (start.existing) {
+        textEdited(text()); // a copy: the reaction replaces the text
+    }
+}
+
+QString TMyComboBox::fillRefusal(const QString &value, const FillChecks &checks) const
+{
+    if (!m_isTicketNo || !checks.billNumberUsed || value.isEmpty())
+        return QString();
+    const Result<bool> used = checks.billNumberUsed(value);
+    if (!used.ok())
+        return used.error();
+    if (*used)
+        return QStringLiteral("the bill number %1 is already used").arg(value);
+    return QString();
+}
+
+QString TMyComboBox::fill(const QString &value)
+{
+    enter();
+    const int index = int(m_items.indexOf(value));
+    if (index >= 0)
+        chooseItem(index);
+    else
+        textEdited(value);
+    leave();
+    return QString();
+}
+
+void TMyComboBox::billsRenamed()
+{
+    if (m_isTicketNo)
+        reloadItems();
 }
 
 } // namespace kvx

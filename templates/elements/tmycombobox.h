@@ -80,6 +80,20 @@ public:
     QString valueText() const override { return m_text; }
     void setValueText(const QString &text) override { setText(text); }
 
+    // The row keeps the shown text.
+    bool writesBillColumn() const override { return true; }
+    void readBillColumn(const QString &value) override { setText(value); }
+    // On a customer table only the main drop-down keeps a list; a loaded bill's other
+    // drop-downs repeat their change handling for the value they show.
+    void startBill(const BillStart &start) override;
+    // A bill number already carried by a saved bill is refused.
+    QString fillRefusal(const QString &value, const FillChecks &checks) const override;
+    // Chooses the item equal to the value, else takes it as typed text.
+    QString fill(const QString &value) override;
+    bool isBillNumberBox() const override { return compCaption() == u"票据号码"; }
+    // The bill numbers are those of the template's name.
+    void billsRenamed() override;
+
     // --- behaviour the view forwards -------------------------------------------------
     bool mousePressed(Qt::MouseButton button) override;
     // A typed character (before the text changes).

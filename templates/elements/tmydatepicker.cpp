@@ -1,7 +1,7 @@
 #include "templates/elements/tmydatepicker.h"
 
+#include "templates/elements/billstart.h"
 #include "templates/elements/surfacemodel.h"
-
 #include "templates/elements/tmyedit.h"
 
 #include <QLocale>
@@ -289,6 +289,34 @@ void TMyDatePicker::setValueText(const QString &text)
     if (!d.isValid())
         d = QDate::fromString(t, QStringLiteral("yyyy/M/d"));
     setDate(d);
+}
+
+void TMyDatePicker::readBillColumn(const QString &value)
+{
+    if (value.isEmpty())
+        return;
+    const QDate date = ParseDateColumn(value);
+    if (date.isValid())
+        setDate(date);
+}
+
+void TMyDatePicker::startBill(const BillStart &start)
+{
+    if (!start.existing)
+        setDate(QDate::currentDate());
+}
+
+QString TMyDatePicker::fillRefusal(const QString &value, const FillChecks &) const
+{
+    if (!QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd")).isValid())
+        return QStringLiteral("\"%1\" is no date of the form YYYY-MM-DD").arg(value);
+    return QString();
+}
+
+QString TMyDatePicker::fill(const QString &value)
+{
+    calendarClosed(QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd")));
+    return QString();
 }
 
 } // namespace kvx

@@ -80,6 +80,16 @@ public:
     QString valueText() const override;
     void setValueText(const QString &text) override;
 
+    bool writesBillColumn() const override { return true; }
+    QVariant billColumnValue() const override { return DateColumnText(m_date); }
+    // An empty or unreadable column keeps the date shown.
+    void readBillColumn(const QString &value) override;
+    // A new bill is dated today.
+    void startBill(const BillStart &start) override;
+    // Takes YYYY-MM-DD, as the calendar would give it.
+    QString fillRefusal(const QString &value, const FillChecks &checks) const override;
+    QString fill(const QString &value) override;
+
 private:
     void render();
     void updateCommitCtl();

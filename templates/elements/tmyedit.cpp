@@ -1,5 +1,6 @@
 #include "templates/elements/tmyedit.h"
 
+#include "templates/elements/billstart.h"
 #include "templates/elements/formula.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmymoneycell.h"
@@ -22,6 +23,15 @@ bool onlyDigitsAndDots(const QString &s)
         if (!(c.isDigit() && c.unicode() < 128) && c != u'.')
             return false;
     return true;
+}
+
+QString digitsAndDots(const QString &value)
+{
+    QString out;
+    for (const QChar ch : value)
+        if ((ch >= u'0' && ch <= u'9') || ch == u'.')
+            out += ch;
+    return out;
 }
 } // namespace
 
@@ -474,6 +484,61 @@ void TMyEdit::leaveAmount()
         }
     }
     notifyChanged();
+}
+
+QVariant TMyEdit::billColumnValue() const
+{
+    return m_isBigWrite ? m_saveMoneyNum : m_text;
+}
+
+void TMyEdit::writeBillColumns(const BillColumnSink &put) const
+{
+    TMyElement::writeBillColumns(put);
+    if (!m_isBigWrite || m_commitMoneyCell.isEmpty())
+        return;
+    const TMyMoneyCell *cell
+        = surface() ? surface()->findExact<TMyMoneyCell>(m_commitMoneyCell) : nullptr;
+    put(m_commitMoneyCell, (cell ? cell->moneyStyle() : QString()) + m_saveMoneyNum);
+}
+
+void TMyEdit::readBillColumn(const QString &value)
+{
+    setText(value);
+    if (m_isBigWrite || m_moneyFormt) {
+        setSaveMoneyNum(digitsAndDots(value));
+        reformatAmount();
+    }
+}
+
+void TMyEdit::startBill(const BillStart &start)
+{
+    if (m_isBigWrite || m_moneyFormt) {
+        setUMoneyStyle(m_isBigWrite ? start.currencyName : start.currencySign);
+        if (start.existing)
+            reformatAmount();
+    } else if (start.existing) {
+        textEdited(text()); // a copy: the reaction replaces the text
+    }
+}
+
+QString TMyEdit::fillRefusal(const QString &value, const FillChecks &) const
+{
+    for (const QChar ch : value)
+        if (!acceptsKey(ch))
+            return QStringLiteral("only digits can be typed here, not \"%1\"").arg(value);
+    // The box reads the value as it would read the operator's typing.
+    if (IsAmountEdit(*this))
+        if (const AmountReading read = ReadEditAmount(*this, value); !read.ok())
+            return AmountRefusal(read.problem, value.trimmed());
+    return QString();
+}
+
+QString TMyEdit::fill(const QString &value)
+{
+    enter();
+    textEdited(value);
+    leave();
+    return QString();
 }
 
 } // namespace kvx

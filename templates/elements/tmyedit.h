@@ -65,6 +65,18 @@ public:
     QString valueText() const override { return m_text; }
     void setValueText(const QString &text) override { setText(text); }
 
+    // The row keeps the text; an amount in words keeps its number (SaveMoneyNum), and
+    // the amount cell it names (CommitMoneyCell) keeps that cell's sign and the number.
+    bool writesBillColumn() const override { return true; }
+    QVariant billColumnValue() const override;
+    void writeBillColumns(const BillColumnSink &put) const override;
+    // An amount box reads its number back from the digits of the text and shows it again.
+    void readBillColumn(const QString &value) override;
+    // Amount boxes take the bill's currency; a loaded bill shows its amounts again.
+    void startBill(const BillStart &start) override;
+    QString fillRefusal(const QString &value, const FillChecks &checks) const override;
+    QString fill(const QString &value) override;
+
     // --- fill-mode behaviour the view forwards -------------------------------------
     // A typed character: false when OnlyNum discards it (backspace, '.', 0-9 pass).
     bool acceptsKey(QChar key) const;

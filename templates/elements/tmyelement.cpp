@@ -50,68 +50,6 @@ QStringList fontStyleNames()
         QStringLiteral("fsStrikeOut") };
 }
 
-namespace {
-struct KindInfo
-{
-    const char16_t *className;
-    const char16_t *prefix;
-    const char16_t *word;
-    int w, h;
-    bool input;
-};
-// Combo boxes take the toolkit's standard size; 145 x 20 is what the files carry.
-constexpr KindInfo kinds[ElementKindCount] = {
-    { u"TMyLabel", u"MyLabel", u"标签", 24, 12, false },
-    { u"TMyEdit", u"MyEdit", u"编辑", 120, 20, true },
-    { u"TMyComboBox", u"MyComboBox", u"下拉框", 145, 20, true },
-    { u"TMyCheckBox", u"MyCheckBox", u"选定", 12, 12, true },
-    { u"TMyLine", u"MyLine", u"线条", 65, 1, false },
-    { u"TMyRect", u"MyRect", u"矩形", 65, 65, false },
-    { u"TMyPic", u"MyPic", u"图片", 105, 105, false },
-    { u"TMyMoneyCell", u"MyMoneyCell", u"金额框", 144, 40, true },
-    { u"TMyCodeBar", u"MyCodeBar", u"条形码", 105, 105, false },
-    { u"TMyNumCode", u"MyNumCode", u"号码框", 144, 18, true },
-    { u"TMyDatePicker", u"MyDatePicker", u"日期", 215, 20, true },
-};
-const KindInfo &info(ElementKind k)
-{
-    return kinds[static_cast<int>(k)];
-}
-} // namespace
-
-QString TMyElement::className(ElementKind kind)
-{
-    return QString::fromUtf16(info(kind).className);
-}
-
-std::optional<ElementKind> TMyElement::kindFromClassName(QStringView name)
-{
-    for (int i = 0; i < ElementKindCount; ++i)
-        if (name == QStringView(kinds[i].className))
-            return static_cast<ElementKind>(i);
-    return std::nullopt;
-}
-
-QString TMyElement::namePrefix(ElementKind kind)
-{
-    return QString::fromUtf16(info(kind).prefix);
-}
-
-QString TMyElement::captionWord(ElementKind kind)
-{
-    return QString::fromUtf16(info(kind).word);
-}
-
-QSize TMyElement::creationSize(ElementKind kind)
-{
-    return QSize(info(kind).w, info(kind).h);
-}
-
-bool TMyElement::isInputKind(ElementKind kind)
-{
-    return info(kind).input;
-}
-
 TMyElement::TMyElement(ElementKind kind, SurfaceModel *surface)
     : QObject(nullptr)
     , m_kind(kind)
@@ -288,6 +226,17 @@ void TMyElement::setStoredValue(const QString &name, const QVariant &value)
 {
     m_stored.insert(name, value);
     notifyChanged();
+}
+
+void TMyElement::writeBillColumns(const BillColumnSink &put) const
+{
+    if (writesBillColumn())
+        put(m_compCaption, billColumnValue());
+}
+
+QString TMyElement::fillRefusal(const QString &, const FillChecks &) const
+{
+    return QStringLiteral("a %1 cannot be filled").arg(className());
 }
 
 bool TMyElement::mousePressed(Qt::MouseButton)

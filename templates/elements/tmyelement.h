@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +17,8 @@ namespace kvx {
 
 class SurfaceModel;
 class Messages;
+struct BillStart;
+struct FillChecks;
 
 // The eleven element kinds, in the order the product lists them.
 enum class ElementKind {
@@ -31,6 +35,10 @@ enum class ElementKind {
     DatePicker
 };
 inline constexpr int ElementKindCount = 11;
+
+// The part a kind plays in the tab order: none, a numbered position (the tab-order
+// dialog's list), or a stop of the focus chain whose TabOrder is its index there.
+enum class TabStop { None, Numbered, ChainIndex };
 
 // Colour values as the template files store them (BGR; system colours have the high bit).
 namespace colors {
@@ -107,8 +115,9 @@ public:
     static QString namePrefix(ElementKind kind); // "MyEdit"
     static QString captionWord(ElementKind kind); // "编辑"
     static QSize creationSize(ElementKind kind);
+    static TabStop tabStop(ElementKind kind);
     // The kinds that take part in the tab order (and publish SaveTabOrder).
-    static bool isInputKind(ElementKind kind);
+    static bool isInputKind(ElementKind kind) { return tabStop(kind) != TabStop::None; }
 
     SurfaceModel *surface() const { return m_surface; }
 
@@ -177,6 +186,33 @@ public:
     // The value as it goes into the bill data table and onto paper; kinds override.
     virtual QString valueText() const { return QString(); }
     virtual void setValueText(const QString &) { }
+
+    // --- the bill data table: one column per data element, named by its caption ------
+    // Whether the element keeps its value in a column of its own, whatever SaveToTable.
+    virtual bool writesBillColumn() const { return false; }
+    // That column's value: text, or a bool for a tick.
+    virtual QVariant billColumnValue() const { return valueText(); }
+    using BillColumnSink = std::function<void(const QString &column, const QVariant &value)>;
+    // Every column a save writes for the element: its own and, for a kind that feeds
+    // another element, that element's column.
+    virtual void writeBillColumns(const BillColumnSink &put) const;
+    // Shows what a saved row keeps in the column of the element's caption (a null
+    // reads as empty); kinds that write no column may still read one.
+    virtual void readBillColumn(const QString &) { }
+
+    // --- filling a bill ----------------------------------------------------------------
+    // The fill window opens a bill: the element takes the bill's settings.
+    virtual void startBill(const BillStart &) { }
+    // A value given from outside (command line, import): why it cannot be entered,
+    // empty when it can. Asked for every value before any element changes.
+    virtual QString fillRefusal(const QString &value, const FillChecks &checks) const;
+    // Enters the value as the operator's typing and leaving the element would; why the
+    // element refused it, empty when it took it.
+    virtual QString fill(const QString &) { return QString(); }
+    // The drop-down of the bill numbers stays on screen when it does not print.
+    virtual bool isBillNumberBox() const { return false; }
+    // The surface's MFileName, which names the template's bills, changed.
+    virtual void billsRenamed() { }
 
     // A mouse button went down on the element: it becomes current (with a selection
     // frame outside fill mode). Returns whether the control's own reaction (drop

@@ -19,6 +19,7 @@ public:
     // The height; 0 or less gives 1.
     int lineWth() const { return height(); }
     void setLineWth(int w);
+    bool isFilledBox() const override { return true; }
 };
 
 } // namespace kvx

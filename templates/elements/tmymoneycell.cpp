@@ -1,5 +1,7 @@
 #include "templates/elements/tmymoneycell.h"
 
+#include "templates/elements/amountinput.h"
+#include "templates/elements/billstart.h"
 #include "templates/elements/formula.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmyedit.h"
@@ -355,6 +357,77 @@ void TMyMoneyCell::pushToCommitEdits(double amount)
         link->clear();
         notifyChanged();
     }
+}
+
+namespace {
+// The stored money-style prefix of a cells' value: everything before the first digit
+// or ".", trimmed ("￥1234.5" gives "￥").
+QString leadingSign(const QString &value)
+{
+    int i = 0;
+    while (i < value.size() && !value.at(i).isDigit() && value.at(i) != u'.')
+        ++i;
+    return value.left(i).trimmed();
+}
+} // namespace
+
+void TMyMoneyCell::readBillColumn(const QString &value)
+{
+    setMoneyStyle(leadingSign(value));
+}
+
+void TMyMoneyCell::startBill(const BillStart &start)
+{
+    if (!start.existing)
+        setMoneyStyle(start.currencySign);
+}
+
+QString TMyMoneyCell::fillRefusal(const QString &value, const FillChecks &) const
+{
+    const AmountReading read = ReadCellAmount(*this, value);
+    if (read.isEmpty())
+        return QString();
+    if (!read.ok())
+        return AmountRefusal(read.problem, value.trimmed());
+    if (m_writeread)
+        return QStringLiteral("the cells are read-only");
+    const double x = read.typed.value();
+    if (m_maxMoney != 0 && x > m_maxMoney)
+        return QStringLiteral("%1 is over the limit %2")
+            .arg(read.typed.digits, ShortestDecimal(m_maxMoney));
+    return QString();
+}
+
+QString TMyMoneyCell::fill(const QString &value)
+{
+    const TypedAmount typed = ReadTypedAmount(value);
+    const QString t = typed.digits;
+    const int n = columnCount();
+    spreadAmount(QString());
+    if (typed.isEmpty()) {
+        // Emptying every cell by hand: backspace in each.
+        for (int c = 0; c < n; ++c) {
+            setCurrentColumn(c);
+            keyPress(u'\b');
+        }
+        return QString();
+    }
+    const double x = typed.value();
+    // The cells the amount fills, taken from the cells' own spreading.
+    spreadAmount(FormatAmountPlain(x));
+    const QStringList filled = digits();
+    spreadAmount(QString());
+    for (int c = 0; c < n; ++c) {
+        if (filled.value(c).isEmpty())
+            continue;
+        setCurrentColumn(c);
+        if (!keyPress(filled.value(c).at(0)))
+            return QStringLiteral("the cells refused %1").arg(t);
+        keyReleased();
+    }
+    if (std::llround(m_saveMoneyNum.toDouble() * 100) != std::llround(x * 100))
+        return QStringLiteral("%1 does not fit into the cells").arg(t);
+    return QString();
 }
 
 } // namespace kvx

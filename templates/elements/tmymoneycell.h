@@ -89,6 +89,16 @@ public:
     // cells, anything else is formatted "#.00" and spread.
     void showFormulaResult(const QString &result);
 
+    // The cells keep no column of their own: the amount edit that feeds them writes the
+    // cells' column (sign and number); reading it back takes the sign from it.
+    void readBillColumn(const QString &value) override;
+    // A new bill shows the bill's currency sign.
+    void startBill(const BillStart &start) override;
+    // An amount the cells can show, typed only when writeread is off, within MaxMoney.
+    QString fillRefusal(const QString &value, const FillChecks &checks) const override;
+    // Types the amount into the cells from the first one on, as an operator would.
+    QString fill(const QString &value) override;
+
 private:
     // Stream-only grid settings (derived from the bounds and the layout).
     int colCountValue() const { return columnCount(); }

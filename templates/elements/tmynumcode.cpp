@@ -152,4 +152,26 @@ void TMyNumCode::setValueText(const QString &text)
     placeDigits(text.trimmed());
 }
 
+QString TMyNumCode::fillRefusal(const QString &value, const FillChecks &) const
+{
+    const QString t = value.trimmed();
+    for (const QChar ch : t)
+        if (!(ch >= u'0' && ch <= u'9'))
+            return QStringLiteral("\"%1\" is not made of digits").arg(value);
+    if (t.size() > numBits())
+        return QStringLiteral("\"%1\" has more than %2 digits").arg(value).arg(numBits());
+    return QString();
+}
+
+QString TMyNumCode::fill(const QString &value)
+{
+    placeDigits(QString());
+    setCurrentColumn(0);
+    for (const QChar ch : value.trimmed()) {
+        keyPress(ch);
+        keyReleased();
+    }
+    return QString();
+}
+
 } // namespace kvx

@@ -55,6 +55,14 @@ public:
     QString valueText() const override;
     void setValueText(const QString &text) override;
 
+    bool writesBillColumn() const override { return true; }
+    void readBillColumn(const QString &value) override { setValueText(value.trimmed()); }
+    // Digits only, at most NumBits of them.
+    QString fillRefusal(const QString &value, const FillChecks &checks) const override;
+    // Typed from the first cell on, which also keeps SaveNum (the customer row's
+    // number column comes from it).
+    QString fill(const QString &value) override;
+
 private:
     int rowCountValue() const { return 1; }
     void ignoreInt(int) { }

@@ -34,6 +34,8 @@ public:
     void setPenStyle(PenStyle s);
     int penWidth() const { return m_penWidth; }
     void setPenWidth(int w);
+    // Drawn as a box filled with the brush colour, without outline.
+    virtual bool isFilledBox() const { return false; }
 
 protected:
     TMyShape(ElementKind kind, SurfaceModel *surface);

@@ -11,17 +11,6 @@ namespace kvx {
 
 class SurfaceModel;
 class TMyElement;
-class TMyLabel;
-class TMyEdit;
-class TMyComboBox;
-class TMyCheckBox;
-class TMyLine;
-class TMyRect;
-class TMyPic;
-class TMyCodeBar;
-class TMyMoneyCell;
-class TMyNumCode;
-class TMyDatePicker;
 
 // Turns a filled surface into one report page: only the field contents, each at
 // its element's place shifted by the scheme's offsets (Xs, Ys) and the template's
@@ -57,25 +46,9 @@ public:
     static report::RenderOptions renderOptions(const SurfaceModel &surface);
 
 private:
-    struct Origin
-    {
-        double x = 0;
-        double y = 0;
-    };
-    static Origin originOf(
+    // Where the element's top-left lands on the page.
+    static QPointF originOf(
         const SurfaceModel &surface, const PrintRenderOptions &options, const TMyElement &element);
-    static void addElement(report::ReportPage &page, TMyElement &element, Origin o);
-    static void addLabel(report::ReportPage &page, const TMyLabel &label, Origin o);
-    static void addEdit(report::ReportPage &page, TMyEdit &edit, Origin o);
-    static void addComboBox(report::ReportPage &page, TMyComboBox &combo, Origin o);
-    static void addCheckBox(report::ReportPage &page, const TMyCheckBox &box, Origin o);
-    static void addLine(report::ReportPage &page, const TMyLine &line, Origin o);
-    static void addRect(report::ReportPage &page, const TMyRect &rect, Origin o);
-    static void addPicture(report::ReportPage &page, const TMyPic &pic, Origin o);
-    static void addBarCode(report::ReportPage &page, const TMyCodeBar &bar, Origin o);
-    static void addMoneyCell(report::ReportPage &page, const TMyMoneyCell &cell, Origin o);
-    static void addNumCode(report::ReportPage &page, const TMyNumCode &num, Origin o);
-    static void addDatePicker(report::ReportPage &page, const TMyDatePicker &date, Origin o);
 };
 
 } // namespace kvx
