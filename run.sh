@@ -11,4 +11,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): running the headless demo."
   exec ./build/tools/kvxctl/kvxctl demo "$@"
 fi
-exec ./build/app/kvxdesk "$@"
+exec ./build/desk/kvxdesk "$@"

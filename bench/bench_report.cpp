@@ -1,7 +1,7 @@
 #include "common/report/reportprinter.h"
 #include "common/report/reportrenderer.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -63,7 +63,7 @@ BENCHMARK(BM_ExportPdf)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,13 +1,13 @@
 #include "templates/print/reportoutput.h"
 
-#include "common/report/reportpreviewdialog.h"
 #include "common/report/reportprinter.h"
 
 #include <QPrinter>
 
 namespace kvx {
 
-Status EngineReportOutput::print(const report::Report &report, const report::RenderOptions &options)
+Status PrinterReportOutput::print(
+    const report::Report &report, const report::RenderOptions &options)
 {
     m_printedFile.clear();
     auto printer = report::ReportPrinter::createPrinter(report);
@@ -17,13 +17,6 @@ Status EngineReportOutput::print(const report::Report &report, const report::Ren
     if (st)
         m_printedFile = report::ReportPrinter::outputFileOf(*printer.value());
     return st;
-}
-
-Status EngineReportOutput::preview(
-    const report::Report &report, const report::RenderOptions &options, QWidget *parent)
-{
-    m_printedFile.clear();
-    return report::ReportPreviewDialog::preview(report, parent, options, nullptr, &m_printedFile);
 }
 
 } // namespace kvx

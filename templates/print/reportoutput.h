@@ -27,14 +27,16 @@ public:
     virtual QString printedFile() const { return QString(); }
 };
 
-// The report engine's printer and preview window.
-class EngineReportOutput : public ReportOutput
+// The report engine's printer, no dialog. The preview is a window, so it is added
+// above this library (EngineReportOutput in qt/).
+class PrinterReportOutput : public ReportOutput
 {
 public:
     Status print(const report::Report &report, const report::RenderOptions &options) override;
-    Status preview(const report::Report &report, const report::RenderOptions &options,
-        QWidget *parent) override;
     QString printedFile() const override { return m_printedFile; }
+
+protected:
+    void setPrintedFile(const QString &file) { m_printedFile = file; }
 
 private:
     QString m_printedFile;

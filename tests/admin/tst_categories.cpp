@@ -1,4 +1,3 @@
-#include "admin/admindesk.h"
 #include "admin/templatemanager.h"
 #include "admin/tfrm_pjlb.h"
 #include "admin/tfrm_pjpz.h"
@@ -258,51 +257,6 @@ private slots:
         QCOMPARE(count(f, QStringLiteral("T_Models")), gone ? 1 : 2);
         QCOMPARE(f.conn().hasTable(QStringLiteral("t1")), !gone);
         QCOMPARE(window.grid()->rowCount(), gone ? 1 : 2);
-    }
-
-    // "删除票据" on a main-window tile deletes by the template's ID as "票据配置" does:
-    // the same question, the row and its table, nothing of another template.
-    void templateDeletedFromATile_data()
-    {
-        QTest::addColumn<Answer>("answer");
-        QTest::addColumn<qint64>("id");
-        QTest::addColumn<bool>("asked");
-        QTest::addColumn<bool>("deleted");
-        QTest::newRow("yes") << Answer::Yes << qint64(2) << true << true;
-        QTest::newRow("no") << Answer::No << qint64(2) << true << false;
-        QTest::newRow("another account set's template")
-            << Answer::Yes << qint64(3) << false << false;
-    }
-    void templateDeletedFromATile()
-    {
-        QFETCH(Answer, answer);
-        QFETCH(qint64, id);
-        QFETCH(bool, asked);
-        QFETCH(bool, deleted);
-        const QList<std::pair<QString, int>> models { { QStringLiteral("转账支票"), 1 },
-            { QStringLiteral("进账单"), 1 }, { QStringLiteral("汇票"), 2 } };
-        for (const auto &[name, space] : models)
-            QVERIFY(
-                f.exec(QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
-                           .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("ModelName")),
-                               f.id(QStringLiteral("ModelSpace"))),
-                    { name, space }));
-        QVERIFY(f.exec(QStringLiteral("update %1 set %2 = 't' || %3")
-                           .arg(f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("FileName")),
-                               f.id(QStringLiteral("ID")))));
-        for (const QString &t :
-            { QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3") })
-            QVERIFY(f.exec(QStringLiteral("create table %1 (%2 integer)")
-                               .arg(f.id(t), f.id(QStringLiteral("ID")))));
-
-        AdminDeskFunctions functions(*f.session);
-        f.messages.enqueue(answer);
-        QCOMPARE(functions.deleteTemplate(id, nullptr), deleted);
-        QCOMPARE(f.messages.texts(),
-            asked ? QStringList { QStringLiteral("您确实要删除该票据模板吗") } : QStringList());
-        QCOMPARE(count(f, QStringLiteral("T_Models")), deleted ? 2 : 3);
-        QCOMPARE(f.conn().hasTable(QStringLiteral("t%1").arg(id)), !deleted);
-        QVERIFY(f.conn().hasTable(QStringLiteral("t1")));
     }
 
     // A failing drop leaves the registry row (one transaction); a registry name that

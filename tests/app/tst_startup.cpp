@@ -5,42 +5,19 @@
 #include "app/paths.h"
 #include "app/scratchfolder.h"
 #include "app/singleinstance.h"
-#include "app/windows/tfrmmain.h"
 #include "common/codec/gbk.h"
-#include "tests/app/appfixture.h"
+#include "tests/app/fakedisplay.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace kvx;
+using kvx::test::FakeDisplay;
 
 namespace {
-
-class FakeDisplay : public DisplayModeService
-{
-public:
-    explicit FakeDisplay(QSize s)
-        : size(s)
-    {
-    }
-    QSize currentSize() override { return size; }
-    bool setSize(const QSize &s) override
-    {
-        calls << s;
-        if (refuse)
-            return false;
-        size = s;
-        return true;
-    }
-    QSize size;
-    QList<QSize> calls;
-    bool refuse = false;
-};
 
 void touch(const QString &path, const QByteArray &bytes = "x")
 {
@@ -306,53 +283,6 @@ private slots:
         QFile raw(local.templateFile(QStringLiteral("t12")));
         QVERIFY(raw.open(QIODevice::ReadOnly));
         QVERIFY(raw.readAll().contains(gbk::encode(QStringLiteral("bigbizhong=美元"))));
-    }
-
-    void mainWindow()
-    {
-        test::AppFixture f;
-        QString why;
-        QVERIFY2(f.create(db::Engine::SQLite, &why), qPrintable(why));
-        LoginContext &c = f.session->login();
-        c.operatorName = QStringLiteral("系统管理员");
-        c.accountSetName = QStringLiteral("默认帐套");
-        c.companyName = QStringLiteral("本公司");
-        const Paths &p = f.session->paths();
-        touch(p.thumbnailDir() + QStringLiteral("/left.bmp"));
-        FakeDisplay fake(QSize(800, 600));
-        {
-            Tfrmmain w(*f.session, fake);
-            QCOMPARE(w.windowTitle(), QStringLiteral("Karvex2009-简易版"));
-            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel2"))->text(),
-                QStringLiteral("出 纳 员:系统管理员"));
-            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel3"))->text(),
-                QStringLiteral("帐    套:默认帐套"));
-            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel4"))->text(),
-                QStringLiteral("公司名称:本公司"));
-            // The start sequence ran: registry cleaned, mode switched, scratch folder reset.
-            QCOMPARE(f.scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
-                                  .arg(f.id(QStringLiteral("T_Link")),
-                                      f.id(QStringLiteral("LinkTableName"))),
-                          { QStringLiteral("外币客户表") })
-                         .toInt(),
-                0);
-            QCOMPARE(fake.size, QSize(1024, 768));
-            QVERIFY(!QFileInfo::exists(p.thumbnailDir() + QStringLiteral("/left.bmp")));
-            QVERIFY(QFileInfo::exists(p.thumbnailDir() + QStringLiteral("/no.bmp")));
-
-            w.show();
-            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel1"))->text(),
-                QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
-            c.accountSetName = QStringLiteral("改名");
-            w.refreshStatusLabels();
-            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel3"))->text(),
-                QStringLiteral("帐    套:改名"));
-            w.close();
-            QCOMPARE(fake.size, QSize(800, 600));
-            QVERIFY(!QFileInfo::exists(p.thumbnailDir()));
-        }
-        QCOMPARE(fake.calls, (QList<QSize> { QSize(1024, 768), QSize(800, 600) }));
-        QVERIFY(f.messages.shown.isEmpty());
     }
 };
 

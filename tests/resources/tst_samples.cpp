@@ -1,6 +1,6 @@
-#include "admin/admindesk.h"
-#include "app/windows/tfrmmain.h"
-#include "app/windows/tilepanel.h"
+#include "desk/deskwindows.h"
+#include "desk/tfrmmain.h"
+#include "desk/tilepanel.h"
 #include "resources/sampletemplates.h"
 #include "resources/shippedresources.h"
 #include "templates/designer/elementview.h"
@@ -258,7 +258,7 @@ private slots:
 
         {
             SameDisplay display;
-            AdminDeskFunctions functions(s);
+            DeskWindows functions(s);
             Tfrmmain w(s, display, &functions);
             w.show();
             const QList<TileButton *> &tiles = w.panel()->tiles();

@@ -10,7 +10,7 @@
 #include "templates/elements/elementlookup.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/file/templateregistry.h"
-#include "templates/print/reportoutput.h"
+#include "templates/print/qt/enginereportoutput.h"
 #include "workspace/printitems.h"
 #include "workspace/windows/ruler.h"
 #include "workspace/windows/tfrm_selectgszl.h"

@@ -1,54 +1,16 @@
 #include "common/report/printerpapers.h"
-#include "common/report/reportpreviewdialog.h"
 #include "common/report/reportprinter.h"
+#include "tests/common/report/printfixture.h"
 
-#include <QAction>
 #include <QFile>
-#include <QLabel>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QToolBar>
 #include <QtTest>
 
 using namespace kvx::report;
+using namespace kvx::report::test;
 
 namespace {
-
-struct PdfFacts
-{
-    bool isPdf = false;
-    int pages = 0;
-    QList<QSizeF> mediaBoxes; // points
-};
-
-// Just enough PDF reading for our own output: page objects and their media boxes.
-PdfFacts readPdf(const QString &path)
-{
-    PdfFacts facts;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return facts;
-    const QByteArray bytes = f.readAll();
-    facts.isPdf = bytes.startsWith("%PDF-");
-    const QString text = QString::fromLatin1(bytes);
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
-    auto it = page.globalMatch(text);
-    while (it.hasNext()) {
-        it.next();
-        ++facts.pages;
-    }
-    static const QRegularExpression box(
-        QStringLiteral("/MediaBox\\s*\\[\\s*([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)"));
-    auto boxes = box.globalMatch(text);
-    while (boxes.hasNext()) {
-        const auto m = boxes.next();
-        facts.mediaBoxes << QSizeF(m.captured(3).toDouble() - m.captured(1).toDouble(),
-            m.captured(4).toDouble() - m.captured(2).toDouble());
-    }
-    return facts;
-}
 
 QSizeF mmToPoints(QSizeF mm)
 {
@@ -58,27 +20,6 @@ QSizeF mmToPoints(QSizeF mm)
 bool near(QSizeF a, QSizeF b, double tolerance = 1.0)
 {
     return qAbs(a.width() - b.width()) <= tolerance && qAbs(a.height() - b.height()) <= tolerance;
-}
-
-Report twoPageReport(int *printedCalls)
-{
-    Report r;
-    r.setTitle(QStringLiteral("票据"));
-    for (int i = 0; i < 2; ++i) {
-        auto &t = r.addPage().add<ReportText>();
-        t.geometry = QRectF(50, 50, 200, 30);
-        t.text = QStringLiteral("第%1页").arg(i + 1);
-    }
-    r.setAfterPrint([printedCalls] { ++*printedCalls; });
-    return r;
-}
-
-std::shared_ptr<QPrinter> filePrinter(const QString &path)
-{
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
-    return printer;
 }
 
 } // namespace
@@ -99,10 +40,6 @@ private slots:
     void printFailuresDoNotCallBack();
     void drawProblemsDoNotStopPrinting();
     void printerUsesFullPage();
-    void previewOffersOnlyPrintZoomAndTools_data();
-    void previewOffersOnlyPrintZoomAndTools();
-    void previewPrintCallsBack();
-    void previewClosedWithoutPrinting();
     void preparingAnewDiscardsPages();
 };
 
@@ -259,7 +196,6 @@ void TestReportPrinter::printFailuresDoNotCallBack()
     const kvx::Status unknown = ReportPrinter::print(r);
     QVERIFY(!unknown.ok());
     QVERIFY(unknown.error().contains(QStringLiteral("没有这台打印机")));
-    QVERIFY(!ReportPreviewDialog::preview(r).ok());
 
     QTemporaryDir dir;
     auto unwritable = filePrinter(dir.filePath(QStringLiteral("no/such/dir/x.pdf")));
@@ -307,96 +243,6 @@ void TestReportPrinter::printerUsesFullPage()
     QCOMPARE(printer.pageRect(QPrinter::DevicePixel), printer.paperRect(QPrinter::DevicePixel));
     QCOMPARE(printer.pageRect(QPrinter::DevicePixel).topLeft(), QPointF(0, 0));
     QVERIFY(near(printer.paperRect(QPrinter::Millimeter).size(), QSizeF(140, 240), 0.5));
-}
-
-void TestReportPrinter::previewOffersOnlyPrintZoomAndTools_data()
-{
-    QTest::addColumn<int>("pages");
-    QTest::addColumn<bool>("navigation");
-    QTest::newRow("one bill page: no page buttons") << 1 << false;
-    QTest::newRow("several pages: page buttons") << 2 << true;
-}
-
-void TestReportPrinter::previewOffersOnlyPrintZoomAndTools()
-{
-    QFETCH(int, pages);
-    QFETCH(bool, navigation);
-    int printed = 0;
-    Report r = twoPageReport(&printed);
-    if (pages == 1) {
-        Report single;
-        single.addPage() = r.page(0);
-        single.setAfterPrint([&printed] { ++printed; });
-        r = single;
-    }
-    QTemporaryDir dir;
-    ReportPreviewDialog dialog(r, filePrinter(dir.filePath(QStringLiteral("p.pdf"))));
-    QVERIFY(dialog.status().ok());
-    QStringList names;
-    for (QAction *a : dialog.toolBar()->actions()) {
-        if (!a->isSeparator() && !a->objectName().isEmpty() && a->isVisible())
-            names << a->objectName();
-    }
-    QStringList expected = {
-        QStringLiteral("actPrint"),
-        QStringLiteral("actZoomIn"),
-        QStringLiteral("actZoomOut"),
-        QStringLiteral("actFitWidth"),
-        QStringLiteral("actFitPage"),
-        QStringLiteral("actHand"),
-    };
-    if (navigation)
-        expected << QStringLiteral("actFirstPage") << QStringLiteral("actPriorPage")
-                 << QStringLiteral("actNextPage") << QStringLiteral("actLastPage");
-    expected << QStringLiteral("actClose");
-    QCOMPARE(names, expected);
-    QVERIFY(dialog.printAction()->isEnabled());
-
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_COMPARE(dialog.previewWidget()->pageCount(), pages);
-    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("PageLabel"))->isVisible(), navigation);
-    QCOMPARE(printed, 0); // showing pages is no print
-}
-
-void TestReportPrinter::previewPrintCallsBack()
-{
-    int printed = 0;
-    const Report r = twoPageReport(&printed);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("fromPreview.pdf"));
-    ReportPreviewDialog dialog(r, filePrinter(path));
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.printAction()->trigger();
-    QCOMPARE(printed, 1);
-    QVERIFY(dialog.printed());
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(readPdf(path).pages, 2);
-}
-
-void TestReportPrinter::previewClosedWithoutPrinting()
-{
-    int printed = 0;
-    const Report r = twoPageReport(&printed);
-    QTemporaryDir dir;
-    ReportPreviewDialog dialog(r, filePrinter(dir.filePath(QStringLiteral("never.pdf"))));
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.findChild<QAction *>(QStringLiteral("actClose"))->trigger();
-    QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QVERIFY(!dialog.printed());
-    QCOMPARE(printed, 0);
-
-    // A print that fails keeps the window open and reports why.
-    ReportPreviewDialog failing(r, filePrinter(dir.filePath(QStringLiteral("no/dir/x.pdf"))));
-    QSignalSpy failed(&failing, &ReportPreviewDialog::printFailed);
-    failing.show();
-    failing.printAction()->trigger();
-    QCOMPARE(failed.size(), 1);
-    QVERIFY(!failing.printed());
-    QVERIFY(failing.isVisible());
-    QCOMPARE(printed, 0);
 }
 
 void TestReportPrinter::preparingAnewDiscardsPages()

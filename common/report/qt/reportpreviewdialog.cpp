@@ -1,4 +1,4 @@
-#include "common/report/reportpreviewdialog.h"
+#include "common/report/qt/reportpreviewdialog.h"
 
 #include "common/report/reportprinter.h"
 

@@ -10,8 +10,8 @@ class Session;
 struct WorkspaceRequest;
 
 // The windows the main window opens. The main window knows the functions by module
-// number and the workspace by its request; the windows themselves live in the
-// modules above this one, which derive from this class and replace what they bring.
+// number and the workspace by its request; DeskWindows brings the real windows and
+// tests put fakes in its place. What no window is given for says so plainly.
 // Every call returns the opened window's result code.
 class DeskFunctions
 {

@@ -1,4 +1,4 @@
-#include "app/windows/deskfunctions.h"
+#include "desk/deskfunctions.h"
 
 #include "app/session.h"
 #include "app/windows/tfrmpass.h"

@@ -1,4 +1,4 @@
-#include "app/windows/tilepanel.h"
+#include "desk/tilepanel.h"
 
 #include <QPainter>
 

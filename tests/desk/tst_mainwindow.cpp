@@ -1,15 +1,20 @@
 #include "app/categorystore.h"
 #include "app/schema.h"
 #include "app/tilelayout.h"
-#include "app/windows/deskfunctions.h"
-#include "app/windows/tfrmmain.h"
-#include "app/windows/tilepanel.h"
 #include "app/workspacerequest.h"
+#include "desk/deskfunctions.h"
+#include "desk/tfrmmain.h"
+#include "desk/tilepanel.h"
 #include "templates/file/templatesections.h"
 #include "tests/app/appfixture.h"
+#include "tests/app/fakedisplay.h"
 
 #include <QAction>
 #include <QBuffer>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -141,6 +146,58 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
+    // Creating the window runs the rest of the start sequence; closing it undoes the
+    // display mode and the scratch folder.
+    void startAndClose()
+    {
+        test::AppFixture f;
+        QString why;
+        QVERIFY2(f.create(db::Engine::SQLite, &why), qPrintable(why));
+        LoginContext &c = f.session->login();
+        c.operatorName = QStringLiteral("系统管理员");
+        c.accountSetName = QStringLiteral("默认帐套");
+        c.companyName = QStringLiteral("本公司");
+        const Paths &p = f.session->paths();
+        QVERIFY(QDir().mkpath(p.thumbnailDir()));
+        QFile left(p.thumbnailDir() + QStringLiteral("/left.bmp"));
+        QVERIFY(left.open(QIODevice::WriteOnly) && left.write("x") == 1);
+        left.close();
+        test::FakeDisplay fake(QSize(800, 600));
+        {
+            Tfrmmain w(*f.session, fake);
+            QCOMPARE(w.windowTitle(), QStringLiteral("Karvex2009-简易版"));
+            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel2"))->text(),
+                QStringLiteral("出 纳 员:系统管理员"));
+            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel3"))->text(),
+                QStringLiteral("帐    套:默认帐套"));
+            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel4"))->text(),
+                QStringLiteral("公司名称:本公司"));
+            // The start sequence ran: registry cleaned, mode switched, scratch folder reset.
+            QCOMPARE(f.scalar(QStringLiteral("select count(*) from %1 where %2 = ?")
+                                  .arg(f.id(QStringLiteral("T_Link")),
+                                      f.id(QStringLiteral("LinkTableName"))),
+                          { QStringLiteral("外币客户表") })
+                         .toInt(),
+                0);
+            QCOMPARE(fake.size, QSize(1024, 768));
+            QVERIFY(!QFileInfo::exists(p.thumbnailDir() + QStringLiteral("/left.bmp")));
+            QVERIFY(QFileInfo::exists(p.thumbnailDir() + QStringLiteral("/no.bmp")));
+
+            w.show();
+            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel1"))->text(),
+                QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
+            c.accountSetName = QStringLiteral("改名");
+            w.refreshStatusLabels();
+            QCOMPARE(w.findChild<QLabel *>(QStringLiteral("RzLabel3"))->text(),
+                QStringLiteral("帐    套:改名"));
+            w.close();
+            QCOMPARE(fake.size, QSize(800, 600));
+            QVERIFY(!QFileInfo::exists(p.thumbnailDir()));
+        }
+        QCOMPARE(fake.calls, (QList<QSize> { QSize(1024, 768), QSize(800, 600) }));
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
     void rights_data()
     {
         QTest::addColumn<QStringList>("granted");

@@ -1,13 +1,13 @@
-#include "admin/admindesk.h"
 #include "app/displaymode.h"
 #include "app/productdatabase.h"
 #include "app/session.h"
 #include "app/singleinstance.h"
 #include "app/translations.h"
 #include "app/windows/tfrmlogin.h"
-#include "app/windows/tfrmmain.h"
 #include "common/ui/qt/qtfiledialogs.h"
 #include "common/ui/qt/qtmessages.h"
+#include "desk/deskwindows.h"
+#include "desk/tfrmmain.h"
 #include "resources/shippedresources.h"
 
 #include <QApplication>
@@ -87,7 +87,7 @@ int main(int argc, char *argv[])
 
     const std::unique_ptr<kvx::DisplayModeService> displayMode
         = kvx::DisplayModeService::platformDefault();
-    kvx::AdminDeskFunctions functions(session);
+    kvx::DeskWindows functions(session);
     kvx::Tfrmmain window(session, *displayMode, &functions);
     QCoreApplication::setApplicationName(QStringLiteral("Karvex2009"));
     // The whole work area first: without a window manager a maximise request is ignored.

@@ -1,4 +1,4 @@
-#include "app/windows/tfrmmain.h"
+#include "desk/tfrmmain.h"
 
 #include "app/categorystore.h"
 #include "app/runsql.h"
@@ -8,12 +8,12 @@
 #include "app/thumbnail.h"
 #include "app/tilelayout.h"
 #include "app/upgrades.h"
-#include "app/windows/deskfunctions.h"
 #include "app/windows/tfrm_about.h"
-#include "app/windows/tilepanel.h"
 #include "app/workspacerequest.h"
 #include "common/codec/gbk.h"
 #include "common/db/dataset.h"
+#include "desk/deskfunctions.h"
+#include "desk/tilepanel.h"
 #include "templates/file/templateregistry.h"
 
 #include <QAction>
