@@ -3,6 +3,7 @@
 #include "app/paths.h"
 #include "app/session.h"
 #include "common/codec/gbk.h"
+#include "records/billnumberrun.h"
 #include "resources/artwork.h"
 #include "resources/sampletemplates.h"
 #include "templates/elements/surfacemodel.h"
@@ -127,17 +128,12 @@ db::DbError insertRow(
 db::DbError registerBillNumbers(
     db::Connection &c, const QString &table, const QString &first, int count)
 {
-    const QVariant today = c.dialect().toEngineValue(QDate::currentDate());
-    const qint64 start = first.toLongLong();
-    for (int i = 0; i < count; ++i) {
-        const QString number = QString::number(start + i).rightJustified(first.size(), u'0');
-        if (db::DbError x = insertRow(c, QStringLiteral("tb_ticketno"),
-                { QStringLiteral("票据序号"), QStringLiteral("票据标志"),
-                    QStringLiteral("登记日期"), QStringLiteral("票据模板名") },
-                { number, 0, today, table });
-            x.isError())
-            return x;
-    }
+    const db::DbResult<BillNumberRunOutcome> run = WriteBillNumberRun(
+        c, BillNumberRun { table, QString(), first, count, QDate::currentDate() });
+    if (!run.ok())
+        return run.error;
+    if (!run.value.existing.isEmpty())
+        return db::DbError(db::DbErrorKind::Other, ExistingBillNumbersText(run.value.existing));
     return db::DbError();
 }
 

@@ -71,6 +71,11 @@ QString Dialect::limitSql(const QString &select, int rows) const
     return select + QStringLiteral(" LIMIT %1").arg(qMax(0, rows));
 }
 
+QString Dialect::pageSql(const QString &select, int rows) const
+{
+    return select + QStringLiteral(" LIMIT %1 OFFSET ?").arg(qMax(0, rows));
+}
+
 QString Dialect::literal(const QVariant &value) const
 {
     if (value.isNull())

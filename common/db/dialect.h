@@ -75,6 +75,15 @@ public:
     virtual QVariant toEngineValue(const QVariant &value) const { return value; }
     // Appends the engine's row limit to a select.
     virtual QString limitSql(const QString &select, int rows) const;
+    // Appends a row limit that skips rows first; how many is the statement's last
+    // bound value.
+    virtual QString pageSql(const QString &select, int rows) const;
+    // The number a text expression holds, or NULL when its text is no decimal number
+    // (blanks around, a sign, digits with at most one point, an exponent: " 7", "-1.5",
+    // ".5", "1e3"). Never fails, whatever the text: PostgreSQL refuses a cast of text
+    // that is no number, so the cast is guarded. For numeric comparisons and sums over
+    // the product's text columns.
+    virtual QString textNumberSql(const QString &expression) const = 0;
 
     // Structural changes; on SQLite some are a table rebuild that keeps the column
     // order and the data. Each runs in one transaction.

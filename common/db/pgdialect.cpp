@@ -57,6 +57,17 @@ QString PgDialect::boolLiteral(bool value) const
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+QString PgDialect::textNumberSql(const QString &expression) const
+{
+    // Any column type reads as text first (yes/no columns included); the pattern is
+    // the one SQLite's numeric affinity accepts, and holds no '?', which the driver
+    // would take for a parameter.
+    const QString text = QStringLiteral("CAST(%1 AS text)").arg(expression);
+    return QStringLiteral("(CASE WHEN %1 ~ '^[[:space:]]*[+-]{0,1}([0-9]+[.]{0,1}[0-9]*|[.][0-9]+)"
+                          "([eE][+-]{0,1}[0-9]+){0,1}[[:space:]]*$' THEN CAST(%1 AS numeric) END)")
+        .arg(text);
+}
+
 DbResult<QStringList> PgDialect::tables(Connection &c) const
 {
     DbResult<QStringList> r;

@@ -10,6 +10,7 @@ public:
     Engine engine() const override { return Engine::PostgreSQL; }
 
     QString boolLiteral(bool value) const override;
+    QString textNumberSql(const QString &expression) const override;
 
     DbError addColumn(Connection &c, const QString &table, const ColumnDef &column) const override;
     DbError dropColumn(Connection &c, const QString &table, const QString &column) const override;

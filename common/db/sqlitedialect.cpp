@@ -73,6 +73,15 @@ QString SqliteDialect::boolLiteral(bool value) const
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+QString SqliteDialect::textNumberSql(const QString &expression) const
+{
+    // Compared with a REAL, a text takes numeric affinity only when it is a well-formed
+    // number (blanks around allowed); any other text stays text, which sorts above
+    // every number. So the comparison is the engine's own number test, at no cost.
+    return QStringLiteral("(CASE WHEN %1 <= CAST(9e999 AS real) THEN CAST(%1 AS real) END)")
+        .arg(expression);
+}
+
 QVariant SqliteDialect::toEngineValue(const QVariant &value) const
 {
     if (value.isNull())

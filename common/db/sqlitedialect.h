@@ -12,6 +12,7 @@ public:
     Engine engine() const override { return Engine::SQLite; }
 
     QString boolLiteral(bool value) const override;
+    QString textNumberSql(const QString &expression) const override;
     QVariant toEngineValue(const QVariant &value) const override;
 
     DbError addColumn(Connection &c, const QString &table, const ColumnDef &column) const override;
