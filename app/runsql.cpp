@@ -28,7 +28,13 @@ Status CheckTextLengths(Messages &messages, db::Connection &c, const QString &ta
         ShowSqlError(messages, lengths.error);
         return Status::failure(lengths.error.text());
     }
-    const std::optional<db::TooLongValue> tooLong = db::FindTooLong(lengths.value, columns, values);
+    return CheckTextLengths(messages, lengths.value, columns, values);
+}
+
+Status CheckTextLengths(Messages &messages, const QHash<QString, int> &lengths,
+    const QStringList &columns, const QVariantList &values)
+{
+    const std::optional<db::TooLongValue> tooLong = db::FindTooLong(lengths, columns, values);
     if (!tooLong)
         return Status::success();
     const QString text = QStringLiteral("《%1》最多 %2 个字符，现有 %3 个")

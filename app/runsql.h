@@ -5,6 +5,7 @@
 #include "common/db/dberror.h"
 #include "common/ui/messages.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -34,6 +35,10 @@ void ShowSqlError(Messages &messages, const db::DbError &error);
 // them (SQLite would keep them, PostgreSQL refuse them): shows "《field》最多 N 个字符，
 // 现有 M 个" and fails. Also fails, with the SQL message, when the lengths cannot be read.
 Status CheckTextLengths(Messages &messages, db::Connection &c, const QString &table,
+    const QStringList &columns, const QVariantList &values);
+// The same with the table's lengths already read (Dialect::textLengths), for a run of
+// writes into one table.
+Status CheckTextLengths(Messages &messages, const QHash<QString, int> &lengths,
     const QStringList &columns, const QVariantList &values);
 
 // Explains a failed record post: "不能加入空行!" for a missing value, the

@@ -12,6 +12,7 @@ packages=(
   fonts-wqy-zenhei xvfb xauth
   python3
   dpkg-dev
+  time sqlite3
 )
 
 missing=()

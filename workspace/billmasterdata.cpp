@@ -8,7 +8,6 @@
 #include "text/comboitems.h"
 
 #include <QHash>
-#include <QSqlQuery>
 
 namespace kvx {
 
@@ -30,21 +29,26 @@ Status failed(Messages &messages, const db::DbError &e)
     return Status::failure(e.text());
 }
 
-// Values of one column of the account set's rows.
-db::DbResult<QStringList> columnValues(
-    db::Connection &c, const QString &table, const QString &column, const QString &accountSet)
+// Whether a row of the account set has `column` equal to `value`, or with `prefix`
+// only beginning with it. Asked of the engine, so a save does not read every customer.
+db::DbResult<bool> hasRow(db::Connection &c, const QString &table, const QString &column,
+    const QString &accountSet, const QString &value, bool prefix)
 {
     const db::Dialect &d = c.dialect();
-    db::DbResult<QStringList> r;
-    QSqlQuery q(c.database());
-    r.error = c.query(q,
-        QStringLiteral("select %1 from %2 where %3=?")
-            .arg(d.ident(column), d.ident(table), d.ident(AccountColumn)),
-        { AccountSetValue(accountSet) });
-    if (!r.ok())
-        return r;
-    while (q.next())
-        r.value << (q.value(0).isNull() ? QString() : q.value(0).toString());
+    const QString col = d.ident(column);
+    const QString match = prefix ? QStringLiteral("substr(%1, 1, ?) = ?").arg(col)
+                                 : QStringLiteral("%1 = ?").arg(col);
+    QVariantList params { AccountSetValue(accountSet) };
+    if (prefix)
+        params << int(value.size());
+    params << value;
+    db::DbResult<bool> r;
+    const db::DbResult<QVariant> n
+        = c.scalar(QStringLiteral("select count(*) from %1 where %2=? and %3")
+                       .arg(d.ident(table), d.ident(AccountColumn), match),
+            params);
+    r.error = n.error;
+    r.value = n.ok() && n.value.toLongLong() > 0;
     return r;
 }
 
@@ -93,22 +97,22 @@ Status SaveCustomerFromBill(
     if (table.isEmpty() || name.isEmpty())
         return Status::success();
 
-    const db::DbResult<QStringList> names
-        = columnValues(c, table, QStringLiteral("客户名称"), accountSet);
-    if (!names.ok())
-        return failed(messages, names.error);
-    const bool nameFound = names.value.contains(name);
+    const db::DbResult<bool> nameFound
+        = hasRow(c, table, QStringLiteral("客户名称"), accountSet, name, false);
+    if (!nameFound.ok())
+        return failed(messages, nameFound.error);
     bool accountFound = false;
-    if (!account.isEmpty()) {
-        const db::DbResult<QStringList> accounts
-            = columnValues(c, table, QStringLiteral("账号"), accountSet);
-        if (!accounts.ok())
-            return failed(messages, accounts.error);
-        for (const QString &stored : accounts.value)
-            accountFound = accountFound || stored.startsWith(account);
+    // A new name adds its row whatever the account; only a known one needs the account.
+    if (nameFound.value && !account.isEmpty()) {
+        // A stored account that begins with the typed one counts as the same.
+        const db::DbResult<bool> found
+            = hasRow(c, table, QStringLiteral("账号"), accountSet, account, true);
+        if (!found.ok())
+            return failed(messages, found.error);
+        accountFound = found.value;
     }
     // A known name with a new account is a second row for the same customer.
-    if (nameFound && (account.isEmpty() || accountFound))
+    if (nameFound.value && (account.isEmpty() || accountFound))
         return Status::success();
 
     QStringList columns { QStringLiteral("客户名称"), QStringLiteral("账号"), AccountColumn };

@@ -5,19 +5,16 @@
 #include "common/db/connection.h"
 #include "common/ui/recordingmessages.h"
 #include "templates/elements/amountinput.h"
+#include "templates/elements/dateformat.h"
 #include "templates/elements/surfacemodel.h"
-#include "templates/elements/tmycheckbox.h"
-#include "templates/elements/tmycombobox.h"
-#include "templates/elements/tmydatepicker.h"
-#include "templates/elements/tmyedit.h"
-#include "templates/elements/tmymoneycell.h"
-#include "templates/elements/tmynumcode.h"
 #include "workspace/billmasterdata.h"
 #include "workspace/billnumbers.h"
 #include "workspace/billtable.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <optional>
 
 namespace kvx {
 
@@ -26,20 +23,12 @@ using db::DbErrorKind;
 
 QString BillDateText(const QDate &date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    return DateColumnText(date);
 }
 
 QDate ParseBillDate(const QString &text)
 {
-    const QString t = text.trimmed();
-    for (const QString &format : { QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"),
-             QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy.M.d"),
-             QStringLiteral("yyyy-MM-dd hh:mm:ss"), QStringLiteral("yyyy-MM-ddThh:mm:ss") }) {
-        const QDate d = QDate::fromString(t, format);
-        if (d.isValid())
-            return d;
-    }
-    return QDate();
+    return ParseDateColumn(text);
 }
 
 namespace {
@@ -60,94 +49,65 @@ bool isDataKind(ElementKind k)
         || k == ElementKind::NumCode || k == ElementKind::CheckBox;
 }
 
-// The stored money-style prefix of an amount cell's value: everything before the
-// first digit or ".", trimmed ("￥1234.5" gives "￥").
-QString leadingSign(const QString &value)
-{
-    int i = 0;
-    while (i < value.size() && !value.at(i).isDigit() && value.at(i) != u'.')
-        ++i;
-    return value.left(i).trimmed();
-}
-
-QString digitsAndDots(const QString &value)
-{
-    QString out;
-    for (const QChar ch : value)
-        if ((ch >= u'0' && ch <= u'9') || ch == u'.')
-            out += ch;
-    return out;
-}
-
 } // namespace
 
 QList<BillColumnValue> BillRecordValues(const SurfaceModel &surface)
 {
     QList<BillColumnValue> out;
-    for (const TMyElement *e : surface.elements()) {
-        switch (e->kind()) {
-        case ElementKind::Edit: {
-            const auto *edit = static_cast<const TMyEdit *>(e);
-            if (!edit->isBigWrite()) {
-                put(out, edit->compCaption(), edit->text());
-                break;
-            }
-            put(out, edit->compCaption(), edit->saveMoneyNum());
-            if (!edit->commitMoneyCell().isEmpty()) {
-                const TMyMoneyCell *cell = surface.findExact<TMyMoneyCell>(edit->commitMoneyCell());
-                put(out, edit->commitMoneyCell(),
-                    (cell ? cell->moneyStyle() : QString()) + edit->saveMoneyNum());
-            }
-            break;
-        }
-        case ElementKind::ComboBox:
-            put(out, e->compCaption(), static_cast<const TMyComboBox *>(e)->text());
-            break;
-        case ElementKind::DatePicker:
-            put(out, e->compCaption(), BillDateText(static_cast<const TMyDatePicker *>(e)->date()));
-            break;
-        case ElementKind::NumCode:
-            put(out, e->compCaption(), e->valueText());
-            break;
-        case ElementKind::CheckBox:
-            put(out, e->compCaption(), static_cast<const TMyCheckBox *>(e)->checked());
-            break;
-        default:
-            break;
-        }
-    }
+    const TMyElement::BillColumnSink sink
+        = [&out](const QString &column, const QVariant &value) { put(out, column, value); };
+    for (const TMyElement *e : surface.elements())
+        e->writeBillColumns(sink);
     return out;
 }
 
-Result<qint64> SaveBillRecord(Session &session, const QString &table, qint64 recordId,
-    SurfaceModel &surface, const BillSaveOptions &options)
+namespace {
+
+// What a bill save writes, read and checked before anything is written.
+struct PreparedBillSave
 {
+    QStringList names;
+    QVariantList values;
+    QString ticketColumn;
+    QString number;
+    bool writesNumber = false;
+    bool anyData = false;
+};
+
+// The checks of a save that write nothing; a refusal has been shown on `messages`.
+// Without a shape the table's is read here.
+Result<PreparedBillSave> prepareBillSave(Session &session, Messages &messages, const QString &table,
+    const SurfaceModel &surface, const BillTableShape *known)
+{
+    using R = Result<PreparedBillSave>;
     if (const QString message = InvalidAmountMessage(surface); !message.isEmpty()) {
-        session.messages().error(message, QStringLiteral("错误"));
-        return Result<qint64>::failure(message);
+        messages.error(message, QStringLiteral("错误"));
+        return R::failure(message);
     }
     db::Connection &c = session.connection();
     const db::Dialect &d = c.dialect();
     auto fail = [&](const DbError &e) {
-        ShowSqlError(session.messages(), e);
-        return Result<qint64>::failure(e.text());
+        ShowSqlError(messages, e);
+        return R::failure(e.text());
     };
     if (DbError e = db::Dialect::checkName(table); e.isError())
         return fail(e);
-    const db::DbResult<QStringList> cols = c.columns(table);
-    if (!cols.ok())
-        return fail(cols.error);
-    if (cols.value.isEmpty())
-        return fail(DbError(DbErrorKind::NoSuchTable, QStringLiteral("no such table: ") + table));
+    db::DbResult<BillTableShape> read;
+    if (!known) {
+        read = ReadBillTableShape(c, table);
+        if (!read.ok())
+            return fail(read.error);
+        known = &read.value;
+    }
+    const BillTableShape &shape = *known;
 
     // Every value needs its column; a missing one fails the whole save before anything
     // is written (an element whose SaveToTable was off when the table was built).
-    QStringList names;
-    QVariantList values;
+    PreparedBillSave p;
     const QList<BillColumnValue> row = BillRecordValues(surface);
     for (const BillColumnValue &v : row) {
         QString real;
-        for (const QString &col : cols.value)
+        for (const QString &col : shape.columns)
             if (col.compare(v.column, Qt::CaseInsensitive) == 0)
                 real = col;
         if (real.isEmpty() || IsBillFixedColumn(real)) {
@@ -159,102 +119,170 @@ Result<qint64> SaveBillRecord(Session &session, const QString &table, qint64 rec
             return fail(DbError(DbErrorKind::NoSuchColumn,
                 QStringLiteral("field '%1' not found in %2").arg(v.column, table)));
         }
-        names << real;
-        values << d.toEngineValue(v.value);
+        p.names << real;
+        p.values << d.toEngineValue(v.value);
     }
 
-    if (const Status s = CheckTextLengths(session.messages(), c, table, names, values); !s)
-        return Result<qint64>::failure(s.error());
-    const QString ticketColumn = c.resolveColumn(table, QString::fromUtf16(TicketNoCaption));
-    QString number;
-    bool writesNumber = false;
-    for (qsizetype i = 0; !ticketColumn.isEmpty() && i < names.size(); ++i)
-        if (names.at(i) == ticketColumn) {
-            number = values.at(i).toString();
-            writesNumber = true;
+    if (const Status s = CheckTextLengths(messages, shape.textLengths, p.names, p.values); !s)
+        return R::failure(s.error());
+    p.ticketColumn = shape.ticketColumn;
+    for (qsizetype i = 0; !p.ticketColumn.isEmpty() && i < p.names.size(); ++i)
+        if (p.names.at(i) == p.ticketColumn) {
+            p.number = p.values.at(i).toString();
+            p.writesNumber = true;
         }
-
-    bool anyData = false;
     for (const TMyElement *e : surface.elements())
-        anyData = anyData || isDataKind(e->kind());
+        p.anyData = p.anyData || isDataKind(e->kind());
+    return p;
+}
+
+// The writes of a save, inside an open transaction that holds the table's write lock.
+// On failure the reason has been shown on `held` and the caller rolls back.
+Result<qint64> writeBillSave(Session &session, RecordingMessages &held, const QString &table,
+    qint64 recordId, const SurfaceModel &surface, const BillSaveOptions &options,
+    const PreparedBillSave &p)
+{
+    db::Connection &c = session.connection();
+    const db::Dialect &d = c.dialect();
+    auto fail = [&](const DbError &e) {
+        ShowSqlError(held, e);
+        return Result<qint64>::failure(e.text());
+    };
+    qint64 id = recordId;
+    bool exists = false;
+    if (id > 0) {
+        const db::DbResult<QVariant> n
+            = c.scalar(QStringLiteral("select count(*) from %1 where %2=?")
+                           .arg(d.ident(table), d.ident(QStringLiteral("ID"))),
+                { id });
+        if (!n.ok())
+            return fail(n.error);
+        exists = n.value.toLongLong() > 0;
+    }
+    if (p.anyData && p.writesNumber && !p.number.isEmpty()) {
+        const db::DbResult<BillNumberClaim> claim
+            = ClaimBillNumber(c, table, p.ticketColumn, p.number, exists ? id : 0);
+        if (!claim.ok())
+            return fail(claim.error);
+        QString refusal;
+        if (claim.value == BillNumberClaim::UsedRegistered)
+            refusal = QStringLiteral("票据号码 %1 已经使用，票据未保存").arg(p.number);
+        else if (claim.value == BillNumberClaim::CarriedByOther)
+            refusal = QStringLiteral("票据号码 %1 已有其他票据使用，票据未保存").arg(p.number);
+        if (!refusal.isEmpty()) {
+            held.error(refusal, QStringLiteral("错误"));
+            return Result<qint64>::failure(refusal);
+        }
+    }
+    if (p.anyData) {
+        QStringList columns = p.names;
+        QVariantList params = p.values;
+        columns << QString::fromUtf16(StateIdxColumn);
+        params << int(BillState::Unprinted);
+        if (exists) {
+            QStringList sets;
+            for (const QString &n : std::as_const(columns))
+                sets << d.ident(n) + QStringLiteral("=?");
+            params << id;
+            if (DbError e
+                = c.exec(QStringLiteral("update %1 set %2 where %3=?")
+                             .arg(d.ident(table), sets.join(u','), d.ident(QStringLiteral("ID"))),
+                    params);
+                e.isError())
+                return fail(e);
+        } else {
+            const db::DbResult<qint64> r
+                = d.insertReturningId(c, table, columns, params, QStringLiteral("ID"));
+            if (!r.ok())
+                return fail(r.error);
+            id = r.value;
+        }
+    }
+    // The master-data steps show their own failures; the SQL message only when not.
+    const qsizetype shownBefore = held.shown.size();
+    auto masterDataFailed = [&](const Status &s) {
+        if (held.shown.size() == shownBefore)
+            ShowSqlError(held, DbError(DbErrorKind::Other, s.error()));
+        return Result<qint64>::failure(s.error());
+    };
+    const QString accountSet = session.login().accountSetNumber;
+    if (options.saveCustomer)
+        if (const Status s = SaveCustomerFromBill(c, held, surface, accountSet); !s)
+            return masterDataFailed(s);
+    if (options.savePurpose)
+        if (const Status s = SavePurposeFromBill(c, held, surface, accountSet); !s)
+            return masterDataFailed(s);
+    return id;
+}
+
+} // namespace
+
+db::DbResult<BillTableShape> ReadBillTableShape(db::Connection &c, const QString &table)
+{
+    db::DbResult<BillTableShape> out;
+    if (out.error = db::Dialect::checkName(table); out.error.isError())
+        return out;
+    const db::DbResult<QStringList> cols = c.columns(table);
+    if (out.error = cols.error; out.error.isError())
+        return out;
+    if (cols.value.isEmpty()) {
+        out.error = DbError(DbErrorKind::NoSuchTable, QStringLiteral("no such table: ") + table);
+        return out;
+    }
+    out.value.columns = cols.value;
+    const db::DbResult<QHash<QString, int>> lengths = c.dialect().textLengths(c, table);
+    if (out.error = lengths.error; out.error.isError())
+        return out;
+    out.value.textLengths = lengths.value;
+    for (const QString &col : cols.value)
+        if (out.value.ticketColumn.isEmpty()
+            && col.compare(QString::fromUtf16(TicketNoCaption), Qt::CaseInsensitive) == 0)
+            out.value.ticketColumn = col;
+    return out;
+}
+
+Result<qint64> SaveBillRecordStep(Session &session, RecordingMessages &held, const QString &table,
+    qint64 recordId, SurfaceModel &surface, const BillSaveOptions &options,
+    const BillTableShape *shape)
+{
+    const Result<PreparedBillSave> p = prepareBillSave(session, held, table, surface, shape);
+    if (!p.ok())
+        return Result<qint64>::failure(p.error());
+    return writeBillSave(session, held, table, recordId, surface, options, p.value());
+}
+
+Result<qint64> SaveBillRecord(Session &session, const QString &table, qint64 recordId,
+    SurfaceModel &surface, const BillSaveOptions &options)
+{
+    const Result<PreparedBillSave> p
+        = prepareBillSave(session, session.messages(), table, surface, nullptr);
+    if (!p.ok())
+        return Result<qint64>::failure(p.error());
 
     // The row, its number, the customer and the purpose are written together or not
     // at all. Messages wait until the transaction has ended, so no box is open while
     // the table is locked.
-    qint64 id = recordId;
+    db::Connection &c = session.connection();
     RecordingMessages held;
-    QString refusal;
+    std::optional<Result<qint64>> written;
     const DbError e = db::inTransaction(c, [&]() -> DbError {
-        if (DbError e = d.lockForWrite(c, table); e.isError())
+        if (DbError e = c.dialect().lockForWrite(c, table); e.isError())
             return e;
-        bool exists = false;
-        if (id > 0) {
-            const db::DbResult<QVariant> n
-                = c.scalar(QStringLiteral("select count(*) from %1 where %2=?")
-                               .arg(d.ident(table), d.ident(QStringLiteral("ID"))),
-                    { id });
-            if (!n.ok())
-                return n.error;
-            exists = n.value.toLongLong() > 0;
-        }
-        if (anyData && writesNumber && !number.isEmpty()) {
-            const db::DbResult<BillNumberClaim> claim
-                = ClaimBillNumber(c, table, ticketColumn, number, exists ? id : 0);
-            if (!claim.ok())
-                return claim.error;
-            if (claim.value == BillNumberClaim::UsedRegistered)
-                refusal = QStringLiteral("票据号码 %1 已经使用，票据未保存").arg(number);
-            else if (claim.value == BillNumberClaim::CarriedByOther)
-                refusal = QStringLiteral("票据号码 %1 已有其他票据使用，票据未保存").arg(number);
-            if (!refusal.isEmpty())
-                return DbError(DbErrorKind::Other, refusal);
-        }
-        if (anyData) {
-            QStringList columns = names;
-            QVariantList params = values;
-            columns << QString::fromUtf16(StateIdxColumn);
-            params << int(BillState::Unprinted);
-            if (exists) {
-                QStringList sets;
-                for (const QString &n : std::as_const(columns))
-                    sets << d.ident(n) + QStringLiteral("=?");
-                params << id;
-                if (DbError e = c.exec(
-                        QStringLiteral("update %1 set %2 where %3=?")
-                            .arg(d.ident(table), sets.join(u','), d.ident(QStringLiteral("ID"))),
-                        params);
-                    e.isError())
-                    return e;
-            } else {
-                const db::DbResult<qint64> r
-                    = d.insertReturningId(c, table, columns, params, QStringLiteral("ID"));
-                if (!r.ok())
-                    return r.error;
-                id = r.value;
-            }
-        }
-        const QString accountSet = session.login().accountSetNumber;
-        if (options.saveCustomer)
-            if (const Status s = SaveCustomerFromBill(c, held, surface, accountSet); !s)
-                return DbError(DbErrorKind::Other, s.error());
-        if (options.savePurpose)
-            if (const Status s = SavePurposeFromBill(c, held, surface, accountSet); !s)
-                return DbError(DbErrorKind::Other, s.error());
-        return DbError();
+        written = writeBillSave(session, held, table, recordId, surface, options, p.value());
+        return written->ok() ? DbError() : DbError(DbErrorKind::Other, written->error());
     });
     for (const RecordingMessages::Shown &m : std::as_const(held.shown))
         session.messages().show(m.caption, m.text, m.icon);
     if (e.isError()) {
-        if (!refusal.isEmpty())
-            session.messages().error(refusal, QStringLiteral("错误"));
-        else if (held.shown.isEmpty())
+        // The writes have shown their failure; the lock and the commit have not.
+        if (!written || written->ok())
             ShowSqlError(session.messages(), e);
         return Result<qint64>::failure(e.text());
     }
 
     if (options.report)
         session.messages().information(QStringLiteral("保存完毕"), QStringLiteral("提示"));
-    return id;
+    return written->value();
 }
 
 Result<bool> LoadBillRecord(
@@ -281,39 +309,7 @@ Result<bool> LoadBillRecord(
         if (!e)
             continue;
         const QVariant raw = q.value(i);
-        const QString value = raw.isNull() ? QString() : raw.toString();
-        switch (e->kind()) {
-        case ElementKind::Edit: {
-            auto *edit = static_cast<TMyEdit *>(e);
-            edit->setText(value);
-            if (edit->isBigWrite() || edit->moneyFormt()) {
-                edit->setSaveMoneyNum(digitsAndDots(value));
-                edit->reformatAmount();
-            }
-            break;
-        }
-        case ElementKind::ComboBox:
-            static_cast<TMyComboBox *>(e)->setText(value);
-            break;
-        case ElementKind::DatePicker:
-            if (!value.isEmpty()) {
-                const QDate date = ParseBillDate(value);
-                if (date.isValid())
-                    static_cast<TMyDatePicker *>(e)->setDate(date);
-            }
-            break;
-        case ElementKind::NumCode:
-            e->setValueText(value.trimmed());
-            break;
-        case ElementKind::CheckBox:
-            e->setValueText(raw.isNull() ? QStringLiteral("0") : raw.toString());
-            break;
-        case ElementKind::MoneyCell:
-            static_cast<TMyMoneyCell *>(e)->setMoneyStyle(leadingSign(value));
-            break;
-        default:
-            break;
-        }
+        e->readBillColumn(raw.isNull() ? QString() : raw.toString());
     }
     return true;
 }

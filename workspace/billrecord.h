@@ -4,12 +4,14 @@
 #include "common/db/dberror.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 namespace kvx {
 
+class RecordingMessages;
 class Session;
 class SurfaceModel;
 namespace db {
@@ -51,6 +53,25 @@ struct BillSaveOptions
 // itself. On failure the message has been shown and nothing was written.
 Result<qint64> SaveBillRecord(Session &session, const QString &table, qint64 recordId,
     SurfaceModel &surface, const BillSaveOptions &options);
+// What a save reads of its table before it writes: the columns, their declared text
+// lengths (Dialect::textLengths) and the bill-number column.
+struct BillTableShape
+{
+    QStringList columns;
+    QHash<QString, int> textLengths;
+    QString ticketColumn; // the column named 票据号码 in any case; empty when none
+};
+// NoSuchTable for a table without columns.
+db::DbResult<BillTableShape> ReadBillTableShape(db::Connection &c, const QString &table);
+
+// The same save inside a transaction the caller has opened, after its own lockForWrite
+// on the table (once for many bills): nothing is shown, every message goes to `held`
+// for the caller to show once the transaction has ended. On failure the reason is in
+// `held` and the caller rolls back; nothing of the step may be kept. A run of saves
+// into one table passes the shape it read once; without one the step reads it.
+Result<qint64> SaveBillRecordStep(Session &session, RecordingMessages &held, const QString &table,
+    qint64 recordId, SurfaceModel &surface, const BillSaveOptions &options,
+    const BillTableShape *shape = nullptr);
 
 // Fills the elements from the row. False (elements untouched) when the row is missing.
 Result<bool> LoadBillRecord(

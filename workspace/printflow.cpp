@@ -17,6 +17,52 @@
 
 namespace kvx {
 
+QString NoPrinterSchemeText()
+{
+    return QStringLiteral("请您先到系统管理中设置一台打印机!");
+}
+
+Result<std::optional<PrintRenderOptions>> BillPrintOptions(
+    Session &session, const SurfaceModel &surface)
+{
+    using R = Result<std::optional<PrintRenderOptions>>;
+    const Result<std::optional<PrinterScheme>> scheme
+        = LookupPrinterScheme(session, surface.modelIdx());
+    if (!scheme.ok())
+        return R::failure(scheme.error());
+    if (!scheme.value())
+        return R(std::optional<PrintRenderOptions>());
+    PrintRenderOptions options
+        = SchemeRenderOptions(*scheme.value(), surface.height(), session.pixelsPerInch());
+    options.title = surface.modelName();
+    return R(std::optional<PrintRenderOptions>(options));
+}
+
+void ApplyBillShifts(Session &session, SurfaceModel &surface, double leftMm, double topMm)
+{
+    surface.setMLeft(MmToPixels(leftMm, session.pixelsPerInch()));
+    surface.setMTop(MmToPixels(topMm, session.pixelsPerInch()));
+}
+
+QString PdfPrinterFilePath(
+    const Paths &paths, const QString &modelName, const QString &table, const QString &tag)
+{
+    const QString folder = paths.pdfDir();
+    if (!QDir().mkpath(folder))
+        return QString();
+    // The template's name, without what a file name cannot hold.
+    QString name = modelName.trimmed();
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\s]+"));
+    name.replace(unsafe, QStringLiteral("_"));
+    if (name.isEmpty())
+        name = table;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString path = QStringLiteral("%1/%2-%3-%4.pdf").arg(folder, name, tag, stamp);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QStringLiteral("%1/%2-%3-%4-%5.pdf").arg(folder, name, tag, stamp).arg(n);
+    return path;
+}
+
 PrintFlow::PrintFlow(Session &session, SurfaceModel &surface, ReportOutput &output)
     : m_session(session)
     , m_surface(surface)
@@ -79,49 +125,32 @@ void PrintFlow::placePdfFile(report::Report &report) const
 {
     if (!report::PrinterPapers::isPdfPrinter(report.printerName()))
         return;
-    const QString folder = m_session.paths().pdfDir();
-    if (!QDir().mkpath(folder))
-        return; // the printer takes a file of its own in the temporary folder
-    // The template's name, without what a file name cannot hold.
-    QString name = m_surface.modelName().trimmed();
-    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\s]+"));
-    name.replace(unsafe, QStringLiteral("_"));
-    if (name.isEmpty())
-        name = m_table;
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString path = QStringLiteral("%1/%2-%3-%4.pdf").arg(folder, name).arg(m_recordId).arg(stamp);
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = QStringLiteral("%1/%2-%3-%4-%5.pdf")
-                   .arg(folder, name)
-                   .arg(m_recordId)
-                   .arg(stamp)
-                   .arg(n);
-    report.setOutputFile(path);
+    const QString path = PdfPrinterFilePath(
+        m_session.paths(), m_surface.modelName(), m_table, QString::number(m_recordId));
+    if (!path.isEmpty())
+        report.setOutputFile(path);
 }
 
 bool PrintFlow::lookupScheme(Outcome &stop)
 {
-    const Result<std::optional<PrinterScheme>> scheme
-        = LookupPrinterScheme(m_session, m_surface.modelIdx());
-    if (!scheme.ok()) {
+    const Result<std::optional<PrintRenderOptions>> options
+        = BillPrintOptions(m_session, m_surface);
+    if (!options.ok()) {
         stop = notPrinted(Outcome::Failed, QStringLiteral("数据表操作失败！"));
         return false;
     }
-    if (!scheme.value()) {
-        const QString text = QStringLiteral("请您先到系统管理中设置一台打印机!");
-        m_session.messages().information(text);
-        stop = notPrinted(Outcome::NoScheme, text);
+    if (!options.value()) {
+        m_session.messages().information(NoPrinterSchemeText());
+        stop = notPrinted(Outcome::NoScheme, NoPrinterSchemeText());
         return false;
     }
-    m_options = SchemeRenderOptions(*scheme.value(), m_surface.height(), m_session.pixelsPerInch());
-    m_options.title = m_surface.modelName();
+    m_options = *options.value();
     return true;
 }
 
 void PrintFlow::applyShifts()
 {
-    m_surface.setMLeft(MmToPixels(m_shiftLeftMm, m_session.pixelsPerInch()));
-    m_surface.setMTop(MmToPixels(m_shiftTopMm, m_session.pixelsPerInch()));
+    ApplyBillShifts(m_session, m_surface, m_shiftLeftMm, m_shiftTopMm);
 }
 
 void PrintFlow::markPrinted()

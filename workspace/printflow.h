@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -15,8 +16,29 @@ class ReportOutput;
 namespace report {
 class Report;
 }
+class Paths;
 class Session;
 class SurfaceModel;
+
+// What a print shows when the template's category has no printer scheme.
+QString NoPrinterSchemeText();
+
+// The render options a bill of the surface prints with: its category's printer scheme
+// (offsets in pixels, the landscape alignment against the surface's height) and the
+// template's name as the job title. None when the category names no scheme and none is
+// the default; a failed lookup has shown RunSql's message and is the failure.
+Result<std::optional<PrintRenderOptions>> BillPrintOptions(
+    Session &session, const SurfaceModel &surface);
+
+// The workspace's shifts (左右调整, 上下调整, mm) as the surface's template offsets.
+void ApplyBillShifts(Session &session, SurfaceModel &surface, double leftMm, double topMm);
+
+// Where the PDF printer writes a job of the template: the program folder's pdf/, named
+// by the template (without what a file name cannot hold), the tag and the time, never
+// over an earlier file. Empty when the folder cannot be made (the printer then takes a
+// file of its own in the temporary folder).
+QString PdfPrinterFilePath(
+    const Paths &paths, const QString &modelName, const QString &table, const QString &tag);
 
 // The bill workspace's print and preview: save first, find the category's printer
 // scheme, shift by the workspace's own offsets, render, and mark the row printed

@@ -154,25 +154,27 @@ Result<TemplateReadReport> TemplateFile::read(
     TemplateReadReport report;
     surface.clearElements();
 
-    if (!options.preserveIdentity) {
-        surface.setModelIdx(file.integer(kPanel, QStringLiteral("ModelIdx"), 0));
-        const QString name
-            = file.text(kPanel, QStringLiteral("ModelName"), QStringLiteral("未知模板名"));
-        surface.setModelName(name);
-        surface.setMFileName(file.text(kPanel, QStringLiteral("MFileName"), name));
+    if (!options.elementsOnly) {
+        if (!options.preserveIdentity) {
+            surface.setModelIdx(file.integer(kPanel, QStringLiteral("ModelIdx"), 0));
+            const QString name
+                = file.text(kPanel, QStringLiteral("ModelName"), QStringLiteral("未知模板名"));
+            surface.setModelName(name);
+            surface.setMFileName(file.text(kPanel, QStringLiteral("MFileName"), name));
+        }
+        const int height = file.integer(kPanel, QStringLiteral("Height"), 250);
+        const int width = file.integer(kPanel, QStringLiteral("Width"), 500);
+        surface.setSize(width, height);
+        surface.setMTop(file.integer(kPanel, QStringLiteral("MTop"), 0));
+        surface.setMLeft(file.integer(kPanel, QStringLiteral("MLeft"), 0));
+        surface.clearBackground();
+        const auto back = file.binary(kPanel, QStringLiteral("PicData"));
+        if (!back.ok())
+            report.problems << QStringLiteral("Panel PicData: %1").arg(back.error());
+        else if (!back->isEmpty() && !surface.setBackgroundJpeg(back.value()))
+            report.problems << QStringLiteral("Panel PicData: not a picture");
+        surface.setPrintBackImg(file.boolean(kPanel, QStringLiteral("PrintBackImg"), false));
     }
-    const int height = file.integer(kPanel, QStringLiteral("Height"), 250);
-    const int width = file.integer(kPanel, QStringLiteral("Width"), 500);
-    surface.setSize(width, height);
-    surface.setMTop(file.integer(kPanel, QStringLiteral("MTop"), 0));
-    surface.setMLeft(file.integer(kPanel, QStringLiteral("MLeft"), 0));
-    surface.clearBackground();
-    const auto back = file.binary(kPanel, QStringLiteral("PicData"));
-    if (!back.ok())
-        report.problems << QStringLiteral("Panel PicData: %1").arg(back.error());
-    else if (!back->isEmpty() && !surface.setBackgroundJpeg(back.value()))
-        report.problems << QStringLiteral("Panel PicData: not a picture");
-    surface.setPrintBackImg(file.boolean(kPanel, QStringLiteral("PrintBackImg"), false));
 
     for (int n = 0;; ++n) {
         const QString sec = compSection(n);

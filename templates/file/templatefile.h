@@ -15,6 +15,9 @@ struct TemplateReadOptions
 {
     bool forFilling = false; // every element gets JustPrint
     bool preserveIdentity = false; // import: ModelIdx, ModelName, MFileName stay the surface's
+    // The next bill of a run: only the elements are read again; the panel settings and
+    // the background picture stay the surface's.
+    bool elementsOnly = false;
 };
 
 // What a read left out. A template with problems still loads what it can.

@@ -1,3 +1,4 @@
+#include "tools/kvxctl/billcontext.h"
 #include "tools/kvxctl/command.h"
 
 #include "app/productdatabase.h"
@@ -23,57 +24,7 @@
 
 namespace {
 
-// A program folder's session for one bill of a template: the database open, the
-// system flags read, the template's account set as the current one.
-struct BillContext
-{
-    kvxctl::StderrMessages messages;
-    std::unique_ptr<kvx::Session> session;
-    std::unique_ptr<kvx::DbElementLookup> lookup;
-    kvx::SurfaceModel surface;
-    kvx::TemplateRow row;
-
-    bool open(const QString &home, const QString &table)
-    {
-        session = std::make_unique<kvx::Session>(kvx::Paths::resolve(home, QString()), messages);
-        const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(*session, false);
-        if (!o.ok()) {
-            kvxctl::err(QStringLiteral("cannot open the database of %1: %2")
-                            .arg(session->paths().home(), o.reason));
-            return false;
-        }
-        if (!kvx::LoadSystemParameters(*session))
-            return false;
-        kvx::TemplateRegistry registry(session->connection());
-        const auto found = registry.findByFileName(table);
-        if (!found.ok()) {
-            kvxctl::err(found.error.text());
-            return false;
-        }
-        if (!found.value) {
-            kvxctl::err(QStringLiteral("模板不存在: %1").arg(table));
-            return false;
-        }
-        session->login().accountSetNumber = QString::number(found.value->modelSpace);
-        lookup = std::make_unique<kvx::DbElementLookup>(session->connection(),
-            session->login().accountSetNumber, session->flags().PShareZlb, &messages);
-        // Unattended: several customer rows for one key give the first, as the
-        // choice window does when it is closed at once.
-        const kvx::Result<kvx::TemplateRow> r
-            = kvx::OpenBillTemplate(*session, table, surface, *lookup);
-        if (!r.ok()) {
-            kvxctl::err(QStringLiteral("%1: %2").arg(table, r.error()));
-            return false;
-        }
-        row = *r;
-        return true;
-    }
-
-    QString settingsPath() const
-    {
-        return kvx::TemplateSettingsPath(session->paths(), row.fileName);
-    }
-};
+using kvxctl::BillContext;
 
 int runNew(const QStringList &argsIn)
 {
