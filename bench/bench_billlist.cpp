@@ -1,22 +1,21 @@
 // The printed bills list over a template table of 100,000 bills in an SQLite file:
 // the time to its first screen (count, "大写金额" total and the first 50 rows as a grid
-// shows them) and a scroll through every row, each against its floor in the same run:
-// the sqlite3 C API doing the same SQL work the plainest way on the same file.
+// shows them) and a scroll through every row, each alternated with its floor in the
+// same run: the sqlite3 C API doing the same SQL work the plainest way on the same file.
+// Counters floor_ms and ratio (ours / floor).
 
 #include "common/db/connection.h"
 #include "records/billlistmodel.h"
 #include "workspace/billtable.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QMap>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
+#include <chrono>
 
 using namespace kvx;
 
@@ -40,13 +39,6 @@ double rssMiB()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
-}
-
-// Seconds per iteration of each benchmark, for the ratios printed at the end.
-QMap<QString, double> &timings()
-{
-    static QMap<QString, double> t;
-    return t;
 }
 
 // The bill table, made once: the fixed columns and ten text columns as a template's
@@ -139,18 +131,77 @@ void readCell(const BillListModel &model, int row, int column)
     benchmark::DoNotOptimize(model.data(index, Qt::BackgroundRole));
 }
 
-void BM_ModelFirstScreen(benchmark::State &state)
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The floor's own read-only handle on the file.
+struct FloorDb
+{
+    sqlite3 *db = nullptr;
+    explicit FloorDb(const QString &path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+            != SQLITE_OK) {
+            sqlite3_close(db);
+            db = nullptr;
+        }
+    }
+    ~FloorDb() { sqlite3_close(db); }
+
+    // Steps through a statement's rows, reading every column as text.
+    void readAll(const char *sql) const
+    {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            for (int col = 0; col < sqlite3_column_count(s); ++col)
+                benchmark::DoNotOptimize(sqlite3_column_text(s, col));
+        sqlite3_finalize(s);
+    }
+};
+
+const char *const kAggregateSql
+    = "select count(*), sum(case when \"大写金额\" <> '' then "
+      "cast(\"大写金额\" as real) end) from \"t1\" where \"StateIdx\" <> 0";
+const char *const kFirstSql
+    = "select * from \"t1\" where \"StateIdx\" <> 0 order by \"ID\" limit 50";
+const char *const kAllSql = "select * from \"t1\" where \"StateIdx\" <> 0 order by \"ID\"";
+
+void setRatio(benchmark::State &state, double ours, double floor)
+{
+    const double n = double(state.iterations());
+    state.counters["floor_ms"] = n > 0 ? floor * 1e3 / n : 0;
+    state.counters["ratio"] = floor > 0 ? ours / floor : 0;
+}
+
+bool ready(benchmark::State &state, const BillFile &file, const FloorDb &floor)
+{
+    if (!file.error.isEmpty())
+        state.SkipWithError(qPrintable(file.error));
+    else if (!floor.db)
+        state.SkipWithError("cannot open the file");
+    return file.error.isEmpty() && floor.db;
+}
+
+void BM_FirstScreen(benchmark::State &state)
 {
     BillFile &file = billFile();
-    if (!file.error.isEmpty()) {
-        state.SkipWithError(qPrintable(file.error));
-        return;
-    }
-    QElapsedTimer timer;
-    qint64 ns = 0;
+    FloorDb floor(file.path);
+    double ours = 0, floorTime = 0;
     int pages = 0;
+    // every benchmark of the program sets the same counters (csv output needs it)
+    state.counters["page_reads"] = 0;
+    state.counters["held_rows"] = 0;
+    state.counters["rss_growth_MiB"] = 0;
+    setRatio(state, 0, 0);
+    if (!ready(state, file, floor))
+        return;
     for (auto _ : state) {
-        timer.start();
+        Clock::time_point t = Clock::now();
         BillListModel model(file.c);
         if (const Status s = model.load(printedList()); !s) {
             state.SkipWithError(qPrintable(s.error()));
@@ -161,124 +212,65 @@ void BM_ModelFirstScreen(benchmark::State &state)
         for (int r = 0; r < kScreenRows; ++r)
             for (int col = 0; col < model.columnCount(); ++col)
                 readCell(model, r, col);
-        ns += timer.nsecsElapsed();
+        const double mine = secondsSince(t);
         pages = model.pageReads();
+
+        t = Clock::now();
+        floor.readAll(kAggregateSql);
+        floor.readAll(kFirstSql);
+        floorTime += secondsSince(t);
+        ours += mine;
+        state.SetIterationTime(mine);
     }
-    timings()[QStringLiteral("first screen")] = double(ns) / 1e9 / double(state.iterations());
     state.counters["page_reads"] = pages;
+    setRatio(state, ours, floorTime);
 }
-BENCHMARK(BM_ModelFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstScreen)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The floor: the same count, total and first rows with the C API on its own handle.
-void BM_FloorFirstScreen(benchmark::State &state)
+void BM_FullScroll(benchmark::State &state)
 {
     BillFile &file = billFile();
-    sqlite3 *db = nullptr;
-    if (!file.error.isEmpty()
-        || sqlite3_open_v2(file.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)
-            != SQLITE_OK) {
-        state.SkipWithError("cannot open the file");
-        return;
-    }
-    const QByteArray aggregate
-        = "select count(*), sum(case when \"大写金额\" <> '' then "
-          "cast(\"大写金额\" as real) end) from \"t1\" where \"StateIdx\" <> 0";
-    const QByteArray first
-        = "select * from \"t1\" where \"StateIdx\" <> 0 order by \"ID\" limit 50";
-    QElapsedTimer timer;
-    qint64 ns = 0;
-    for (auto _ : state) {
-        timer.start();
-        sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db, aggregate.constData(), -1, &s, nullptr);
-        if (sqlite3_step(s) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_int64(s, 0));
-            benchmark::DoNotOptimize(sqlite3_column_double(s, 1));
-        }
-        sqlite3_finalize(s);
-        sqlite3_prepare_v2(db, first.constData(), -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            for (int col = 0; col < sqlite3_column_count(s); ++col)
-                benchmark::DoNotOptimize(sqlite3_column_text(s, col));
-        sqlite3_finalize(s);
-        ns += timer.nsecsElapsed();
-    }
-    sqlite3_close(db);
-    timings()[QStringLiteral("first screen floor")] = double(ns) / 1e9 / double(state.iterations());
-}
-BENCHMARK(BM_FloorFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_ModelFullScroll(benchmark::State &state)
-{
-    BillFile &file = billFile();
-    if (!file.error.isEmpty()) {
-        state.SkipWithError(qPrintable(file.error));
-        return;
-    }
-    QElapsedTimer timer;
-    qint64 ns = 0;
+    FloorDb floor(file.path);
+    double ours = 0, floorTime = 0;
     double before = 0, after = 0;
-    int held = 0, rows = 0;
+    int held = 0, pages = 0;
+    state.counters["page_reads"] = 0;
+    state.counters["held_rows"] = 0;
+    state.counters["rss_growth_MiB"] = 0;
+    setRatio(state, 0, 0);
+    if (!ready(state, file, floor))
+        return;
     for (auto _ : state) {
         before = rssMiB();
-        timer.start();
+        Clock::time_point t = Clock::now();
         BillListModel model(file.c);
         if (const Status s = model.load(printedList()); !s) {
             state.SkipWithError(qPrintable(s.error()));
             return;
         }
-        rows = model.rowCount();
+        const int rows = model.rowCount();
         for (int r = 0; r < rows; ++r)
             for (int col = 0; col < model.columnCount(); ++col)
                 readCell(model, r, col);
-        ns += timer.nsecsElapsed();
+        const double mine = secondsSince(t);
         held = model.heldRows();
+        pages = model.pageReads();
         after = rssMiB();
+
+        t = Clock::now();
+        floor.readAll(kAllSql);
+        floorTime += secondsSince(t);
+        ours += mine;
+        state.SetIterationTime(mine);
     }
-    timings()[QStringLiteral("full scroll")] = double(ns) / 1e9 / double(state.iterations());
-    state.counters["rows"] = rows;
+    // Rows held at the end and the growth of resident memory over one scroll show
+    // that memory stays flat.
+    state.counters["page_reads"] = pages;
     state.counters["held_rows"] = held;
     state.counters["rss_growth_MiB"] = after - before;
+    setRatio(state, ours, floorTime);
 }
-BENCHMARK(BM_ModelFullScroll)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
-void BM_FloorFullScroll(benchmark::State &state)
-{
-    BillFile &file = billFile();
-    sqlite3 *db = nullptr;
-    if (!file.error.isEmpty()
-        || sqlite3_open_v2(file.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)
-            != SQLITE_OK) {
-        state.SkipWithError("cannot open the file");
-        return;
-    }
-    const QByteArray all = "select * from \"t1\" where \"StateIdx\" <> 0 order by \"ID\"";
-    QElapsedTimer timer;
-    qint64 ns = 0;
-    for (auto _ : state) {
-        timer.start();
-        sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db, all.constData(), -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            for (int col = 0; col < sqlite3_column_count(s); ++col)
-                benchmark::DoNotOptimize(sqlite3_column_text(s, col));
-        sqlite3_finalize(s);
-        ns += timer.nsecsElapsed();
-    }
-    sqlite3_close(db);
-    timings()[QStringLiteral("full scroll floor")] = double(ns) / 1e9 / double(state.iterations());
-}
-BENCHMARK(BM_FloorFullScroll)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void printRatio(const QString &name)
-{
-    const double model = timings().value(name);
-    const double floor = timings().value(name + QStringLiteral(" floor"));
-    if (model <= 0 || floor <= 0)
-        return;
-    std::printf("%s: model %.2f ms, floor %.2f ms, ratio %.2f\n", qPrintable(name), model * 1e3,
-        floor * 1e3, model / floor);
-}
+BENCHMARK(BM_FullScroll)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 } // namespace
 
@@ -288,7 +280,5 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    printRatio(QStringLiteral("first screen"));
-    printRatio(QStringLiteral("full scroll"));
     return 0;
 }
