@@ -1,9 +1,9 @@
 #include "desk/deskwindows.h"
 
 #include "admin/templatemanager.h"
-#include "admin/tfrm_pjlb.h"
-#include "admin/tfrm_pjpz.h"
-#include "admin/tfrm_syspara.h"
+#include "admin/windows/tfrm_pjlb.h"
+#include "admin/windows/tfrm_pjpz.h"
+#include "admin/windows/tfrm_syspara.h"
 #include "app/workspacerequest.h"
 #include "records/windows/recordwindows.h"
 #include "workspace/printersource.h"

@@ -1,6 +1,6 @@
 #include "admin/templatemanager.h"
-#include "admin/tfrm_pjlb.h"
-#include "admin/tfrm_pjpz.h"
+#include "admin/windows/tfrm_pjlb.h"
+#include "admin/windows/tfrm_pjpz.h"
 #include "app/categorystore.h"
 #include "tests/app/appfixture.h"
 

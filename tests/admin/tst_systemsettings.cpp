@@ -1,5 +1,5 @@
 #include "admin/systemsettings.h"
-#include "admin/tfrm_syspara.h"
+#include "admin/windows/tfrm_syspara.h"
 #include "tests/app/appfixture.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "admin/tfrm_pjlb.h"
+#include "admin/windows/tfrm_pjlb.h"
 
 #include "app/session.h"
 #include "common/ui/qt/namedbutton.h"

@@ -1,4 +1,4 @@
-#include "admin/tfrm_syspara.h"
+#include "admin/windows/tfrm_syspara.h"
 
 #include "common/ui/qt/namedbutton.h"
 

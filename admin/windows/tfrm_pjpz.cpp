@@ -1,4 +1,4 @@
-#include "admin/tfrm_pjpz.h"
+#include "admin/windows/tfrm_pjpz.h"
 
 #include "common/ui/qt/namedbutton.h"
 
