@@ -5,13 +5,47 @@
 
 namespace kvx::gbk {
 
+namespace {
+
+// Opening a converter costs microseconds while a reused one takes tens of
+// nanoseconds, and the length rules run per character of every printed field. The
+// converters are stateless, so each call starts clean, as a new one would.
+QStringEncoder &encoder()
+{
+    thread_local QStringEncoder e("GBK", QStringConverter::Flag::Stateless);
+    return e;
+}
+
+QStringDecoder &decoder()
+{
+    thread_local QStringDecoder d("GBK", QStringConverter::Flag::Stateless);
+    return d;
+}
+
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+qsizetype encodedSize(QStringView text)
+{
+    QStringEncoder &e = encoder();
+    if (!e.isValid())
+        return text.size(); // as encode's Latin-1 fallback
+    return QByteArray(e.encode(text)).size();
+}
+
+} // namespace
+
 QString decode(const char *data, qsizetype size)
 {
-    QStringDecoder decoder("GBK");
-    if (!decoder.isValid())
+    QStringDecoder &d = decoder();
+    if (!d.isValid())
         return QString::fromLatin1(data, size);
-    QString out = decoder.decode(QByteArrayView(data, size));
-    return out;
+    return d.decode(QByteArrayView(data, size));
 }
 
 QString decode(const QByteArray &bytes)
@@ -21,40 +55,19 @@ QString decode(const QByteArray &bytes)
 
 QByteArray encode(const QString &text)
 {
-    QStringEncoder encoder("GBK", QStringConverter::Flag::Default);
-    if (!encoder.isValid())
+    QStringEncoder &e = encoder();
+    if (!e.isValid())
         return text.toLatin1();
-    QByteArray out = encoder.encode(text);
-    return out;
-}
-
-static qsizetype charBytes(const QString &text, qsizetype i, qsizetype *units)
-{
-    const QChar c = text.at(i);
-    *units = 1;
-    if (c.unicode() < 0x80)
-        return 1;
-    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-        *units = 2;
-        return encode(text.mid(i, 2)).size();
-    }
-    return encode(QString(c)).size();
+    return e.encode(text);
 }
 
 qsizetype byteLength(const QString &text)
 {
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        if (text.at(i).unicode() < 0x80) {
-            ++n;
-            ++i;
-            continue;
-        }
-        qsizetype units = 1;
-        n += charBytes(text, i, &units);
-        i += units;
-    }
-    return n;
+    if (isAscii(text))
+        return text.size();
+    // One pass of the converter counts exactly what encode writes, substitutes and
+    // stray surrogates included.
+    return encodedSize(text);
 }
 
 bool canEncode(const QString &text)
@@ -65,14 +78,32 @@ bool canEncode(const QString &text)
 
 QString leftBytes(const QString &text, qsizetype bytes)
 {
-    qsizetype n = 0;
+    const QStringView view(text);
+    qsizetype n = 0; // bytes of text.left(i)
+    // A lone high surrogate at the end writes nothing, but a substitute once
+    // anything follows it.
+    qsizetype pending = 0;
     qsizetype i = 0;
-    while (i < text.size()) {
+    while (i < view.size()) {
+        const QChar c = view.at(i);
         qsizetype units = 1;
-        const qsizetype b = charBytes(text, i, &units);
-        if (n + b > bytes)
+        qsizetype b = 1;
+        qsizetype nextPending = 0;
+        if (c.unicode() >= 0x80) {
+            if (c.isHighSurrogate() && i + 1 < view.size() && view.at(i + 1).isLowSurrogate())
+                units = 2;
+            if (c.isHighSurrogate() && units == 1) {
+                b = 0;
+                const QChar lowAlone(0xDC00);
+                nextPending = encodedSize(QStringView(&lowAlone, 1));
+            } else {
+                b = encodedSize(view.mid(i, units));
+            }
+        }
+        if (n + pending + b > bytes)
             break;
-        n += b;
+        n += pending + b;
+        pending = nextPending;
         i += units;
     }
     return text.left(i);

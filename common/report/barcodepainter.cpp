@@ -157,30 +157,68 @@ Status BarCodePainter::validate(const ReportBarCode &code)
     return encode(in.value(), code.showText, 50).status();
 }
 
-Status BarCodePainter::draw(QPainter &painter, const QRectF &box, const ReportBarCode &code)
+BarCodeCache::BarCodeCache(int capacity)
+    : m_capacity(qMax(1, capacity))
+{
+}
+
+BarCodeCache::~BarCodeCache() = default;
+
+void BarCodeCache::clear()
+{
+    m_entries.clear();
+    m_order.clear();
+}
+
+const BarCodeCache::Entry *BarCodeCache::find(const Key &key) const
+{
+    const auto it = m_entries.constFind(key);
+    return it == m_entries.cend() ? nullptr : &it.value();
+}
+
+const BarCodeCache::Entry &BarCodeCache::insert(const Key &key, Entry entry)
+{
+    while (m_order.size() >= m_capacity)
+        m_entries.remove(m_order.takeFirst());
+    m_order.append(key);
+    return m_entries.insert(key, std::move(entry)).value();
+}
+
+Status BarCodePainter::draw(
+    QPainter &painter, const QRectF &box, const ReportBarCode &code, BarCodeCache *cache)
 {
     if (box.width() <= 0 || box.height() <= 0)
         return Status::success();
     const int turns = quarterTurns(code.rotation);
     const QSizeF frame = turns % 2 ? box.size().transposed() : box.size();
 
-    Result<Symbol> symbol = Result<Symbol>::failure(QString());
-    if (auto in = zintInput(code.type, code.text))
-        symbol = encodeToFit(in.value(), code.showText, frame);
-    else
-        symbol = Result<Symbol>::failure(QStringLiteral("bar code: %1").arg(in.error()));
+    const BarCodeCache::Key key { code.type, code.text, code.showText, frame };
+    const BarCodeCache::Entry *found = cache ? cache->find(key) : nullptr;
+    BarCodeCache::Entry fresh;
+    if (!found) {
+        Result<Symbol> symbol = Result<Symbol>::failure(QString());
+        if (auto in = zintInput(code.type, code.text))
+            symbol = encodeToFit(in.value(), code.showText, frame);
+        else
+            symbol = Result<Symbol>::failure(QStringLiteral("bar code: %1").arg(in.error()));
+        if (symbol)
+            fresh.symbol = std::shared_ptr<const zint_symbol>(std::move(symbol.value()));
+        else
+            fresh.error = symbol.error();
+        found = cache ? &cache->insert(key, std::move(fresh)) : &fresh;
+    }
 
     painter.save();
-    if (!symbol) {
+    if (!found->symbol) {
         // A frame shows where the bar code should have been.
         painter.setPen(QPen(code.color, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
         painter.restore();
-        return symbol.status();
+        return Status::failure(found->error);
     }
 
-    const zint_vector &v = *symbol.value()->vector;
+    const zint_vector &v = *found->symbol->vector;
     const double scale = qMin(frame.width() / v.width, frame.height() / v.height);
     painter.setClipRect(box, Qt::IntersectClip);
     painter.translate(box.center());

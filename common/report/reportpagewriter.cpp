@@ -33,6 +33,7 @@ Status ReportPageWriter::begin(QPagedPaintDevice &device, const RenderOptions &o
         return Status::failure(QStringLiteral("a job is already being written"));
     m_device = &device;
     m_options = options;
+    m_barCodes.clear();
     m_pages = 0;
     m_problems.clear();
     if (m_label.isEmpty())
@@ -122,7 +123,7 @@ Status ReportPageWriter::write(const ReportPage &page)
     } else if (!m_device->newPage()) {
         return fail(QStringLiteral("cannot start page %1 on %2").arg(m_pages + 1).arg(m_label));
     }
-    const Status st = ReportRenderer::drawPage(*m_painter, page, m_options);
+    const Status st = ReportRenderer::drawPage(*m_painter, page, m_options, &m_barCodes);
     if (!st)
         m_problems.append(st.error().split(u'\n'));
     ++m_pages;
@@ -150,6 +151,7 @@ Status ReportPageWriter::end()
                 QStringLiteral("cannot write %1: %2").arg(m_label, m_pdf->file.errorString()));
         m_pdf.reset();
     }
+    m_barCodes.clear();
     const Report::AfterPrint afterPrint = std::move(m_afterPrint);
     m_afterPrint = nullptr;
     m_device = nullptr;
@@ -178,6 +180,7 @@ void ReportPageWriter::abandon()
     m_printer = nullptr;
     m_afterPrint = nullptr;
     m_label.clear();
+    m_barCodes.clear();
 }
 
 } // namespace kvx::report

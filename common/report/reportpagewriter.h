@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/result.h"
+#include "common/report/barcodepainter.h"
 #include "common/report/report.h"
 #include "common/report/reportrenderer.h"
 
@@ -73,6 +74,7 @@ private:
     QString m_label;
     int m_pages = 0;
     QStringList m_problems;
+    BarCodeCache m_barCodes; // emptied when a job ends
 };
 
 } // namespace kvx::report

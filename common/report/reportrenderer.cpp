@@ -183,8 +183,8 @@ void drawCheckBox(QPainter &p, const ReportCheckBox &c)
     p.restore();
 }
 
-void drawObject(
-    QPainter &p, const ReportObject &object, const RenderOptions &options, QStringList &problems)
+void drawObject(QPainter &p, const ReportObject &object, const RenderOptions &options,
+    BarCodeCache *barCodes, QStringList &problems)
 {
     switch (object.kind()) {
     case ObjectKind::Text:
@@ -201,7 +201,7 @@ void drawObject(
         break;
     case ObjectKind::BarCode: {
         const auto &code = static_cast<const ReportBarCode &>(object);
-        const Status st = BarCodePainter::draw(p, code.geometry, code);
+        const Status st = BarCodePainter::draw(p, code.geometry, code, barCodes);
         if (!st)
             problems << (code.name.isEmpty() ? st.error()
                                              : QStringLiteral("%1: %2").arg(code.name, st.error()));
@@ -212,7 +212,7 @@ void drawObject(
         p.save();
         p.translate(box.geometry.topLeft());
         for (const auto &child : box.children)
-            drawObject(p, *child, options, problems);
+            drawObject(p, *child, options, barCodes, problems);
         p.restore();
         break;
     }
@@ -252,7 +252,7 @@ QRectF ReportRenderer::textBounds(const ReportText &text, const QPaintDevice *de
 }
 
 Status ReportRenderer::drawPage(
-    QPainter &painter, const ReportPage &page, const RenderOptions &options)
+    QPainter &painter, const ReportPage &page, const RenderOptions &options, BarCodeCache *barCodes)
 {
     double sx = options.scale;
     double sy = options.scale;
@@ -268,7 +268,7 @@ Status ReportRenderer::drawPage(
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(sx, sy);
     for (const auto &object : page.objects())
-        drawObject(painter, *object, options, problems);
+        drawObject(painter, *object, options, barCodes, problems);
     painter.restore();
     if (problems.isEmpty())
         return Status::success();

@@ -11,6 +11,8 @@ class QPaintDevice;
 
 namespace kvx::report {
 
+class BarCodeCache;
+
 struct RenderOptions
 {
     // Pictures marked as background are drawn only when on.
@@ -26,8 +28,9 @@ class ReportRenderer
 public:
     // Draws every object of the page. Objects that cannot be drawn (bar codes Zint
     // refuses) do not stop the page; their reasons come back joined in the status.
-    static Status drawPage(
-        QPainter &painter, const ReportPage &page, const RenderOptions &options = {});
+    // A job drawing many pages passes its bar code cache.
+    static Status drawPage(QPainter &painter, const ReportPage &page,
+        const RenderOptions &options = {}, BarCodeCache *barCodes = nullptr);
 
     // The box a text object covers on the given device (96 dpi when none), after
     // automatic width.
