@@ -40,11 +40,10 @@ void SurfaceModel::setBackImgPath(const QString &path)
     }
     QFile f(path);
     if (f.exists() && f.open(QIODevice::ReadOnly)) {
-        JpegPicture picture = ToJpegPicture(f.readAll());
-        if (!picture.jpeg.isEmpty()) {
-            m_backgroundJpeg = std::move(picture.jpeg);
-            m_background = std::move(picture.image);
-            setSize(m_background.width(), m_background.height());
+        JpegPicture picture = JpegPicture::fromData(f.readAll());
+        if (!picture.isNull()) {
+            m_background = std::move(picture);
+            setSize(m_background.size().width(), m_background.size().height());
         }
     }
     emit backgroundChanged();
@@ -52,19 +51,17 @@ void SurfaceModel::setBackImgPath(const QString &path)
 
 bool SurfaceModel::setBackgroundJpeg(const QByteArray &jpeg)
 {
-    JpegPicture picture = ToJpegPicture(jpeg);
-    if (picture.jpeg.isEmpty())
+    JpegPicture picture = JpegPicture::fromData(jpeg);
+    if (picture.isNull())
         return false;
-    m_backgroundJpeg = std::move(picture.jpeg);
-    m_background = std::move(picture.image);
+    m_background = std::move(picture);
     emit backgroundChanged();
     return true;
 }
 
 void SurfaceModel::clearBackground()
 {
-    m_backgroundJpeg.clear();
-    m_background = QImage();
+    m_background = JpegPicture();
     emit backgroundChanged();
 }
 

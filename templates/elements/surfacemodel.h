@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/result.h"
+#include "templates/elements/jpegpicture.h"
 #include "templates/elements/tmyelement.h"
 
 #include <QByteArray>
@@ -63,10 +64,13 @@ public:
     // Stores the path; an existing file becomes the background picture and sizes the
     // surface to it; an empty path removes the picture.
     void setBackImgPath(const QString &path);
-    // The background picture as stored in the template (JPEG) and decoded.
-    QByteArray backgroundJpeg() const { return m_backgroundJpeg; }
-    QImage background() const { return m_background; }
-    bool setBackgroundJpeg(const QByteArray &jpeg); // false when it does not decode
+    // The background picture as stored in the template (JPEG), and decoded: the decode
+    // waits for the first call of background(), as only a view or a print needs it.
+    QByteArray backgroundJpeg() const { return m_background.jpeg(); }
+    QImage background() const { return m_background.image(); }
+    const JpegPicture &backgroundPicture() const { return m_background; }
+    // False (and nothing changes) when the data is no picture (a damaged JPEG header).
+    bool setBackgroundJpeg(const QByteArray &jpeg);
     void clearBackground();
 
     // --- elements ---------------------------------------------------------------
@@ -158,8 +162,7 @@ private:
     int m_width = 500;
     int m_height = 250;
     QString m_backImgPath;
-    QByteArray m_backgroundJpeg;
-    QImage m_background;
+    JpegPicture m_background;
 
     QList<TMyElement *> m_all;
     QList<TMyElement *> m_list;

@@ -43,30 +43,26 @@ void TMyPic::setImgPath(const QString &path)
     }
     QFile f(path);
     if (f.exists() && f.open(QIODevice::ReadOnly)) {
-        JpegPicture picture = ToJpegPicture(f.readAll());
-        if (!picture.jpeg.isEmpty()) {
-            m_jpeg = std::move(picture.jpeg);
-            m_picture = std::move(picture.image);
-        }
+        JpegPicture picture = JpegPicture::fromData(f.readAll());
+        if (!picture.isNull())
+            m_picture = std::move(picture);
     }
     notifyChanged();
 }
 
 bool TMyPic::setPictureJpeg(const QByteArray &jpeg)
 {
-    JpegPicture picture = ToJpegPicture(jpeg);
-    if (picture.jpeg.isEmpty())
+    JpegPicture picture = JpegPicture::fromData(jpeg);
+    if (picture.isNull())
         return false;
-    m_jpeg = std::move(picture.jpeg);
-    m_picture = std::move(picture.image);
+    m_picture = std::move(picture);
     notifyChanged();
     return true;
 }
 
 void TMyPic::clearPicture()
 {
-    m_jpeg.clear();
-    m_picture = QImage();
+    m_picture = JpegPicture();
     notifyChanged();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "templates/elements/jpegpicture.h"
 #include "templates/elements/tmyelement.h"
 
 #include <QByteArray>
@@ -23,10 +24,12 @@ public:
     void setImgPath(const QString &path);
 
     bool hasPicture() const { return !m_picture.isNull(); }
-    QImage picture() const { return m_picture; }
+    // Decoded on the first call (a view or a print asks), not when the template is read.
+    QImage picture() const { return m_picture.image(); }
     // The JPEG bytes exactly as they came (a round trip never re-encodes).
-    QByteArray pictureJpeg() const { return m_jpeg; }
-    // False (and nothing changes) when the bytes do not decode.
+    QByteArray pictureJpeg() const { return m_picture.jpeg(); }
+    const JpegPicture &pictureData() const { return m_picture; }
+    // False (and nothing changes) when the bytes are no picture (a damaged JPEG header).
     bool setPictureJpeg(const QByteArray &jpeg);
     void clearPicture();
     // Colour of a box without picture.
@@ -34,8 +37,7 @@ public:
 
 private:
     QString m_imgPath;
-    QByteArray m_jpeg;
-    QImage m_picture;
+    JpegPicture m_picture;
 };
 
 } // namespace kvx

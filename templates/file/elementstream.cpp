@@ -129,15 +129,38 @@ tpf::ComponentStream elementStream(const TMyElement &element, const QStringList 
     return s;
 }
 
+namespace {
+
+// Streams list their properties in table order, spelt as the table spells them: look
+// from the one after the last match first, and search the table case-insensitively
+// only when that fails.
+const PropertyDef *findFrom(const PropertyTable &table, const QString &name, qsizetype &next)
+{
+    for (qsizetype i = next; i < table.size(); ++i) {
+        if (table.at(i).name == name) {
+            next = i + 1;
+            return &table.at(i);
+        }
+    }
+    const int i = table.indexOf(name);
+    if (i < 0)
+        return nullptr;
+    next = i + 1;
+    return &table.at(i);
+}
+
+} // namespace
+
 QStringList applyElementStream(
     TMyElement &element, const tpf::ComponentStream &stream, const QStringList &ignore)
 {
     QStringList notes;
     const PropertyTable &table = element.propertyTable();
+    qsizetype next = 0;
     for (const tpf::Property &p : stream.properties) {
         if (listed(ignore, p.name))
             continue;
-        const PropertyDef *def = table.find(p.name);
+        const PropertyDef *def = findFrom(table, p.name, next);
         if (!def || !def->set)
             continue; // display properties of the original controls that the kind does not use
 

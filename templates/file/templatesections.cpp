@@ -84,6 +84,21 @@ std::optional<int> parseInteger(const QByteArray &v)
     return n;
 }
 
+// Hex pictures run to megabytes: such a value shares the file's buffer instead of
+// being copied out of it (writing to it detaches as for any shared array). Short
+// values are copied, since text and numbers are parsed from them and want the
+// terminating zero of an array of their own.
+QByteArray valueOf(QByteArray &text, const char *begin, const char *end)
+{
+    constexpr qsizetype kShareFrom = 64 * 1024;
+    if (end - begin < kShareFrom || !text.data_ptr().isMutable())
+        return QByteArray(begin, end - begin);
+    QByteArray::DataPointer slice = text.data_ptr(); // one more reference to the buffer
+    slice.ptr = const_cast<char *>(begin);
+    slice.size = end - begin;
+    return QByteArray(std::move(slice));
+}
+
 } // namespace
 
 QByteArray hexEncode(const QByteArray &bytes)
@@ -127,8 +142,9 @@ const QByteArray *TemplateSections::Section::find(const QString &key) const
     return nullptr;
 }
 
-TemplateSections TemplateSections::parse(const QByteArray &text)
+TemplateSections TemplateSections::parse(const QByteArray &source)
 {
+    QByteArray text = source; // shared, never written: long values point into it
     TemplateSections out;
     Section *current = nullptr;
     QSet<QString> currentKeys; // keys of `current`, case-folded
@@ -170,7 +186,7 @@ TemplateSections TemplateSections::parse(const QByteArray &text)
         if (currentKeys.contains(folded))
             continue;
         currentKeys.insert(folded);
-        current->values.append({ key, QByteArray(vb, ve - vb) });
+        current->values.append({ key, valueOf(text, vb, ve) });
     }
     return out;
 }

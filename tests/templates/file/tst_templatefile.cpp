@@ -9,6 +9,7 @@
 #include "templates/file/templatesections.h"
 #include "tests/support/testsupport.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -123,6 +124,7 @@ private slots:
     void pictureElementKeepsJpeg();
     void otherPictureFormatsAreStoredAsJpeg_data();
     void otherPictureFormatsAreStoredAsJpeg();
+    void readDecodesPicturesOnFirstUse();
     void panelDefaults();
     void backImgPathIsNotReadBack();
     void compSectionsStopAtFirstGap();
@@ -453,6 +455,60 @@ void TstTemplateFile::otherPictureFormatsAreStoredAsJpeg()
         near(right, transparent ? QColor(Qt::white) : QColor(Qt::blue)), qPrintable(right.name()));
 }
 
+// Reading a template only checks its pictures' JPEG headers: a dump or a print without
+// the background never decodes them, and the first view shows what the JPEG holds.
+void TstTemplateFile::readDecodesPicturesOnFirstUse()
+{
+    auto jpegOf = [](QSize size, QColor left, QColor right) {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(left);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = size.width() / 2; x < size.width(); ++x)
+                img.setPixelColor(x, y, right);
+        QByteArray out;
+        QBuffer buf(&out);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "JPEG", 90);
+        return out;
+    };
+    const QByteArray background = jpegOf(QSize(120, 60), Qt::red, Qt::blue);
+    const QByteArray picture = jpegOf(QSize(30, 20), Qt::green, Qt::black);
+    SurfaceModel s;
+    s.setSize(120, 60);
+    QVERIFY(s.setBackgroundJpeg(background));
+    QVERIFY(elementCast<TMyPic>(s.createElement(ElementKind::Pic))->setPictureJpeg(picture));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"pictures.mf"_qs);
+    QVERIFY(TemplateFile::write(s, path).ok());
+
+    SurfaceModel back;
+    const auto r = TemplateFile::read(back, path);
+    QVERIFY(r.ok());
+    QVERIFY(r->clean());
+    const auto *pic = elementCast<TMyPic>(back.elements().value(0));
+    QVERIFY(pic);
+    QVERIFY(!back.backgroundPicture().isDecoded());
+    QVERIFY(!pic->pictureData().isDecoded());
+    QCOMPARE(back.backgroundPicture().size(), QSize(120, 60));
+    QVERIFY(pic->hasPicture());
+
+    // written again before anything looked at them: the same bytes
+    const QString again = dir.filePath(u"again.mf"_qs);
+    QVERIFY(TemplateFile::write(back, again).ok());
+    QCOMPARE(readAll(again), readAll(path));
+    QVERIFY(!back.backgroundPicture().isDecoded());
+
+    const QImage shown = back.background();
+    QVERIFY(back.backgroundPicture().isDecoded());
+    QCOMPARE(shown, QImage::fromData(background, "JPEG"));
+    QVERIFY(qAbs(shown.pixelColor(10, 30).red() - 255) < 24);
+    QVERIFY(qAbs(shown.pixelColor(110, 30).blue() - 255) < 24);
+    const QImage element = pic->picture();
+    QCOMPARE(element, QImage::fromData(picture, "JPEG"));
+    QVERIFY(qAbs(element.pixelColor(5, 10).green() - 255) < 24);
+    QVERIFY(element.pixelColor(25, 10).green() < 24);
+}
+
 void TstTemplateFile::panelDefaults()
 {
     SurfaceModel s;
@@ -615,6 +671,13 @@ void TstTemplateFile::damagedFiles_data()
             + good << true << 1 << u"Panel PicData: odd number of hex digits"_qs;
     QTest::newRow("background not a picture") << QByteArray("[Panel]\r\nPicData=00112233\r\n\r\n")
             + good << true << 1 << u"Panel PicData: not a picture"_qs;
+    // the JPEG marker alone does not make a picture: the header is checked at once
+    QTest::newRow("background with a damaged JPEG header")
+        << QByteArray("[Panel]\r\nPicData=FFD8FFC000020000\r\n\r\n") + good << true << 1
+        << u"Panel PicData: not a picture"_qs;
+    QTest::newRow("picture with a damaged JPEG header")
+        << kTwoEdits + "[Comp0]\r\nClassName=TMyPic\r\nPicData=FFD8FFDB0000\r\n\r\n"
+        << true << 1 << u"Comp0 PicData: not a picture"_qs;
     QTest::newRow("wrong value type") << kTwoEdits + "[Comp0]\r\nClassName=TMyLabel\r\nCompObj="
             + hexEncode(QByteArray("TPF0\x08TMyLabel\x08MyLabel1\x04Lock\x06\x01x\0\0", 32))
             + "\r\n\r\n" << true << 1 << u"Comp0 Lock: value of tag 6 does not fit"_qs;
