@@ -40,15 +40,38 @@ int LoginModel::defaultOperator(const QStringList &names)
 
 LoginModel::Prepared LoginModel::prepare(bool createIfMissing)
 {
+    ProductDatabase::PasswordCheck check;
+    const Prepared p = begin(createIfMissing, check);
+    return p == Prepared::Checking ? finish(check.passes()) : p;
+}
+
+LoginModel::Prepared LoginModel::begin(bool createIfMissing, ProductDatabase::PasswordCheck &check)
+{
     m_accountSets.clear();
     m_operators.clear();
     m_accountSet = m_operator = -1;
-    const ProductDatabase::Outcome o = ProductDatabase::open(m_session, createIfMissing);
-    if (!o.ok()) {
-        ProductDatabase::showFailure(m_session.messages(), o);
-        return o.state == ProductDatabase::State::Missing ? Prepared::NoDatabase
-                                                          : Prepared::ConnectionFailed;
-    }
+    check = ProductDatabase::PasswordCheck();
+    const ProductDatabase::Outcome o = ProductDatabase::open(m_session, createIfMissing, &check);
+    if (!o.ok())
+        return failed(o);
+    return check.pending ? Prepared::Checking : ready();
+}
+
+LoginModel::Prepared LoginModel::finish(bool passed)
+{
+    const ProductDatabase::Outcome o = ProductDatabase::finishCheck(m_session, passed);
+    return o.ok() ? ready() : failed(o);
+}
+
+LoginModel::Prepared LoginModel::failed(const ProductDatabase::Outcome &o)
+{
+    ProductDatabase::showFailure(m_session.messages(), o);
+    return o.state == ProductDatabase::State::Missing ? Prepared::NoDatabase
+                                                      : Prepared::ConnectionFailed;
+}
+
+LoginModel::Prepared LoginModel::ready()
+{
     LoadSystemParameters(m_session);
     fillLists();
     m_focus = Focus::Password;

@@ -20,7 +20,7 @@ public:
         QString code; // held: 帐套编号 / 操作员编码
     };
     enum class Focus { None, AccountSets, Operators, Password };
-    enum class Prepared { Ready, NoDatabase, ConnectionFailed };
+    enum class Prepared { Ready, NoDatabase, ConnectionFailed, Checking };
 
     explicit LoginModel(Session &session);
 
@@ -28,6 +28,12 @@ public:
     // allowed), loads the system flags and fills both lists. NoDatabase ends the
     // program; ConnectionFailed leaves the window open with empty lists.
     Prepared prepare(bool createIfMissing = false);
+    // prepare() in two halves for a window that shows before the database password
+    // has been checked: begin() gives Checking with `check` to be run (on any
+    // thread), and finish() takes its result. Nothing is read from the database
+    // before the check passed.
+    Prepared begin(bool createIfMissing, ProductDatabase::PasswordCheck &check);
+    Prepared finish(bool passed);
 
     const QList<Item> &accountSets() const { return m_accountSets; }
     const QList<Item> &operators() const { return m_operators; }
@@ -48,6 +54,8 @@ public:
     static int defaultOperator(const QStringList &names);
 
 private:
+    Prepared failed(const ProductDatabase::Outcome &o);
+    Prepared ready();
     bool fillLists();
 
     Session &m_session;

@@ -24,6 +24,11 @@ Outcome outcome(State s, const QString &reason = QString())
     return o;
 }
 
+QString mismatch()
+{
+    return QStringLiteral("database password does not match");
+}
+
 void removeSqliteFiles(const QString &file)
 {
     for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
@@ -72,7 +77,12 @@ Result<bool> makeSqliteFile(Session &s, const db::ConnectionSettings &cs)
 
 } // namespace
 
-Outcome ProductDatabase::open(Session &s, bool createIfMissing)
+bool ProductDatabase::PasswordCheck::passes() const
+{
+    return PasswordHash::verify(stored, password);
+}
+
+Outcome ProductDatabase::open(Session &s, bool createIfMissing, PasswordCheck *deferred)
 {
     db::Connection &c = s.connection();
     c.close();
@@ -114,13 +124,27 @@ Outcome ProductDatabase::open(Session &s, bool createIfMissing)
 
     // The password check is an access check of this program, not an encryption.
     const db::DbResult<QVariant> stored = schema::storedDatabasePassword(c);
-    if (!stored.ok() || stored.value.isNull()
-        || !PasswordHash::verify(stored.value.toString(), s.installSettings().password)) {
+    if (!stored.ok() || stored.value.isNull()) {
         c.close();
-        return outcome(State::Failed,
-            stored.ok() ? QStringLiteral("database password does not match") : stored.error.text());
+        return outcome(State::Failed, stored.ok() ? mismatch() : stored.error.text());
     }
-    return outcome(State::Opened);
+    PasswordCheck check;
+    check.stored = stored.value.toString();
+    check.password = s.installSettings().password;
+    if (deferred) {
+        check.pending = true;
+        *deferred = check;
+        return outcome(State::Opened);
+    }
+    return finishCheck(s, check.passes());
+}
+
+Outcome ProductDatabase::finishCheck(Session &s, bool passed)
+{
+    if (passed)
+        return outcome(State::Opened);
+    s.connection().close();
+    return outcome(State::Failed, mismatch());
 }
 
 void ProductDatabase::showFailure(Messages &messages, const Outcome &o)

@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 // 50,000 customer names of 4 to 12 characters, built deterministically from
@@ -37,43 +40,82 @@ const QStringList &customerNames()
     return names;
 }
 
-void BM_InitialsOfCustomerNames(benchmark::State &state)
-{
-    const QStringList &names = customerNames();
-    for (auto _ : state) {
-        qsizetype total = 0;
-        for (const QString &n : names)
-            total += kvx::PinyinInitials(n, kvx::PinyinFilter::kFlags).size();
-        benchmark::DoNotOptimize(total);
-    }
-    state.SetItemsProcessed(state.iterations() * names.size());
-}
-BENCHMARK(BM_InitialsOfCustomerNames)->Unit(benchmark::kMillisecond);
+using Clock = std::chrono::steady_clock;
 
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Every benchmark of the program sets the same counters, so that csv output has them
+// in its header.
+void setCounters(benchmark::State &state, double oursMs, double floorMs)
+{
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["floor_ms"] = floorMs / n;
+    state.counters["ratio"] = floorMs > 0 ? oursMs / floorMs : 0.0;
+}
+
+// Setting the items of a drop-down against working out each name's initials in a
+// plain loop.
 void BM_CacheInitials(benchmark::State &state)
 {
     const QStringList &names = customerNames();
+    double ours = 0, floor = 0;
     for (auto _ : state) {
+        Clock::time_point t = Clock::now();
         kvx::PinyinFilter f(names);
         benchmark::DoNotOptimize(f.initials().size());
-    }
-}
-BENCHMARK(BM_CacheInitials)->Unit(benchmark::kMillisecond);
+        const double ms = msSince(t);
+        ours += ms;
+        state.SetIterationTime(ms / 1000.0);
 
-// One step of the drop-down search: the operator has typed another letter.
+        t = Clock::now();
+        QStringList initials;
+        for (const QString &n : names)
+            initials.append(kvx::PinyinInitials(n, kvx::PinyinFilter::kFlags));
+        benchmark::DoNotOptimize(initials.size());
+        floor += msSince(t);
+    }
+    state.SetItemsProcessed(state.iterations() * names.size());
+    setCounters(state, ours, floor);
+}
+BENCHMARK(BM_CacheInitials)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One step of the drop-down search: the operator has typed another letter. The floor
+// scans the cached initials for the upper-cased text and collects the hits.
 void BM_FilterStep(benchmark::State &state)
 {
     const kvx::PinyinFilter f(customerNames());
     const QString typed = state.range(0) == 1 ? QStringLiteral("y") : QStringLiteral("zgyh");
-    qsizetype matches = 0;
+    double ours = 0, floor = 0;
     for (auto _ : state) {
+        Clock::time_point t = Clock::now();
         const QStringList hits = f.filter(typed);
-        matches = hits.size();
-        benchmark::DoNotOptimize(matches);
+        benchmark::DoNotOptimize(hits.size());
+        const double ms = msSince(t);
+        ours += ms;
+        state.SetIterationTime(ms / 1000.0);
+
+        t = Clock::now();
+        const QString key = typed.toUpper();
+        const QStringList &initials = f.initials();
+        const QStringList &items = f.items();
+        QStringList plain;
+        for (qsizetype i = 0; i < initials.size(); ++i) {
+            if (initials.at(i).contains(key))
+                plain.append(items.at(i));
+        }
+        benchmark::DoNotOptimize(plain.size());
+        floor += msSince(t);
+        if (plain.size() != hits.size()) {
+            state.SkipWithError("the filter and the plain scan disagree");
+            break;
+        }
     }
-    state.counters["matches"] = double(matches);
+    setCounters(state, ours, floor);
 }
-BENCHMARK(BM_FilterStep)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterStep)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

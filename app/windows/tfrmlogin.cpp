@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 namespace kvx {
@@ -103,20 +104,62 @@ Tfrmlogin::Tfrmlogin(Session &session, QWidget *parent)
     }
 }
 
+Tfrmlogin::~Tfrmlogin()
+{
+    // The worker writes into this window.
+    if (m_check)
+        m_check->wait();
+}
+
 void Tfrmlogin::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_prepared)
         return;
     m_prepared = true;
-    if (m_model.prepare(false) == LoginModel::Prepared::NoDatabase) {
+    ProductDatabase::PasswordCheck check;
+    const LoginModel::Prepared p = m_model.begin(false, check);
+    if (p == LoginModel::Prepared::NoDatabase) {
         // Without a database there is nothing to log in to: the program ends.
         m_tag = LeftResult;
         QTimer::singleShot(0, this, [this] { done(LeftResult); });
         return;
     }
+    if (p == LoginModel::Prepared::Checking) {
+        startCheck(check);
+        return;
+    }
     fillControls();
     applyFocus();
+}
+
+void Tfrmlogin::startCheck(const ProductDatabase::PasswordCheck &check)
+{
+    m_checking = true;
+    m_login->setEnabled(false);
+    m_check.reset(QThread::create([this, check] { m_checkPassed = check.passes(); }));
+    // Queued to this window's thread: the model and the controls are touched there only.
+    connect(m_check.get(), &QThread::finished, this, &Tfrmlogin::finishCheck);
+    m_check->start();
+}
+
+void Tfrmlogin::finishCheck()
+{
+    if (!m_checking)
+        return;
+    m_check->wait();
+    m_checking = false;
+    m_login->setEnabled(true);
+    // Left meanwhile: the program ends without a word about the database.
+    if (m_tag == LeftResult) {
+        if (!m_checkPassed)
+            m_session.connection().close();
+        return;
+    }
+    m_model.finish(m_checkPassed);
+    fillControls();
+    applyFocus();
+    emit databaseChecked();
 }
 
 void Tfrmlogin::fillControls()
@@ -152,6 +195,12 @@ void Tfrmlogin::applyFocus()
 
 void Tfrmlogin::logIn()
 {
+    if (m_checking) {
+        // Enter before the check finished: wait for it; a failed one has said so.
+        finishCheck();
+        if (!m_session.connection().isOpen())
+            return;
+    }
     if (m_model.login(m_password->text())) {
         m_tag = 0;
         accept();

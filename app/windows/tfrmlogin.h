@@ -4,17 +4,21 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QThread;
 
 namespace kvx {
 
 class Session;
 
 // "系统登录": borderless, 544 x 375, centred; exec() gives QDialog::Accepted after
-// a login and 99 when the operator left it.
+// a login and 99 when the operator left it. The database password is checked on a
+// worker thread while the window is already shown; the login waits for the check.
 class Tfrmlogin : public QDialog
 {
     Q_OBJECT
@@ -22,6 +26,7 @@ public:
     static constexpr int LeftResult = 99;
 
     explicit Tfrmlogin(Session &session, QWidget *parent = nullptr);
+    ~Tfrmlogin() override;
 
     // 0 after a login, 99 when left.
     int tag() const { return m_tag; }
@@ -34,6 +39,13 @@ public:
 
     void reject() override;
 
+    // True from the first show until the database password check has been taken in.
+    bool checking() const { return m_checking; }
+
+signals:
+    // The check has been taken in: lists filled, or its failure shown.
+    void databaseChecked();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -41,6 +53,8 @@ protected:
 private:
     void fillControls();
     void applyFocus();
+    void startCheck(const ProductDatabase::PasswordCheck &check);
+    void finishCheck();
 
     Session &m_session;
     LoginModel m_model;
@@ -51,6 +65,9 @@ private:
     QLabel *m_version;
     int m_tag = 0;
     bool m_prepared = false;
+    std::unique_ptr<QThread> m_check;
+    bool m_checking = false;
+    bool m_checkPassed = false; // written by m_check, read after it finished
 };
 
 } // namespace kvx

@@ -63,7 +63,11 @@ int main(int argc, char *argv[])
         session.setPixelsPerInch(int(std::lround(screen->logicalDotsPerInch())));
 
     if (fresh || session.installSettings().engine == kvx::db::Engine::PostgreSQL) {
-        const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(session, true);
+        // Only to make a database that is still missing or empty: the login window opens
+        // it again and runs the password check itself, so it is not run twice here.
+        kvx::ProductDatabase::PasswordCheck checkedAtLogin;
+        const kvx::ProductDatabase::Outcome o
+            = kvx::ProductDatabase::open(session, true, &checkedAtLogin);
         if (o.state == kvx::ProductDatabase::State::Failed) {
             qWarning("kvxdesk: cannot create the database: %s", qPrintable(o.reason));
             kvx::ProductDatabase::showFailure(messages, o);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace kvx;
@@ -332,7 +333,7 @@ private slots:
 
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(sets->currentText(), QStringLiteral("默认帐套"));
+        QTRY_COMPARE(sets->currentText(), QStringLiteral("默认帐套"));
         QCOMPARE(sets->currentData().toString(), QStringLiteral("1"));
         QCOMPARE(ops->currentText(), QStringLiteral("系统管理员"));
         if (!qEnvironmentVariableIsEmpty("KVX_SCREENSHOT_DIR"))
@@ -423,7 +424,7 @@ private slots:
         f.session->installSettings().password = QStringLiteral("other");
         Tfrmlogin w(*f.session);
         w.show();
-        QCOMPARE(f.messages.shown,
+        QTRY_COMPARE(f.messages.shown,
             (QList<Shown> { { QStringLiteral("初始化错误"),
                 QStringLiteral("数据库连接失败,请重新安装本系统或恢复数据库！"),
                 MessageIcon::Error } }));
@@ -434,6 +435,67 @@ private slots:
         w.logIn();
         QCOMPARE(f.messages.lastText(), QStringLiteral("请选择帐套！"));
         QVERIFY(w.isVisible());
+    }
+
+    // The window is up before the database password has been checked; nothing of the
+    // database shows until then, and a login meanwhile waits for the check.
+    void loginWaitsForTheDatabaseCheck_data()
+    {
+        QTest::addColumn<bool>("rightDatabasePassword");
+        QTest::newRow("check passes: logged in") << true;
+        QTest::newRow("check fails: its message only, the window stays") << false;
+    }
+    void loginWaitsForTheDatabaseCheck()
+    {
+        QFETCH(bool, rightDatabasePassword);
+        create();
+        if (!rightDatabasePassword)
+            f.session->installSettings().password = QStringLiteral("other");
+        Tfrmlogin w(*f.session);
+        QSignalSpy checked(&w, &Tfrmlogin::databaseChecked);
+        w.show();
+        QVERIFY(w.isVisible());
+        QVERIFY(w.checking());
+        QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("Image4"))->isEnabled());
+        QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("RzEdit1"))->count(), 0);
+        QVERIFY(f.messages.shown.isEmpty());
+
+        QTest::keyClick(w.findChild<QLineEdit *>(QStringLiteral("RzEdit2")), Qt::Key_Return);
+        QVERIFY(!w.checking());
+        QCOMPARE(checked.count(), 1);
+        QVERIFY(w.findChild<QPushButton *>(QStringLiteral("Image4"))->isEnabled());
+        QCOMPARE(f.session->login().loggedIn, rightDatabasePassword);
+        QCOMPARE(w.isVisible(), !rightDatabasePassword);
+        if (rightDatabasePassword) {
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+            QVERIFY(f.messages.shown.isEmpty());
+        } else {
+            QCOMPARE(f.messages.shown,
+                (QList<Shown> { { QStringLiteral("初始化错误"),
+                    QStringLiteral("数据库连接失败,请重新安装本系统或恢复数据库！"),
+                    MessageIcon::Error } }));
+            QVERIFY(!f.conn().isOpen());
+        }
+        // The worker's own end, delivered later, changes nothing.
+        QTest::qWait(50);
+        QCOMPARE(checked.count(), 1);
+    }
+
+    // Leaving before the check finished ends the window without a message.
+    void leavingDuringTheDatabaseCheck()
+    {
+        create();
+        f.session->installSettings().password = QStringLiteral("other");
+        {
+            Tfrmlogin w(*f.session);
+            w.show();
+            QVERIFY(w.checking());
+            w.findChild<QPushButton *>(QStringLiteral("Image5"))->click();
+            QCOMPARE(w.result(), Tfrmlogin::LeftResult);
+            QTRY_VERIFY(!w.checking());
+        }
+        QVERIFY(f.messages.shown.isEmpty());
+        QVERIFY(!f.conn().isOpen());
     }
 };
 

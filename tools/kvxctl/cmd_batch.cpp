@@ -230,7 +230,7 @@ int runListReport(const QStringList &argsIn)
 
 } // namespace
 
-KVXCTL_COMMAND("bill print",
+KVXCTL_GUI_COMMAND("bill print",
     "bill print --home DIR --table tN (--record ID... | --preissued) (--pdf OUT.pdf [--no-mark] "
     "| --printer NAME)   (the bills as one job with their category's printer scheme, each "
     "marked printed once its page is written)",
@@ -239,7 +239,7 @@ KVXCTL_COMMAND("bill import-csv",
     "bill import-csv --home DIR --table tN FILE.csv   (one new bill per row, the header naming "
     "captions, all in one transaction; prints the record ids)",
     runImport);
-KVXCTL_COMMAND("bill list-report",
+KVXCTL_GUI_COMMAND("bill list-report",
     "bill list-report --home DIR --table tN [--where CAPTION OP VALUE]... --pdf OUT.pdf   (the "
     "printed list as its report)",
     runListReport);

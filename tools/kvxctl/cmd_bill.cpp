@@ -143,7 +143,7 @@ KVXCTL_COMMAND("bill new",
     "bill new --home DIR --table tN CAPTION=VALUE ...   (fill and save a new bill; prints its "
     "record id)",
     runNew);
-KVXCTL_COMMAND("bill render",
+KVXCTL_GUI_COMMAND("bill render",
     "bill render --home DIR --table tN --record ID (--pdf OUT.pdf | --objects)   (a stored bill "
     "with its "
     "category's printer scheme)",

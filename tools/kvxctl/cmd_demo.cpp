@@ -172,7 +172,7 @@ int runDemo(const QStringList &argsIn)
 
 } // namespace
 
-KVXCTL_COMMAND("demo",
+KVXCTL_GUI_COMMAND("demo",
     "demo [--home DIR] [--out DIR]   (a new program folder with the sample templates, one bill "
     "saved on each and "
     "rendered to PDF)",

@@ -61,7 +61,7 @@ int runInit(const QStringList &argsIn)
 
 } // namespace
 
-KVXCTL_COMMAND("init",
+KVXCTL_GUI_COMMAND("init",
     "init [--home DIR] [--samples]   create the program folder layout and a new database (with the "
     "samples)",
     runInit);

@@ -108,7 +108,7 @@ int render(const QStringList &input)
 
 } // namespace
 
-KVXCTL_COMMAND("template render",
+KVXCTL_GUI_COMMAND("template render",
     "template render FILE.mf (--pdf OUT.pdf | --objects [--array]) [--scheme ID --home DIR]"
     "   (the bill page of a template with its preset texts)",
     render);

@@ -15,14 +15,32 @@ static QList<Command> &registry()
     return list;
 }
 
-CommandRegistrar::CommandRegistrar(const QString &name, const QString &usage, CommandFn fn)
+CommandRegistrar::CommandRegistrar(
+    const QString &name, const QString &usage, CommandFn fn, Needs needs)
 {
-    registry().push_back({ name, usage, std::move(fn) });
+    registry().push_back({ name, usage, std::move(fn), needs });
 }
 
 const QList<Command> &commands()
 {
     return registry();
+}
+
+const Command *findCommand(const QStringList &args, int *words)
+{
+    const Command *best = nullptr;
+    int bestWords = 0;
+    for (const Command &c : registry()) {
+        const QStringList names = c.name.split(QLatin1Char(' '));
+        if (names.size() > args.size() || names.size() <= bestWords)
+            continue;
+        if (args.mid(0, names.size()) == names) {
+            best = &c;
+            bestWords = int(names.size());
+        }
+    }
+    *words = bestWords;
+    return best;
 }
 
 void out(const QString &line)

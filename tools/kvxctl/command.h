@@ -13,20 +13,29 @@ namespace kvxctl {
 // A command gets its arguments after the command name and returns the exit code.
 using CommandFn = std::function<int(const QStringList &args)>;
 
+// What a command needs of the application object: text commands start on a bare
+// QCoreApplication; only those that draw (fonts, QPainter, PDF) pay for a platform.
+enum class Needs { Core, Gui };
+
 struct Command
 {
     QString name; // "amount-cn", "template render", ...
     QString usage; // one line shown by "kvxctl help"
     CommandFn run;
+    Needs needs = Needs::Core;
 };
 
-// Registers a command at static initialisation; use KVXCTL_COMMAND.
+// Registers a command at static initialisation; use KVXCTL_COMMAND or
+// KVXCTL_GUI_COMMAND.
 struct CommandRegistrar
 {
-    CommandRegistrar(const QString &name, const QString &usage, CommandFn fn);
+    CommandRegistrar(const QString &name, const QString &usage, CommandFn fn, Needs needs);
 };
 
 const QList<Command> &commands();
+// The command named by the first words of args (the longest name that matches);
+// null when none does. words gets the number of words its name has.
+const Command *findCommand(const QStringList &args, int *words);
 
 // Output helpers: UTF-8 lines on stdout / stderr. Everything written to stderr has
 // its control characters escaped (line feeds kept): messages echo what came in.
@@ -61,6 +70,8 @@ bool flag(QStringList &args, const QString &name);
 
 #define KVXCTL_CONCAT2(a, b) a##b
 #define KVXCTL_CONCAT(a, b) KVXCTL_CONCAT2(a, b)
-#define KVXCTL_COMMAND(name, usage, fn)                                                            \
+#define KVXCTL_REGISTER(name, usage, fn, needs)                                                    \
     static const ::kvxctl::CommandRegistrar KVXCTL_CONCAT(kvxctlCommand, __LINE__)(                \
-        QStringLiteral(name), QStringLiteral(usage), fn)
+        QStringLiteral(name), QStringLiteral(usage), fn, needs)
+#define KVXCTL_COMMAND(name, usage, fn) KVXCTL_REGISTER(name, usage, fn, ::kvxctl::Needs::Core)
+#define KVXCTL_GUI_COMMAND(name, usage, fn) KVXCTL_REGISTER(name, usage, fn, ::kvxctl::Needs::Gui)

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -29,10 +30,6 @@ void withoutEnvironmentNotes(QtMsgType type, const QMessageLogContext &context, 
 // longest matching name ("template render" before "template").
 int main(int argc, char *argv[])
 {
-    // Rendering needs fonts and a paint device; the offscreen platform serves
-    // without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Arguments are UTF-8; one that is not would reach the command (and the database)
     // with its bad bytes turned into U+FFFD.
     if (const QString refusal = kvxctl::argumentEncodingRefusal(argc, argv); !refusal.isEmpty()) {
@@ -46,20 +43,21 @@ int main(int argc, char *argv[])
         args << QString::fromUtf8(argv[i]);
 
     qtHandler = qInstallMessageHandler(withoutEnvironmentNotes);
-    QGuiApplication app(argc, argv);
+    int bestWords = 0;
+    const kvxctl::Command *best = kvxctl::findCommand(args, &bestWords);
+    // A platform (fonts, screens, plug-ins) costs most of a text command's time.
+    std::unique_ptr<QCoreApplication> app;
+    if (best && best->needs == kvxctl::Needs::Gui) {
+        // Rendering needs fonts and a paint device; the offscreen platform serves
+        // without a display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("kvxctl"));
 
-    const kvxctl::Command *best = nullptr;
-    int bestWords = 0;
-    for (const kvxctl::Command &c : kvxctl::commands()) {
-        const QStringList words = c.name.split(QLatin1Char(' '));
-        if (words.size() > args.size() || words.size() <= bestWords)
-            continue;
-        if (args.mid(0, words.size()) == words) {
-            best = &c;
-            bestWords = int(words.size());
-        }
-    }
     if (!best) {
         kvxctl::err(QStringLiteral("usage: kvxctl COMMAND [ARGS]"));
         for (const kvxctl::Command &c : kvxctl::commands())
