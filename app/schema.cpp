@@ -88,8 +88,8 @@ const QList<ModuleInfo> &modules()
 
 QStringList masterDataTables()
 {
-    // 公司资料 must stay second: the master-data window ties its rows to account sets
-    // by tab position.
+    // 公司资料 stays second, as the initial database registers it; the master-data
+    // window knows these tables by name, not by tab.
     return { QStringLiteral("客户资料"), QStringLiteral("公司资料"), QStringLiteral("外地客户表"),
         QStringLiteral("外币客户表"), QStringLiteral("用途") };
 }
@@ -177,6 +177,28 @@ QList<ColumnDef> tableColumns(const QString &table)
     return {};
 }
 
+QList<IndexDef> lookupIndexes()
+{
+    const QString name = QStringLiteral("客户名称");
+    const QString accountSet = QStringLiteral("帐套编号");
+    QList<IndexDef> list;
+    auto add = [&list](const QString &table, const QStringList &columns) {
+        list.append({ QStringLiteral("ix_%1_%2").arg(table, columns.join(u'_')), table, columns });
+    };
+    // The name leads: a lookup by name with shared master data names no account set.
+    // The account check of a known name stays within the account set.
+    for (const QString &t : { QStringLiteral("客户资料"), QStringLiteral("外地客户表"),
+             QStringLiteral("外币客户表") }) {
+        add(t, { name, accountSet });
+        add(t, { accountSet, QStringLiteral("账号") });
+    }
+    add(QStringLiteral("用途"), { QStringLiteral("用途"), accountSet });
+    // Template first: its free numbers are listed in number order.
+    add(QStringLiteral("tb_ticketno"),
+        { QStringLiteral("票据模板名"), QStringLiteral("票据序号") });
+    return list;
+}
+
 QString modelsViewSql(const db::Dialect &d)
 {
     // A left join keeps templates whose category was deleted.
@@ -240,6 +262,11 @@ db::DbError createAll(db::Connection &c, const QString &passwordHash)
     }
     for (const QString &sql : { modelsViewSql(d), moduleTicketViewSql(d) }) {
         db::DbError e = c.exec(sql);
+        if (e.isError())
+            return e;
+    }
+    for (const IndexDef &i : lookupIndexes()) {
+        db::DbError e = c.exec(d.createIndexSql(i.name, i.table, i.columns));
         if (e.isError())
             return e;
     }
@@ -389,6 +416,40 @@ db::DbError addModelName(db::Connection &c)
     if (!present.ok() || present.value)
         return present.error;
     return db::inTransaction(c, [&] { return addModelNameLocked(c, table); });
+}
+
+db::DbError addLookupIndexes(db::Connection &c)
+{
+    return db::inTransaction(c, [&]() -> db::DbError {
+        const db::Dialect &d = c.dialect();
+        if (const db::DbError e = d.lockSchema(c); e.isError())
+            return e;
+        const db::DbResult<QStringList> tables = c.tables();
+        if (!tables.ok())
+            return tables.error;
+        for (const IndexDef &i : lookupIndexes()) {
+            QString table;
+            for (const QString &t : tables.value)
+                if (t.compare(i.table, Qt::CaseInsensitive) == 0)
+                    table = t;
+            if (table.isEmpty())
+                continue;
+            // An operator may have changed a master-data table's columns.
+            const db::DbResult<QStringList> present = c.columns(table);
+            if (!present.ok())
+                return present.error;
+            QStringList columns;
+            for (const QString &wanted : i.columns)
+                for (const QString &col : present.value)
+                    if (col.compare(wanted, Qt::CaseInsensitive) == 0)
+                        columns << col;
+            if (columns.size() != i.columns.size())
+                continue;
+            if (const db::DbError e = c.exec(d.createIndexSql(i.name, table, columns)); e.isError())
+                return e;
+        }
+        return db::DbError::none();
+    });
 }
 
 } // namespace kvx::schema

@@ -30,6 +30,19 @@ QList<db::ColumnDef> tableColumns(const QString &table);
 // Built-in master-data tables, in the order they are registered in T_Link.
 QStringList masterDataTables();
 
+// An index of the product's tables.
+struct IndexDef
+{
+    QString name;
+    QString table;
+    QStringList columns;
+};
+
+// The indexes behind the lookups of a bill save: the duplicate checks of the customer
+// and purpose tables and the registered bill numbers of a template. Without them every
+// save reads the whole table, and an import of N bills grows with N squared.
+QList<IndexDef> lookupIndexes();
+
 // "create view" statements of v_Models and V_ModuleTicket for the connection's engine.
 QString modelsViewSql(const db::Dialect &d);
 QString moduleTicketViewSql(const db::Dialect &d);
@@ -54,6 +67,8 @@ db::DbResult<QVariant> storedDatabasePassword(db::Connection &c);
 db::DbError removeForeignCurrencyCustomers(db::Connection &c);
 // An older registry without ModelName gets it, filled from FileName.
 db::DbError addModelName(db::Connection &c);
+// An older database gets the lookup indexes; a table or column it lacks is skipped.
+db::DbError addLookupIndexes(db::Connection &c);
 
 } // namespace schema
 } // namespace kvx

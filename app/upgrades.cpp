@@ -24,4 +24,9 @@ bool UpgradeTemplateNames(Session &session)
     return report(session, schema::addModelName(session.connection()));
 }
 
+bool AddLookupIndexes(Session &session)
+{
+    return report(session, schema::addLookupIndexes(session.connection()));
+}
+
 } // namespace kvx

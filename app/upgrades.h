@@ -5,8 +5,9 @@ namespace kvx {
 class Session;
 
 // The start-up upgrades on the session's database, with RunSql's messages on failure.
-// Both are harmless when repeated.
+// All are harmless when repeated.
 bool RemoveForeignCurrencyCustomers(Session &session);
 bool UpgradeTemplateNames(Session &session);
+bool AddLookupIndexes(Session &session);
 
 } // namespace kvx

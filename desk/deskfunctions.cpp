@@ -1,5 +1,6 @@
 #include "desk/deskfunctions.h"
 
+#include "app/notavailable.h"
 #include "app/session.h"
 #include "app/windows/tfrmpass.h"
 
@@ -14,8 +15,7 @@ DeskFunctions::~DeskFunctions() = default;
 
 void DeskFunctions::notAvailable(const QString &caption)
 {
-    m_session.messages().information(
-        QStringLiteral("“%1”功能尚未提供，请等待以后的版本。").arg(caption));
+    m_session.messages().information(NotAvailableText(caption));
 }
 
 int DeskFunctions::openFunction(const QString &module, const QString &caption, QWidget *parent)

@@ -25,8 +25,10 @@ QStringList CachedElementLookup::comboItems(
     const QString &table, const QString &field, const QString &conditions)
 {
     const QString k = key(table, field, conditions);
-    if (const auto it = m_items.constFind(k); it != m_items.constEnd())
+    if (const auto it = m_items.find(k); it != m_items.end()) {
+        addPending(k, *it);
         return *it;
+    }
     const QStringList items = m_source.comboItems(table, field, conditions);
     m_items.insert(k, items);
     return items;
@@ -62,18 +64,37 @@ std::optional<QVariant> CachedElementLookup::chooseRow(
 
 void CachedElementLookup::addItem(const QString &table, const QString &field, const QString &value)
 {
-    const auto it = m_items.find(key(table, field, QString()));
-    if (it == m_items.end() || it->contains(value))
+    const QString k = key(table, field, QString());
+    if (m_items.contains(k))
+        m_pending[k].append(value);
+}
+
+void CachedElementLookup::addPending(const QString &k, QStringList &items)
+{
+    const auto pending = m_pending.find(k);
+    if (pending == m_pending.end())
         return;
-    // The lists come ordered by the field.
-    it->insert(std::lower_bound(it->begin(), it->end(), value), value);
+    auto members = m_members.find(k);
+    if (members == m_members.end())
+        members = m_members.insert(k, QSet<QString>(items.cbegin(), items.cend()));
+    for (const QString &value : std::as_const(*pending)) {
+        if (members->contains(value))
+            continue;
+        members->insert(value);
+        // The lists come ordered by the field.
+        items.insert(std::lower_bound(items.begin(), items.end(), value), value);
+    }
+    m_pending.erase(pending);
 }
 
 void CachedElementLookup::forgetTable(const QString &table)
 {
     const QString prefix = table + u'\x1f';
-    for (auto it = m_items.begin(); it != m_items.end();)
-        it = it.key().startsWith(prefix) ? m_items.erase(it) : std::next(it);
+    for (auto *cache : { &m_items, &m_pending })
+        for (auto it = cache->begin(); it != cache->end();)
+            it = it.key().startsWith(prefix) ? cache->erase(it) : std::next(it);
+    for (auto it = m_members.begin(); it != m_members.end();)
+        it = it.key().startsWith(prefix) ? m_members.erase(it) : std::next(it);
 }
 
 void CachedElementLookup::billSaved(
@@ -128,6 +149,8 @@ void CachedElementLookup::billSaved(
 void CachedElementLookup::clear()
 {
     m_items.clear();
+    m_pending.clear();
+    m_members.clear();
     m_ticketNumbers.clear();
 }
 

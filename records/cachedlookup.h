@@ -12,6 +12,7 @@
 #include "templates/elements/elementlookup.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -49,10 +50,17 @@ public:
 private:
     static QString key(const QString &table, const QString &field, const QString &conditions);
     void addItem(const QString &table, const QString &field, const QString &value);
+    void addPending(const QString &k, QStringList &items);
     void forgetTable(const QString &table);
 
     ElementLookup &m_source;
     QHash<QString, QStringList> m_items;
+    // Values saved since a list was last handed out. They join it when it is next asked
+    // for: the last bill's elements, which shared the list, are gone by then, so it grows
+    // in place instead of being copied for every saved bill.
+    QHash<QString, QStringList> m_pending;
+    // What a list that has grown holds, so that a new value is checked without a scan.
+    QHash<QString, QSet<QString>> m_members;
     QHash<QString, QStringList> m_ticketNumbers;
 };
 

@@ -30,7 +30,8 @@ Status failed(Messages &messages, const db::DbError &e)
 }
 
 // Whether a row of the account set has `column` equal to `value`, or with `prefix`
-// only beginning with it. Asked of the engine, so a save does not read every customer.
+// only beginning with it. Asked of the engine, which finds a name through its index and
+// stops at the first row, so a save does not read every customer.
 db::DbResult<bool> hasRow(db::Connection &c, const QString &table, const QString &column,
     const QString &accountSet, const QString &value, bool prefix)
 {
@@ -44,11 +45,12 @@ db::DbResult<bool> hasRow(db::Connection &c, const QString &table, const QString
     params << value;
     db::DbResult<bool> r;
     const db::DbResult<QVariant> n
-        = c.scalar(QStringLiteral("select count(*) from %1 where %2=? and %3")
-                       .arg(d.ident(table), d.ident(AccountColumn), match),
+        = c.scalar(d.limitSql(QStringLiteral("select 1 from %1 where %2=? and %3")
+                                  .arg(d.ident(table), d.ident(AccountColumn), match),
+                       1),
             params);
     r.error = n.error;
-    r.value = n.ok() && n.value.toLongLong() > 0;
+    r.value = n.ok() && !n.value.isNull();
     return r;
 }
 

@@ -43,12 +43,6 @@ void put(QList<BillColumnValue> &out, const QString &column, const QVariant &val
     out.append(BillColumnValue { column, value });
 }
 
-bool isDataKind(ElementKind k)
-{
-    return k == ElementKind::Edit || k == ElementKind::ComboBox || k == ElementKind::DatePicker
-        || k == ElementKind::NumCode || k == ElementKind::CheckBox;
-}
-
 } // namespace
 
 QList<BillColumnValue> BillRecordValues(const SurfaceModel &surface)
@@ -132,7 +126,7 @@ Result<PreparedBillSave> prepareBillSave(Session &session, Messages &messages, c
             p.writesNumber = true;
         }
     for (const TMyElement *e : surface.elements())
-        p.anyData = p.anyData || isDataKind(e->kind());
+        p.anyData = p.anyData || e->writesBillColumn();
     return p;
 }
 

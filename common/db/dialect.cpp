@@ -66,6 +66,16 @@ QString Dialect::createTableSql(const QString &table, const QList<ColumnDef> &co
         .arg(ident(table), parts.join(QLatin1String(", ")));
 }
 
+QString Dialect::createIndexSql(
+    const QString &index, const QString &table, const QStringList &columns) const
+{
+    QStringList cols;
+    for (const QString &c : columns)
+        cols << ident(c);
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+        .arg(ident(index), ident(table), cols.join(QLatin1String(", ")));
+}
+
 QString Dialect::limitSql(const QString &select, int rows) const
 {
     return select + QStringLiteral(" LIMIT %1").arg(qMax(0, rows));

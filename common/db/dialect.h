@@ -66,6 +66,11 @@ public:
     QString columnSql(const ColumnDef &column) const;
     // "create table" statement for the columns.
     QString createTableSql(const QString &table, const QList<ColumnDef> &columns) const;
+    // "create index if not exists" over the columns in their order; an existing index
+    // of that name is left as it is. Index names are one namespace per database on a
+    // server engine, so the name should carry the table's.
+    QString createIndexSql(
+        const QString &index, const QString &table, const QStringList &columns) const;
     // Literal for a boolean in SQL text (prefer binding values).
     virtual QString boolLiteral(bool value) const = 0;
     // A constant in SQL text (DEFAULT clauses): numbers bare, text quoted.

@@ -27,11 +27,6 @@
 
 namespace kvx {
 
-QString NotAvailableText(const QString &caption)
-{
-    return QStringLiteral("“%1”功能尚未提供，请等待以后的版本。").arg(caption);
-}
-
 BillListWindow::BillListWindow(
     Session &session, BillListKind kind, int category, BillListHooks hooks, QWidget *parent)
     : QDialog(parent)

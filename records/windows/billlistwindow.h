@@ -44,9 +44,6 @@ struct BillListHooks
     std::function<void(const report::Report &, QWidget *parent)> preview;
 };
 
-// "“name”功能尚未提供，请等待以后的版本。"
-QString NotAvailableText(const QString &caption);
-
 // What the printed and the pre-issued bills lists share: the template drop-down
 // ("票据名称"), "所有记录", the sort arrow, the grid over the template's bill table with
 // the columns, order and widths of the template's settings, "记录数" and "金额合计";

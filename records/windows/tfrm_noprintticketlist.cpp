@@ -1,5 +1,6 @@
 #include "records/windows/tfrm_noprintticketlist.h"
 
+#include "app/notavailable.h"
 #include "app/session.h"
 #include "app/workspacerequest.h"
 #include "records/windows/billgrid.h"

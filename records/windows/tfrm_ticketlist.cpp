@@ -1,5 +1,6 @@
 #include "records/windows/tfrm_ticketlist.h"
 
+#include "app/notavailable.h"
 #include "app/runsql.h"
 #include "app/session.h"
 #include "app/workspacerequest.h"

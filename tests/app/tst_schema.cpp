@@ -62,6 +62,44 @@ private:
         return true;
     }
 
+    // The names of the table's indexes, from the engine's catalog.
+    QStringList indexesOf(const QString &table)
+    {
+        const QString sql = f.conn().dialect().engine() == Engine::PostgreSQL
+            ? QStringLiteral("select indexname from pg_indexes where tablename = ? order by 1")
+            : QStringLiteral(
+                "select name from sqlite_master where type = 'index' and tbl_name = ? order by 1");
+        return column(sql, { table });
+    }
+    QStringList lookupIndexNames()
+    {
+        QStringList names;
+        for (const schema::IndexDef &i : schema::lookupIndexes())
+            names << i.name;
+        return names;
+    }
+    QStringList indexesOfLookupTables()
+    {
+        QStringList out;
+        for (const schema::IndexDef &i : schema::lookupIndexes())
+            if (!out.contains(i.name) && indexesOf(i.table).contains(i.name))
+                out << i.name;
+        return out;
+    }
+    // A database from before the lookup indexes; its foreign-currency customers were
+    // changed by an operator and have no account column.
+    bool makeDatabaseWithoutIndexes()
+    {
+        for (const QString &name : lookupIndexNames())
+            if (!f.exec(QStringLiteral("drop index %1").arg(f.id(name))))
+                return false;
+        const QString foreign = QStringLiteral("外币客户表");
+        QList<db::ColumnDef> changed = schema::tableColumns(foreign);
+        changed.removeIf([](const db::ColumnDef &c) { return c.name == QStringLiteral("账号"); });
+        return f.exec(QStringLiteral("drop table %1").arg(f.id(foreign)))
+            && f.exec(f.conn().dialect().createTableSql(foreign, changed));
+    }
+
 private slots:
     void tablesAndColumnOrder_data()
     {
@@ -299,6 +337,57 @@ private slots:
                                 f.id(QStringLiteral("T_Models")), f.id(QStringLiteral("ID")))),
             (QStringList { QStringLiteral("t1"), QStringLiteral("t7") }));
         QVERIFY(columnsOf(QStringLiteral("v_Models")).contains(QStringLiteral("ModelName")));
+    }
+
+    void lookupIndexesOfNewAndOlderDatabases_data() { tablesAndColumnOrder_data(); }
+    void lookupIndexesOfNewAndOlderDatabases()
+    {
+        KVX_APP_FIXTURE(f);
+        QCOMPARE(indexesOfLookupTables(), lookupIndexNames());
+
+        QVERIFY(makeDatabaseWithoutIndexes());
+        QVERIFY(indexesOfLookupTables().isEmpty());
+        QStringList expected = lookupIndexNames();
+        expected.removeAll(QStringLiteral("ix_外币客户表_帐套编号_账号"));
+        for (int run = 0; run < 2; ++run) {
+            QVERIFY(AddLookupIndexes(*f.session));
+            QCOMPARE(indexesOfLookupTables(), expected);
+        }
+        QCOMPARE(f.messages.shown.size(), 0);
+
+        // One customer may have several accounts: the name is no unique key.
+        const QString insert
+            = QStringLiteral("insert into %1 (%2, %3, %4) values (?, ?, 1)")
+                  .arg(f.id(QStringLiteral("客户资料")), f.id(QStringLiteral("客户名称")),
+                      f.id(QStringLiteral("账号")), f.id(QStringLiteral("帐套编号")));
+        QVERIFY(f.exec(insert, { QStringLiteral("东方贸易"), QStringLiteral("6228") }));
+        QVERIFY(f.exec(insert, { QStringLiteral("东方贸易"), QStringLiteral("6222") }));
+    }
+
+    // Seats starting at once on an older database each run the upgrade; none fails.
+    void lookupIndexesBySeatsAtOnce_data() { tablesAndColumnOrder_data(); }
+    void lookupIndexesBySeatsAtOnce()
+    {
+        KVX_APP_FIXTURE(f);
+        QVERIFY(makeDatabaseWithoutIndexes());
+        const db::ConnectionSettings settings = f.conn().settings();
+        constexpr int seats = 4;
+        std::vector<QString> errors(seats);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < seats; ++i)
+            threads.emplace_back([&, i] {
+                db::Connection c;
+                db::DbError e = c.open(settings);
+                if (!e.isError())
+                    e = schema::addLookupIndexes(c);
+                errors[i] = e.isError() ? e.text() : QString();
+            });
+        for (std::thread &t : threads)
+            t.join();
+        for (const QString &e : errors)
+            QVERIFY2(e.isEmpty(), qPrintable(e));
+        QVERIFY(!f.conn().open(settings).isError());
+        QCOMPARE(indexesOfLookupTables().size(), lookupIndexNames().size() - 1);
     }
 
     void databasePasswordIsChecked_data()
