@@ -161,7 +161,8 @@ int showWindow(int argc, char **argv)
     std::fflush(stdout);
     if (login) {
         const auto *button = window->findChild<QPushButton *>(QStringLiteral("Image4"));
-        QTest::qWaitFor([button] { return button->isEnabled(); }, 10000);
+        if (!QTest::qWaitFor([button] { return button->isEnabled(); }, 10000))
+            return 1;
         if (!messages.shown.isEmpty())
             return 1;
     }

@@ -56,7 +56,8 @@ private slots:
         QTest::newRow("mixed") << QStringLiteral("第12张 ￥3,000.00元 €5 ·");
         QTest::newRow("private use") << QString(QChar(0xE000)) + QStringLiteral("a");
         QTest::newRow("emoji pair") << QString::fromUtf8("a\xF0\x9F\x98\x80\xE7\xA5\xA8");
-        QTest::newRow("extension b pair") << QString::fromUtf8("\xF0\xA0\x80\x80\xF0\xA0\x80\x81b");
+        QTest::newRow("extension b pair") << QString::fromUtf8("\xF0\xA0\x80\x80\xF0\xA0\x80\x81"
+                                                               "b");
         QTest::newRow("unencodable bmp") << QString::fromUtf8("\xE1\x88\xB4\xC4\x80x\xE0\xB8\x81");
         QTest::newRow("lone high inside") << QString(high) + QStringLiteral("票a");
         QTest::newRow("lone high at end") << QStringLiteral("a票") + high;
