@@ -239,6 +239,13 @@ private slots:
             if (granted.contains(m.number))
                 expected << m.number;
         QCOMPARE(opened, expected);
+        // Whatever enables a control, only the operator's rights open a window.
+        d.functions->calls.clear();
+        for (QAction *a : d.window->functionActions()) {
+            a->setEnabled(true);
+            a->trigger();
+        }
+        QCOMPARE(d.functions->calls, expected);
     }
 
     void layout_data()
