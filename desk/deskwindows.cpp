@@ -3,7 +3,11 @@
 #include "admin/templatemanager.h"
 #include "admin/windows/tfrm_pjlb.h"
 #include "admin/windows/tfrm_pjpz.h"
+#include "admin/windows/tfrm_qx.h"
 #include "admin/windows/tfrm_syspara.h"
+#include "admin/windows/tfrm_user.h"
+#include "admin/windows/tfrm_zlgl.h"
+#include "admin/windows/tfrm_ztlist.h"
 #include "app/workspacerequest.h"
 #include "records/windows/recordwindows.h"
 #include "workspace/printersource.h"
@@ -25,6 +29,18 @@ int DeskWindows::openFunction(const QString &module, const QString &caption, QWi
         Tfrm_pjpz window(session(), parent);
         return window.exec();
     }
+    if (module == QStringLiteral("PJ41")) {
+        Tfrm_user window(session(), parent);
+        return window.exec();
+    }
+    if (module == QStringLiteral("PJ43")) {
+        Tfrm_qx window(session(), parent);
+        return window.exec();
+    }
+    if (module == QStringLiteral("PJ44")) {
+        Tfrm_zlgl window(session(), parent);
+        return window.exec();
+    }
     if (module == QStringLiteral("PJ45")) {
         Tfrm_syspara window(session(), parent);
         return window.exec();
@@ -32,6 +48,10 @@ int DeskWindows::openFunction(const QString &module, const QString &caption, QWi
     if (module == QStringLiteral("PJ46")) {
         const SystemPrinterSource printers;
         Tfrm_setprinter window(session(), printers, parent);
+        return window.exec();
+    }
+    if (module == QStringLiteral("PJ63")) {
+        Tfrm_ztlist window(session(), parent);
         return window.exec();
     }
     return DeskFunctions::openFunction(module, caption, parent);

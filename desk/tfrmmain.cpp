@@ -224,6 +224,7 @@ Tfrmmain::Tfrmmain(
 
     // The rest of the start sequence after the login.
     RemoveForeignCurrencyCustomers(session);
+    AddLookupIndexes(session);
     applyRights();
     refreshStatusLabels();
     m_displayMode.apply();
@@ -675,7 +676,9 @@ void Tfrmmain::deleteCategory(int code)
 void Tfrmmain::runFunction(const QString &module)
 {
     const QAction *a = action(module);
-    if (!a || !a->isEnabled())
+    // Menus, tiles and shortcuts all end here: the login's rights decide, whatever
+    // enabled the control that asked.
+    if (!a || !a->isEnabled() || !m_session.login().hasModule(module))
         return;
     const int result = m_functions->openFunction(module, a->text(), this);
     if (module == QStringLiteral("PJ25")) {
