@@ -25,10 +25,8 @@ namespace kvxctl {
 
 // A program folder's session for the bills of a template: the database open, the
 // system flags read, the template's account set as the current one.
-struct BillContext
+struct BillContext : FolderSession
 {
-    StderrMessages messages;
-    std::unique_ptr<kvx::Session> session;
     std::unique_ptr<kvx::DbElementLookup> lookup;
     kvx::SurfaceModel surface;
     kvx::TemplateRow row;
@@ -36,14 +34,7 @@ struct BillContext
     // The session and the template's row, without loading the template.
     bool openSession(const QString &home, const QString &table)
     {
-        session = std::make_unique<kvx::Session>(kvx::Paths::resolve(home, QString()), messages);
-        const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(*session, false);
-        if (!o.ok()) {
-            err(QStringLiteral("cannot open the database of %1: %2")
-                    .arg(session->paths().home(), o.reason));
-            return false;
-        }
-        if (!kvx::LoadSystemParameters(*session))
+        if (!FolderSession::open(home, true))
             return false;
         kvx::TemplateRegistry registry(session->connection());
         const auto found = registry.findByFileName(table);

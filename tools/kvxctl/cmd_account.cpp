@@ -12,25 +12,6 @@ const QString kUsage = QStringLiteral(
     "usage: kvxctl account list --home DIR | add --home DIR --name NAME [--company COMPANY] "
     "[--default] | default --home DIR --number N");
 
-// A program folder's session; the reason is on stderr when it cannot be opened.
-struct AccountSession
-{
-    kvxctl::StderrMessages messages;
-    std::unique_ptr<kvx::Session> session;
-
-    bool open(const QString &home)
-    {
-        session = std::make_unique<kvx::Session>(kvx::Paths::resolve(home, QString()), messages);
-        const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(*session, false);
-        if (!o.ok()) {
-            kvxctl::err(QStringLiteral("cannot open the database of %1: %2")
-                            .arg(session->paths().home(), o.reason));
-            return false;
-        }
-        return true;
-    }
-};
-
 int usage()
 {
     kvxctl::err(kUsage);
@@ -43,7 +24,7 @@ int list(QStringList args)
     const QString home = kvxctl::option(args, QStringLiteral("--home"));
     if (home.isEmpty() || !args.isEmpty())
         return usage();
-    AccountSession s;
+    kvxctl::FolderSession s;
     if (!s.open(home))
         return 1;
     kvx::AccountSetStore store(*s.session);
@@ -68,7 +49,7 @@ int add(QStringList args)
     const bool makeDefault = kvxctl::flag(args, QStringLiteral("--default"));
     if (home.isEmpty() || !named || !args.isEmpty())
         return usage();
-    AccountSession s;
+    kvxctl::FolderSession s;
     if (!s.open(home))
         return 1;
     kvx::AccountSetRow row;
@@ -96,7 +77,7 @@ int makeDefault(QStringList args)
                         .arg(kvxctl::shown(numberText)));
         return 2;
     }
-    AccountSession s;
+    kvxctl::FolderSession s;
     if (!s.open(home))
         return 1;
     kvx::AccountSetStore store(*s.session);

@@ -12,26 +12,6 @@ namespace {
 const QString kUsage
     = QStringLiteral("usage: kvxctl category list --home DIR | add --home DIR --name NAME");
 
-// A program folder's session with the system flags read (the scheme column follows
-// PSetPrinter); the reason is on stderr when it cannot be opened.
-struct CategorySession
-{
-    kvxctl::StderrMessages messages;
-    std::unique_ptr<kvx::Session> session;
-
-    bool open(const QString &home)
-    {
-        session = std::make_unique<kvx::Session>(kvx::Paths::resolve(home, QString()), messages);
-        const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(*session, false);
-        if (!o.ok()) {
-            kvxctl::err(QStringLiteral("cannot open the database of %1: %2")
-                            .arg(session->paths().home(), o.reason));
-            return false;
-        }
-        return kvx::LoadSystemParameters(*session);
-    }
-};
-
 int usage()
 {
     kvxctl::err(kUsage);
@@ -44,8 +24,9 @@ int list(QStringList args)
     const QString home = kvxctl::option(args, QStringLiteral("--home"));
     if (home.isEmpty() || !args.isEmpty())
         return usage();
-    CategorySession s;
-    if (!s.open(home))
+    // the system flags: the scheme column follows PSetPrinter
+    kvxctl::FolderSession s;
+    if (!s.open(home, true))
         return 1;
     kvx::CategoryStore store(*s.session);
     if (!store.reload())
@@ -64,8 +45,9 @@ int add(QStringList args)
     const QString name = kvxctl::option(args, QStringLiteral("--name")).trimmed();
     if (home.isEmpty() || !named || !args.isEmpty())
         return usage();
-    CategorySession s;
-    if (!s.open(home))
+    // the system flags: the scheme column follows PSetPrinter
+    kvxctl::FolderSession s;
+    if (!s.open(home, true))
         return 1;
     kvx::CategoryDraft draft;
     draft.name = name;

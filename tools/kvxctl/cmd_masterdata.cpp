@@ -20,21 +20,11 @@ using kvx::MasterDataRefusal;
 using kvx::MasterDataStore;
 
 // A program folder's session with the account set the rows belong to.
-struct MasterDataContext
+struct MasterDataContext : kvxctl::FolderSession
 {
-    kvxctl::StderrMessages messages;
-    std::unique_ptr<kvx::Session> session;
-
     bool open(const QString &home, const QString &account)
     {
-        session = std::make_unique<kvx::Session>(kvx::Paths::resolve(home, QString()), messages);
-        const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(*session, false);
-        if (!o.ok()) {
-            kvxctl::err(QStringLiteral("cannot open the database of %1: %2")
-                            .arg(session->paths().home(), o.reason));
-            return false;
-        }
-        if (!kvx::LoadSystemParameters(*session))
+        if (!FolderSession::open(home, true))
             return false;
         QString number = account;
         if (number.isEmpty()) {

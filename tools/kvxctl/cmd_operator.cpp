@@ -13,25 +13,6 @@ const QString kUsage = QStringLiteral(
     "usage: kvxctl operator list --home DIR | add --home DIR --name NAME | rights --home DIR "
     "--code N [--set PJ21,PJ23,...]");
 
-// A program folder's session; the reason is on stderr when it cannot be opened.
-struct OperatorSession
-{
-    kvxctl::StderrMessages messages;
-    std::unique_ptr<kvx::Session> session;
-
-    bool open(const QString &home)
-    {
-        session = std::make_unique<kvx::Session>(kvx::Paths::resolve(home, QString()), messages);
-        const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(*session, false);
-        if (!o.ok()) {
-            kvxctl::err(QStringLiteral("cannot open the database of %1: %2")
-                            .arg(session->paths().home(), o.reason));
-            return false;
-        }
-        return true;
-    }
-};
-
 int usage()
 {
     kvxctl::err(kUsage);
@@ -44,7 +25,7 @@ int list(QStringList args)
     const QString home = kvxctl::option(args, QStringLiteral("--home"));
     if (home.isEmpty() || !args.isEmpty())
         return usage();
-    OperatorSession s;
+    kvxctl::FolderSession s;
     if (!s.open(home))
         return 1;
     kvx::OperatorStore store(*s.session);
@@ -63,7 +44,7 @@ int add(QStringList args)
     const QString name = kvxctl::option(args, QStringLiteral("--name"));
     if (home.isEmpty() || !named || !args.isEmpty())
         return usage();
-    OperatorSession s;
+    kvxctl::FolderSession s;
     if (!s.open(home))
         return 1;
     kvx::OperatorStore store(*s.session);
@@ -90,7 +71,7 @@ int rights(QStringList args)
         kvxctl::err(QStringLiteral("not an operator code: %1").arg(kvxctl::shown(codeText)));
         return 2;
     }
-    OperatorSession s;
+    kvxctl::FolderSession s;
     if (!s.open(home))
         return 1;
     kvx::OperatorStore operators(*s.session);

@@ -1,5 +1,8 @@
 #include "tools/kvxctl/command.h"
 
+#include "app/productdatabase.h"
+#include "app/session.h"
+#include "app/systemparameters.h"
 #include "common/core/controlchars.h"
 
 #include <QStringDecoder>
@@ -125,6 +128,18 @@ QString option(QStringList &args, const QString &name, const QString &fallback)
 bool flag(QStringList &args, const QString &name)
 {
     return args.removeAll(name) > 0;
+}
+
+bool FolderSession::open(const QString &home, bool systemFlags)
+{
+    session = std::make_unique<kvx::Session>(kvx::Paths::resolve(home, QString()), messages);
+    const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(*session, false);
+    if (!o.ok()) {
+        err(QStringLiteral("cannot open the database of %1: %2")
+                .arg(session->paths().home(), o.reason));
+        return false;
+    }
+    return !systemFlags || kvx::LoadSystemParameters(*session);
 }
 
 } // namespace kvxctl

@@ -7,6 +7,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+namespace kvx {
+class Session;
+}
 
 namespace kvxctl {
 
@@ -60,6 +65,16 @@ class StderrMessages : public kvx::RecordingMessages
 public:
     kvx::Answer ask(const QString &caption, const QString &text, kvx::MessageIcon icon,
         kvx::AnswerButtons buttons, kvx::Answer defaultAnswer) override;
+};
+
+// A program folder's session with its database open (and, when asked, the system
+// flags read); the reason is on stderr when it cannot be opened.
+struct FolderSession
+{
+    StderrMessages messages;
+    std::unique_ptr<kvx::Session> session;
+
+    bool open(const QString &home, bool systemFlags = false);
 };
 
 // "--name value" from args; empty when missing. Removes both from args when take.
