@@ -37,6 +37,7 @@ Status TemplateRun::open(const QString &table, Messages *messages)
     // The same file the registry gave the surface, kept for the elements of each bill.
     m_sections = TemplateSections::parse(
         TemplateFile::withRegistryPanel(m_row.obj, m_row.mTop, m_row.mLeft, m_row.modelIdx));
+    m_elements = TemplateElements::decode(m_sections);
     m_surface.setLookup(m_lookup.get());
     m_open = true;
     return Status::success();
@@ -49,7 +50,8 @@ Status TemplateRun::freshElements()
     TemplateReadOptions options;
     options.forFilling = true;
     options.elementsOnly = true;
-    const Result<TemplateReadReport> read = TemplateFile::read(m_surface, m_sections, options);
+    const Result<TemplateReadReport> read
+        = TemplateFile::read(m_surface, m_sections, m_elements, options);
     if (!read.ok())
         return read.status();
     for (TMyElement *e : m_surface.elements())

@@ -1,10 +1,10 @@
 #pragma once
 
 // A template opened once for a run of bills on it (a batch print, an import): the
-// surface, the master-data lists read once, and the template's elements read again
+// surface, the master-data lists read once, and the template's elements built anew
 // before each bill, so that nothing of one bill (a value, a font the print shrank, a
-// linked fill) carries over into the next. The panel (size, offsets, background
-// picture) is read once.
+// linked fill) carries over into the next. The file is read and its element sections
+// decoded once; the panel (size, offsets, background picture) is set once.
 //
 //   TemplateRun run(session);
 //   if (const Status s = run.open(table); !s) ... s.error() ...
@@ -15,6 +15,7 @@
 
 #include "common/core/result.h"
 #include "templates/elements/surfacemodel.h"
+#include "templates/file/templateelements.h"
 #include "templates/file/templateregistry.h"
 #include "templates/file/templatesections.h"
 
@@ -60,6 +61,7 @@ private:
     SurfaceModel m_surface;
     TemplateRow m_row;
     TemplateSections m_sections;
+    TemplateElements m_elements;
     QString m_table;
     bool m_open = false;
 };

@@ -82,21 +82,30 @@ QVariant PropertyDef::normalise(const QVariant &value) const
 PropertyDef &PropertyTable::add(PropertyDef def)
 {
     m_props.append(std::move(def));
+    index(m_props.size() - 1);
     return m_props.last();
 }
 
 void PropertyTable::append(const PropertyTable &other)
 {
-    for (const PropertyDef &d : other.m_props)
+    for (const PropertyDef &d : other.m_props) {
         m_props.append(d);
+        index(m_props.size() - 1);
+    }
+}
+
+void PropertyTable::index(qsizetype i)
+{
+    // The first of two equal names keeps the entry.
+    const QString key = m_props.at(i).name.toCaseFolded();
+    if (!m_byName.contains(key))
+        m_byName.insert(key, int(i));
 }
 
 int PropertyTable::indexOf(QStringView name) const
 {
-    for (qsizetype i = 0; i < m_props.size(); ++i)
-        if (QStringView(m_props.at(i).name).compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
+    const auto it = m_byName.constFind(name.toString().toCaseFolded());
+    return it == m_byName.cend() ? -1 : it.value();
 }
 
 const PropertyDef *PropertyTable::find(QStringView name) const

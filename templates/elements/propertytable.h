@@ -3,6 +3,7 @@
 #include "common/core/result.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -99,7 +100,12 @@ public:
     QStringList names() const;
 
 private:
+    void index(qsizetype i);
+
     QList<PropertyDef> m_props;
+    // Case-folded name -> first property of that name: every element read looks up
+    // each of its stream's properties.
+    QHash<QString, int> m_byName;
 };
 
 // Typed builder so that each kind declares a property in one line:

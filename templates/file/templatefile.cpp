@@ -3,10 +3,8 @@
 #include "common/ui/messages.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmyelement.h"
-#include "templates/elements/tmypic.h"
 #include "templates/file/elementsnapshot.h"
-#include "templates/file/elementstream.h"
-#include "templates/file/propertystream.h"
+#include "templates/file/templateelements.h"
 
 #include <QFile>
 
@@ -15,18 +13,6 @@ namespace kvx {
 namespace {
 
 const QString kPanel = QStringLiteral("Panel");
-
-QString compSection(int n)
-{
-    return QStringLiteral("Comp%1").arg(n);
-}
-
-// A picture element's JPEG travels in its section's PicData, never in CompObj.
-bool setElementPicture(TMyElement &e, const QByteArray &jpeg)
-{
-    TMyPic *pic = elementCast<TMyPic>(&e);
-    return pic && pic->setPictureJpeg(jpeg);
-}
 
 // The first entries and how many more: a damaged file can name thousands, and the
 // operator's message box must stay readable.
@@ -40,40 +26,10 @@ QStringList firstOf(const QStringList &all)
     return out;
 }
 
-// An element section without its CompObj is an element without name, caption or
-// properties. The writer puts Name, Left and Top before CompObj, and CompObj ends the
-// section, so a section that has any of them, or that ends the file, lost it (most
-// often the file was cut there). A bare ClassName section inside the file is read
-// with the defaults.
-bool lostItsStream(const TemplateSections &file, const QString &section)
+Result<TemplateReadReport> missingPanel()
 {
-    if (!file.raw(section, QStringLiteral("CompObj")).isEmpty())
-        return false;
-    if (file.sections().last().name.compare(section, Qt::CaseInsensitive) == 0)
-        return true;
-    for (const QString &key :
-        { QStringLiteral("Name"), QStringLiteral("Left"), QStringLiteral("Top") })
-        if (file.hasKey(section, key))
-            return true;
-    return false;
-}
-
-// The element section numbered lowest above `gap`; empty when there is none.
-QString nextElementSection(const TemplateSections &file, int gap)
-{
-    QString name;
-    int next = -1;
-    for (const TemplateSections::Section &s : file.sections()) {
-        if (!s.name.startsWith(QLatin1String("Comp"), Qt::CaseInsensitive))
-            continue;
-        bool ok = false;
-        const int n = QStringView(s.name).mid(4).toInt(&ok);
-        if (ok && n > gap && (next < 0 || n < next)) {
-            next = n;
-            name = s.name;
-        }
-    }
-    return name;
+    return Result<TemplateReadReport>::failure(
+        QStringLiteral("not a template file: the [Panel] section is missing"));
 }
 
 // A file that was cut inside a line reads as a smaller template with nothing wrong
@@ -119,7 +75,7 @@ TemplateSections TemplateFile::toSections(const SurfaceModel &surface)
 
     int n = 0;
     for (const TMyElement *e : surface.elements())
-        ElementSnapshot::of(*e).writeSection(file, compSection(n++));
+        ElementSnapshot::of(*e).writeSection(file, TemplateElements::sectionName(n++));
     return file;
 }
 
@@ -146,10 +102,17 @@ Result<TemplateReadReport> TemplateFile::read(
 Result<TemplateReadReport> TemplateFile::read(
     SurfaceModel &surface, const TemplateSections &file, const TemplateReadOptions &options)
 {
+    if (!file.hasSection(kPanel))
+        return missingPanel();
+    return read(surface, file, TemplateElements::decode(file), options);
+}
+
+Result<TemplateReadReport> TemplateFile::read(SurfaceModel &surface, const TemplateSections &file,
+    const TemplateElements &elements, const TemplateReadOptions &options)
+{
     // A file without its Panel section is no template: leave the surface alone.
     if (!file.hasSection(kPanel))
-        return Result<TemplateReadReport>::failure(
-            QStringLiteral("not a template file: the [Panel] section is missing"));
+        return missingPanel();
 
     TemplateReadReport report;
     surface.clearElements();
@@ -176,50 +139,7 @@ Result<TemplateReadReport> TemplateFile::read(
         surface.setPrintBackImg(file.boolean(kPanel, QStringLiteral("PrintBackImg"), false));
     }
 
-    for (int n = 0;; ++n) {
-        const QString sec = compSection(n);
-        if (!file.hasSection(sec)) {
-            // The list ends at the first gap; elements behind it are lost.
-            if (const QString next = nextElementSection(file, n); !next.isEmpty())
-                report.problems << QStringLiteral("%1: not read, the element list ends at the "
-                                                  "missing %2")
-                                       .arg(next, sec);
-            break;
-        }
-        if (n >= kMaxElements) {
-            report.problems << QStringLiteral("%1: more than %2 elements, the rest is not read")
-                                   .arg(sec)
-                                   .arg(kMaxElements);
-            break;
-        }
-        const QString className = file.text(sec, QStringLiteral("ClassName"));
-        TMyElement *e = surface.createElement(className, QPoint(0, 0), false);
-        if (!e) {
-            report.skippedSections << QStringLiteral("%1 (%2)").arg(sec, className);
-            continue;
-        }
-        e->setName(QString());
-        e->setCompCaption(QString());
-        const auto obj = file.binary(sec, QStringLiteral("CompObj"));
-        if (!obj.ok()) {
-            report.problems << QStringLiteral("%1 CompObj: %2").arg(sec, obj.error());
-        } else if (!obj->isEmpty()) {
-            const tpf::StreamReadResult stream = tpf::readComponentStream(obj.value());
-            if (!stream.ok())
-                report.problems << QStringLiteral("%1 CompObj: %2").arg(sec, stream.error);
-            e->setName(stream.component.name);
-            for (const QString &note : applyElementStream(*e, stream.component))
-                report.problems << QStringLiteral("%1 %2").arg(sec, note);
-        } else if (lostItsStream(file, sec)) {
-            report.problems << QStringLiteral("%1 CompObj: missing").arg(sec);
-        }
-        const auto pic = file.binary(sec, QStringLiteral("PicData"));
-        if (!pic.ok())
-            report.problems << QStringLiteral("%1 PicData: %2").arg(sec, pic.error());
-        else if (!pic->isEmpty() && !setElementPicture(*e, pic.value()))
-            report.problems << QStringLiteral("%1 PicData: not a picture").arg(sec);
-        ++report.elementsRead;
-    }
+    elements.build(surface, report);
 
     surface.rebuildLists();
     if (options.forFilling)

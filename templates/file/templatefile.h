@@ -10,6 +10,7 @@ namespace kvx {
 
 class Messages;
 class SurfaceModel;
+class TemplateElements;
 
 struct TemplateReadOptions
 {
@@ -51,6 +52,10 @@ public:
         SurfaceModel &surface, const QString &path, const TemplateReadOptions &options = {});
     static Result<TemplateReadReport> read(SurfaceModel &surface, const TemplateSections &file,
         const TemplateReadOptions &options = {});
+    // The same with the element sections of `file` decoded before (TemplateElements::
+    // decode), for a run of bills that builds the same elements for each.
+    static Result<TemplateReadReport> read(SurfaceModel &surface, const TemplateSections &file,
+        const TemplateElements &elements, const TemplateReadOptions &options = {});
 
     // Registry values win over the file's: writes MTop, MLeft and ModelIdx into the
     // Panel section of the file bytes (the registry's Obj) before it is read.
