@@ -1,6 +1,7 @@
 // Start-up: the first show of the login window against an empty dialog of the same
-// size and flags, and kvxctl's text commands as whole processes against a bare
-// QCoreApplication program (bench_startupfloor, built beside this one).
+// size and flags with one Chinese caption, and kvxctl's text commands as whole
+// processes against a bare QCoreApplication program (bench_startupfloor, built
+// beside this one).
 
 #include "app/productdatabase.h"
 #include "app/session.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -153,6 +155,9 @@ int showWindow(int argc, char **argv)
         window = std::make_unique<QDialog>(nullptr, Qt::FramelessWindowHint | Qt::Dialog);
         window->setFixedSize(544, 375);
         window->setModal(true);
+        // One line of Chinese text, as every real window has: without it the floor
+        // never loads the font configuration nor a Chinese font.
+        new QLabel(QStringLiteral("系统登录"), window.get());
     }
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))

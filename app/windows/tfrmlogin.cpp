@@ -126,17 +126,22 @@ void Tfrmlogin::showEvent(QShowEvent *event)
         return;
     }
     if (p == LoginModel::Prepared::Checking) {
-        startCheck(check);
+        // The hash runs once the window has been drawn: its memory, taken at once,
+        // would hold up the first paint's font loading.
+        m_checking = true;
+        m_login->setEnabled(false);
+        m_pendingCheck = check;
         return;
     }
     fillControls();
     applyFocus();
 }
 
-void Tfrmlogin::startCheck(const ProductDatabase::PasswordCheck &check)
+void Tfrmlogin::startCheck()
 {
-    m_checking = true;
-    m_login->setEnabled(false);
+    if (!m_checking || m_check)
+        return;
+    const ProductDatabase::PasswordCheck check = m_pendingCheck;
     m_check.reset(QThread::create([this, check] { m_checkPassed = check.passes(); }));
     // Queued to this window's thread: the model and the controls are touched there only.
     connect(m_check.get(), &QThread::finished, this, &Tfrmlogin::finishCheck);
@@ -147,6 +152,7 @@ void Tfrmlogin::finishCheck()
 {
     if (!m_checking)
         return;
+    startCheck();
     m_check->wait();
     m_checking = false;
     m_login->setEnabled(true);
@@ -215,6 +221,13 @@ void Tfrmlogin::leave()
     done(LeftResult);
 }
 
+void Tfrmlogin::hideEvent(QHideEvent *event)
+{
+    // Hidden before it was drawn: the check still decides whether the connection stays.
+    startCheck();
+    QDialog::hideEvent(event);
+}
+
 void Tfrmlogin::reject()
 {
     leave();
@@ -241,6 +254,8 @@ void Tfrmlogin::paintEvent(QPaintEvent *)
     f.setBold(false);
     p.setFont(f);
     p.drawText(QRect(0, 92, width(), 24), Qt::AlignCenter, QStringLiteral("系统登录"));
+    if (m_checking && !m_check)
+        QTimer::singleShot(0, this, &Tfrmlogin::startCheck);
 }
 
 } // namespace kvx

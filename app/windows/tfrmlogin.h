@@ -49,11 +49,13 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void fillControls();
     void applyFocus();
-    void startCheck(const ProductDatabase::PasswordCheck &check);
+    // Runs the pending check on the worker; once only.
+    void startCheck();
     void finishCheck();
 
     Session &m_session;
@@ -65,6 +67,7 @@ private:
     QLabel *m_version;
     int m_tag = 0;
     bool m_prepared = false;
+    ProductDatabase::PasswordCheck m_pendingCheck;
     std::unique_ptr<QThread> m_check;
     bool m_checking = false;
     bool m_checkPassed = false; // written by m_check, read after it finished
