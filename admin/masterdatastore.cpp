@@ -528,24 +528,36 @@ MasterDataOutcome MasterDataStore::addColumn(const QString &table, const QString
     }));
 }
 
+MasterDataOutcome MasterDataStore::changeableColumn(const QString &table, const QString &name,
+    QString *real, QString *column, const QString *newName)
+{
+    if (const MasterDataOutcome o = changeable(table, real); !o.ok())
+        return o;
+    if (!db::Dialect::isSafeName(name) || (newName && !db::Dialect::isSafeName(*newName)))
+        return refused(MasterDataRefusal::InvalidName);
+    db::Connection &c = m_session.connection();
+    const DbResult<QStringList> cols = c.columns(*real);
+    const DbResult<QString> key = keyColumn(*real);
+    if (!cols.ok() || !key.ok())
+        return failed(cols.ok() ? key.error : cols.error);
+    *column = findIn(cols.value, name);
+    if (column->isEmpty())
+        return refused(MasterDataRefusal::NoSuchColumn);
+    if (*column == key.value || column->compare(accountSetColumn(), Qt::CaseInsensitive) == 0)
+        return refused(MasterDataRefusal::FixedColumn);
+    return MasterDataOutcome();
+}
+
 MasterDataOutcome MasterDataStore::renameColumn(
     const QString &table, const QString &from, const QString &to)
 {
-    QString real;
-    if (const MasterDataOutcome o = changeable(table, &real); !o.ok())
+    QString real, old;
+    if (const MasterDataOutcome o = changeableColumn(table, from, &real, &old, &to); !o.ok())
         return o;
-    if (!db::Dialect::isSafeName(from) || !db::Dialect::isSafeName(to))
-        return refused(MasterDataRefusal::InvalidName);
     db::Connection &c = m_session.connection();
     const DbResult<QStringList> cols = c.columns(real);
-    const DbResult<QString> key = keyColumn(real);
-    if (!cols.ok() || !key.ok())
-        return failed(cols.ok() ? key.error : cols.error);
-    const QString old = findIn(cols.value, from);
-    if (old.isEmpty())
-        return refused(MasterDataRefusal::NoSuchColumn);
-    if (old == key.value || old.compare(accountSetColumn(), Qt::CaseInsensitive) == 0)
-        return refused(MasterDataRefusal::FixedColumn);
+    if (!cols.ok())
+        return failed(cols.error);
     if (!findIn(cols.value, to).isEmpty())
         return refused(MasterDataRefusal::ColumnExists);
     // A rename in place keeps the values and the column's place in the grid.
@@ -555,21 +567,10 @@ MasterDataOutcome MasterDataStore::renameColumn(
 
 MasterDataOutcome MasterDataStore::dropColumn(const QString &table, const QString &column)
 {
-    QString real;
-    if (const MasterDataOutcome o = changeable(table, &real); !o.ok())
+    QString real, old;
+    if (const MasterDataOutcome o = changeableColumn(table, column, &real, &old); !o.ok())
         return o;
-    if (!db::Dialect::isSafeName(column))
-        return refused(MasterDataRefusal::InvalidName);
     db::Connection &c = m_session.connection();
-    const DbResult<QStringList> cols = c.columns(real);
-    const DbResult<QString> key = keyColumn(real);
-    if (!cols.ok() || !key.ok())
-        return failed(cols.ok() ? key.error : cols.error);
-    const QString old = findIn(cols.value, column);
-    if (old.isEmpty())
-        return refused(MasterDataRefusal::NoSuchColumn);
-    if (old == key.value || old.compare(accountSetColumn(), Qt::CaseInsensitive) == 0)
-        return refused(MasterDataRefusal::FixedColumn);
     return failed(
         db::inTransaction(c, [&]() -> DbError { return c.dialect().dropColumn(c, real, old); }));
 }

@@ -140,6 +140,11 @@ private:
     // The registered table's real spelling; refusal when not registered or invalid.
     MasterDataOutcome registered(const QString &table, QString *real);
     MasterDataOutcome changeable(const QString &table, QString *real);
+    // changeable(), then the column as the table spells it (*column), refusing the key
+    // column and 帐套编号, which the rows and the lookups depend on. A rename's new
+    // name is checked with the old one.
+    MasterDataOutcome changeableColumn(const QString &table, const QString &name, QString *real,
+        QString *column, const QString *newName = nullptr);
     db::DbResult<QString> keyColumn(const QString &table);
     int currentAccountSet() const;
 
