@@ -273,23 +273,41 @@ DbError Connection::query(QSqlQuery &q, const QString &sql, const QVariantList &
 {
     if (!isOpen())
         return DbError(DbErrorKind::ConnectionFailed, QStringLiteral("database not open"));
-    q = QSqlQuery(database());
-    q.setForwardOnly(false);
-    bool ok;
     if (params.isEmpty()) {
         // Statements without values run unprepared: PostgreSQL prepares only
         // data statements, not definitions.
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant &v : params)
-                q.addBindValue(m_dialect->toEngineValue(v));
-            ok = q.exec();
-        }
+        q = QSqlQuery(database());
+        q.setForwardOnly(false);
+        if (!q.exec(sql))
+            return DbError::fromSql(m_settings.engine, q.lastError());
+        return DbError();
     }
-    if (!ok) {
-        if (m_transactionDepth > 0 && m_settings.engine == Engine::PostgreSQL && !params.isEmpty())
+    if (const DbError e = prepare(q, sql); e.isError())
+        return e;
+    return execPrepared(q, params);
+}
+
+DbError Connection::prepare(QSqlQuery &q, const QString &sql)
+{
+    if (!isOpen())
+        return DbError(DbErrorKind::ConnectionFailed, QStringLiteral("database not open"));
+    q = QSqlQuery(database());
+    q.setForwardOnly(false);
+    if (!q.prepare(sql)) {
+        if (m_transactionDepth > 0 && m_settings.engine == Engine::PostgreSQL)
+            m_parked << q;
+        return DbError::fromSql(m_settings.engine, q.lastError());
+    }
+    return DbError();
+}
+
+DbError Connection::execPrepared(QSqlQuery &q, const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, m_dialect->toEngineValue(params.at(i)));
+    if (!q.exec()) {
+        // The statement stays prepared on the server until the transaction is usable.
+        if (m_transactionDepth > 0 && m_settings.engine == Engine::PostgreSQL)
             m_parked << q;
         return DbError::fromSql(m_settings.engine, q.lastError());
     }

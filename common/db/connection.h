@@ -53,6 +53,10 @@ public:
     DbError exec(const QString &sql, const QVariantList &params = {});
     // Runs a query and hands back the prepared, executed QSqlQuery (forward-only off).
     DbError query(QSqlQuery &query, const QString &sql, const QVariantList &params = {});
+    // A statement prepared once and run with one set of values after another (many
+    // rows into one table); execPrepared() reports a failure as query() does.
+    DbError prepare(QSqlQuery &query, const QString &sql);
+    DbError execPrepared(QSqlQuery &query, const QVariantList &params);
     // First column of the first row; null QVariant when there is no row.
     DbResult<QVariant> scalar(const QString &sql, const QVariantList &params = {});
 

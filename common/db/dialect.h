@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QSqlQuery;
+
 namespace kvx::db {
 
 class Connection;
@@ -111,6 +113,21 @@ public:
     virtual DbResult<QStringList> tables(Connection &c) const = 0;
     virtual DbResult<QStringList> views(Connection &c) const = 0;
     virtual DbResult<QStringList> columns(Connection &c, const QString &table) const = 0;
+    // A table's columns as createTableSql would make them again on this engine, in
+    // table order. A type another program wrote is read as the nearest of ours (a long
+    // text when none fits); a default that is no plain constant is left out.
+    virtual DbResult<QList<ColumnDef>> columnDefs(Connection &c, const QString &table) const = 0;
+    // The last value a counter column has given out (0 when none yet), and the same set
+    // on a table so that its next insert continues after last.
+    virtual DbResult<qint64> counterValue(
+        Connection &c, const QString &table, const QString &column) const = 0;
+    virtual DbError setCounterValue(
+        Connection &c, const QString &table, const QString &column, qint64 last) const = 0;
+    // Drops a view; on a server engine the views built on it go with it.
+    virtual DbError dropView(Connection &c, const QString &view) const;
+    // Inside an open transaction, as its first statement: every read that follows sees
+    // the database as it stood then, whatever other seats write meanwhile.
+    virtual DbError readSnapshot(Connection &c) const = 0;
     // The column that identifies a row: the counter, else a one-column primary
     // key, else a column named "id" in any case; empty when there is none.
     virtual DbResult<QString> keyColumn(Connection &c, const QString &table) const = 0;
@@ -125,9 +142,19 @@ public:
     virtual DbError lockForWrite(Connection &c, const QString &table) const = 0;
 
     // Runs an insert built from the values and gives the new row's counter value,
-    // taken from the insert itself (RETURNING / last insert rowid).
-    virtual DbResult<qint64> insertReturningId(Connection &c, const QString &table,
-        const QStringList &columns, const QVariantList &values, const QString &idColumn) const = 0;
+    // taken from the insert itself (RETURNING / last insert rowid). Many rows into one
+    // table go faster through PreparedInsert, which prepares the statement once.
+    DbResult<qint64> insertReturningId(Connection &c, const QString &table,
+        const QStringList &columns, const QVariantList &values, const QString &idColumn) const;
+    // The statement of such an insert ('?' per column); on an engine that can, the new
+    // row's idColumn comes back as the statement's one row. An error for names that fail
+    // isSafeName().
+    DbResult<QString> insertSql(
+        const QString &table, const QStringList &columns, const QString &idColumn) const;
+    // The id of the row an executed insertSql() statement made: the returned row, the
+    // value given for idColumn, else the engine's last insert id.
+    static qint64 insertedId(QSqlQuery &query, const QStringList &columns,
+        const QVariantList &values, const QString &idColumn);
 
     // Inside an open transaction, as its first statement: waits until no other seat
     // creates or upgrades the product's tables and keeps them off until the transaction
@@ -136,9 +163,14 @@ public:
     virtual DbError lockSchema(Connection &c) const = 0;
 
 protected:
+    // Whether an insert can hand back a column of the row it made (INSERT ... RETURNING).
+    virtual bool insertReturns() const = 0;
     // The type with its constraints, without the column name.
     virtual QString typeSql(const ColumnDef &column) const = 0;
     QString constraintSql(const ColumnDef &column) const;
+    // A DEFAULT clause's text as the engine keeps it ("0", "'a''b'", "'-1'::integer",
+    // "(1.5)") as a value of the column's type; null when it is no constant.
+    static QVariant defaultFromSql(const QString &text, ColumnType type);
 };
 
 } // namespace kvx::db

@@ -158,33 +158,110 @@ DbResult<QString> PgDialect::keyColumn(Connection &c, const QString &table) cons
     return r;
 }
 
-DbResult<qint64> PgDialect::insertReturningId(Connection &c, const QString &table,
-    const QStringList &columns, const QVariantList &values, const QString &idColumn) const
+namespace {
+
+// The nearest of our types to a column's type as information_schema names it.
+ColumnType typeOf(const QString &dataType, bool sized)
+{
+    if (dataType == u"integer" || dataType == u"smallint" || dataType == u"bigint")
+        return ColumnType::Integer;
+    if (dataType == u"double precision" || dataType == u"real" || dataType == u"numeric"
+        || dataType == u"money")
+        return ColumnType::Number;
+    if (dataType == u"character varying" || dataType == u"character")
+        return sized ? ColumnType::Text : ColumnType::Memo;
+    if (dataType == u"boolean")
+        return ColumnType::Boolean;
+    if (dataType == u"date" || dataType.startsWith(QLatin1String("timestamp")))
+        return ColumnType::Date;
+    if (dataType == u"bytea")
+        return ColumnType::Binary;
+    // text, json and the like: a long text takes any of them.
+    return ColumnType::Memo;
+}
+
+} // namespace
+
+DbResult<QList<ColumnDef>> PgDialect::columnDefs(Connection &c, const QString &table) const
+{
+    DbResult<QList<ColumnDef>> r;
+    DbError uniqueError;
+    QStringList unique = names(c,
+        QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a "
+                       "ON a.attrelid=i.indrelid AND a.attnum=i.indkey[0] "
+                       "WHERE i.indrelid=to_regclass(?) AND i.indisunique AND NOT i.indisprimary "
+                       "AND i.indnatts=1"),
+        { ident(table) }, uniqueError);
+    if (uniqueError.isError()) {
+        r.error = uniqueError;
+        return r;
+    }
+    QSqlQuery q;
+    r.error = c.query(q,
+        QStringLiteral("SELECT column_name, data_type, character_maximum_length, is_nullable, "
+                       "column_default, is_identity FROM information_schema.columns "
+                       "WHERE table_schema=current_schema() AND table_name=? "
+                       "ORDER BY ordinal_position"),
+        { table });
+    while (r.ok() && q.next()) {
+        const QString name = q.value(0).toString();
+        const QString defaultText = q.value(4).toString();
+        if (q.value(5).toString() == u"YES" || defaultText.startsWith(QLatin1String("nextval("))) {
+            r.value << ColumnDef::of(name, ColumnType::Counter, 0, true);
+            continue;
+        }
+        ColumnDef d;
+        d.name = name;
+        d.type = typeOf(q.value(1).toString(), !q.value(2).isNull());
+        d.size = d.type == ColumnType::Text ? q.value(2).toInt() : 0;
+        d.notNull = q.value(3).toString() == u"NO";
+        d.defaultValue = defaultFromSql(defaultText, d.type);
+        d.unique = unique.contains(name);
+        r.value << d;
+    }
+    if (r.ok() && r.value.isEmpty())
+        r.error = DbError(DbErrorKind::NoSuchTable, QStringLiteral("no such table: %1").arg(table));
+    return r;
+}
+
+DbResult<qint64> PgDialect::counterValue(
+    Connection &c, const QString &table, const QString &column) const
 {
     DbResult<qint64> r;
-    const QStringList checked = QStringList(columns) << table;
-    for (const QString &name : checked) {
-        if (r.error = checkName(name); r.error.isError())
-            return r;
-    }
-    QString sql = QStringLiteral("INSERT INTO ") + ident(table);
-    if (columns.isEmpty()) {
-        sql += QLatin1String(" DEFAULT VALUES");
-    } else {
-        QStringList quoted, marks;
-        for (const QString &col : columns) {
-            quoted << ident(col);
-            marks << QStringLiteral("?");
-        }
-        sql += QStringLiteral(" (%1) VALUES (%2)").arg(quoted.join(u','), marks.join(u','));
-    }
-    if (!idColumn.isEmpty())
-        sql += QLatin1String(" RETURNING ") + ident(idColumn);
-    QSqlQuery q;
-    r.error = c.query(q, sql, values);
-    if (r.ok() && !idColumn.isEmpty() && q.next())
-        r.value = q.value(0).toLongLong();
+    const DbResult<QVariant> max
+        = c.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(ident(column), ident(table)));
+    r.error = max.error;
+    if (!r.ok())
+        return r;
+    // The sequence may be ahead of the rows: values given out to rows deleted since.
+    const DbResult<QVariant> last = c.scalar(
+        QStringLiteral(
+            "SELECT pg_sequence_last_value(CAST(pg_get_serial_sequence(?, ?) AS regclass))"),
+        { ident(table), column });
+    r.error = last.error;
+    r.value = qMax(max.value.toLongLong(), last.value.toLongLong());
     return r;
+}
+
+DbError PgDialect::setCounterValue(
+    Connection &c, const QString &table, const QString &column, qint64 last) const
+{
+    if (last > 0)
+        return c.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?, true)"),
+            { ident(table), column, last });
+    return c.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), 1, false)"),
+        { ident(table), column });
+}
+
+DbError PgDialect::dropView(Connection &c, const QString &view) const
+{
+    return c.exec(QStringLiteral("DROP VIEW IF EXISTS %1 CASCADE").arg(ident(view)));
+}
+
+DbError PgDialect::readSnapshot(Connection &c) const
+{
+    // Each statement of a read-committed transaction sees a snapshot of its own.
+    return c.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
 }
 
 DbError PgDialect::lockSchema(Connection &c) const

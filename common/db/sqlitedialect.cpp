@@ -189,38 +189,6 @@ DbResult<QString> SqliteDialect::keyColumn(Connection &c, const QString &table) 
     return r;
 }
 
-DbResult<qint64> SqliteDialect::insertReturningId(Connection &c, const QString &table,
-    const QStringList &columns, const QVariantList &values, const QString &idColumn) const
-{
-    DbResult<qint64> r;
-    const QStringList checked = QStringList(columns) << table;
-    for (const QString &name : checked) {
-        if (r.error = checkName(name); r.error.isError())
-            return r;
-    }
-    QString sql = QStringLiteral("INSERT INTO ") + ident(table);
-    if (columns.isEmpty()) {
-        sql += QLatin1String(" DEFAULT VALUES");
-    } else {
-        QStringList names, marks;
-        for (const QString &col : columns) {
-            names << ident(col);
-            marks << QStringLiteral("?");
-        }
-        sql += QStringLiteral(" (%1) VALUES (%2)").arg(names.join(u','), marks.join(u','));
-    }
-    QSqlQuery q;
-    r.error = c.query(q, sql, values);
-    if (!r.ok() || idColumn.isEmpty())
-        return r;
-    const qsizetype given = columns.indexOf(idColumn);
-    if (given >= 0 && given < values.size() && !values.at(given).isNull())
-        r.value = values.at(given).toLongLong();
-    else
-        r.value = q.lastInsertId().toLongLong();
-    return r;
-}
-
 DbError SqliteDialect::lockSchema(Connection &c) const
 {
     // The file's write lock, as BEGIN IMMEDIATE would take it: a write statement that
@@ -228,6 +196,151 @@ DbError SqliteDialect::lockSchema(Connection &c) const
     // statement it waits busy_timeout for another writer, and the transaction then
     // reads what that writer committed.
     return c.exec(QStringLiteral("PRAGMA incremental_vacuum"));
+}
+
+namespace {
+
+// The nearest of our types to a declared type, by the words SQLite's own affinity
+// rules look for; a sized text keeps its length.
+ColumnDef declaredColumn(const QString &name, const QString &declared)
+{
+    static const QRegularExpression sized(QStringLiteral("\\(\\s*(\\d+)"));
+    const QString t = declared.toUpper();
+    const auto has = [&t](const char *word) { return t.contains(QLatin1String(word)); };
+    ColumnDef c;
+    c.name = name;
+    if (has("BOOL") || t == u"BIT") {
+        c.type = ColumnType::Boolean;
+    } else if (has("DATE") || has("TIME")) {
+        c.type = ColumnType::Date;
+    } else if (has("INT")) {
+        c.type = ColumnType::Integer;
+    } else if (has("CHAR")) {
+        const QRegularExpressionMatch m = sized.match(t);
+        c.type = m.hasMatch() ? ColumnType::Text : ColumnType::Memo;
+        c.size = m.hasMatch() ? m.captured(1).toInt() : 0;
+    } else if (has("BLOB") || has("BINARY") || has("IMAGE")) {
+        c.type = ColumnType::Binary;
+    } else if (has("REAL") || has("FLOA") || has("DOUB") || has("NUM") || has("DEC")
+        || has("MONEY")) {
+        c.type = ColumnType::Number;
+    } else {
+        // TEXT, CLOB, no type at all: SQLite keeps any value there, a long text takes it.
+        c.type = ColumnType::Memo;
+    }
+    return c;
+}
+
+} // namespace
+
+DbResult<QList<ColumnDef>> SqliteDialect::columnDefs(Connection &c, const QString &table) const
+{
+    DbResult<QList<ColumnDef>> r;
+    QSqlQuery q;
+    r.error = c.query(q,
+        QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk "
+                       "FROM pragma_table_info(?) ORDER BY cid"),
+        { table });
+    if (!r.ok())
+        return r;
+    struct Raw
+    {
+        QString name, type, defaultText;
+        bool notNull = false;
+        int pk = 0;
+    };
+    QList<Raw> raw;
+    int keys = 0;
+    while (q.next()) {
+        raw << Raw { q.value(0).toString(), q.value(1).toString(), q.value(3).toString(),
+            q.value(2).toInt() != 0, q.value(4).toInt() };
+        keys += raw.last().pk > 0 ? 1 : 0;
+    }
+    if (raw.isEmpty()) {
+        r.error = DbError(DbErrorKind::NoSuchTable, QStringLiteral("no such table: %1").arg(table));
+        return r;
+    }
+    // UNIQUE of a column definition is an index of origin "u" over that one column.
+    QStringList unique;
+    QSqlQuery list;
+    r.error = c.query(list,
+        QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE \"unique\" AND origin='u'"),
+        { table });
+    while (r.ok() && list.next()) {
+        QSqlQuery info;
+        r.error = c.query(
+            info, QStringLiteral("SELECT name FROM pragma_index_info(?)"), { list.value(0) });
+        QStringList names;
+        while (r.ok() && info.next())
+            names << info.value(0).toString().toLower();
+        if (names.size() == 1)
+            unique << names.first();
+    }
+    if (!r.ok())
+        return r;
+    for (const Raw &col : std::as_const(raw)) {
+        // An INTEGER PRIMARY KEY is the row id: it counts by itself.
+        if (keys == 1 && col.pk > 0
+            && col.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+            r.value << ColumnDef::of(col.name, ColumnType::Counter, 0, true);
+            continue;
+        }
+        ColumnDef d = declaredColumn(col.name, col.type);
+        d.notNull = col.notNull;
+        d.defaultValue = defaultFromSql(col.defaultText, d.type);
+        d.unique = unique.contains(col.name.toLower());
+        r.value << d;
+    }
+    return r;
+}
+
+DbResult<qint64> SqliteDialect::counterValue(
+    Connection &c, const QString &table, const QString &column) const
+{
+    DbResult<qint64> r;
+    const DbResult<QVariant> max
+        = c.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(ident(column), ident(table)));
+    r.error = max.error;
+    r.value = max.value.toLongLong();
+    if (!r.ok())
+        return r;
+    // An AUTOINCREMENT key never gives a value twice, even after its last rows went.
+    const DbResult<QVariant> sequences = c.scalar(QStringLiteral(
+        "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'"));
+    r.error = sequences.error;
+    if (!r.ok() || sequences.value.toInt() == 0)
+        return r;
+    const DbResult<QVariant> seq
+        = c.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?"), { table });
+    r.error = seq.error;
+    r.value = qMax(r.value, seq.value.toLongLong());
+    return r;
+}
+
+DbError SqliteDialect::setCounterValue(
+    Connection &c, const QString &table, const QString &column, qint64 last) const
+{
+    Q_UNUSED(column);
+    // Without AUTOINCREMENT the next row id is the largest one plus 1 anyway.
+    const DbResult<QVariant> create = c.scalar(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"), { table });
+    if (!create.ok())
+        return create.error;
+    if (!create.value.toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+        return DbError();
+    QSqlQuery q;
+    DbError e = c.query(
+        q, QStringLiteral("UPDATE sqlite_sequence SET seq=? WHERE name=?"), { last, table });
+    if (!e.isError() && q.numRowsAffected() == 0)
+        e = c.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+            { table, last });
+    return e;
+}
+
+DbError SqliteDialect::readSnapshot(Connection &c) const
+{
+    // A deferred transaction's first read fixes what a WAL reader sees until it ends.
+    return c.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
 }
 
 DbResult<SqliteDialect::TableShape> SqliteDialect::shape(Connection &c, const QString &table) const

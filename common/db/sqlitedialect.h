@@ -29,11 +29,14 @@ public:
     DbResult<QStringList> views(Connection &c) const override;
     DbResult<QStringList> columns(Connection &c, const QString &table) const override;
     DbResult<QString> keyColumn(Connection &c, const QString &table) const override;
+    DbResult<QList<ColumnDef>> columnDefs(Connection &c, const QString &table) const override;
+    DbResult<qint64> counterValue(
+        Connection &c, const QString &table, const QString &column) const override;
+    DbError setCounterValue(
+        Connection &c, const QString &table, const QString &column, qint64 last) const override;
+    DbError readSnapshot(Connection &c) const override;
     DbResult<QHash<QString, int>> textLengths(Connection &c, const QString &table) const override;
     DbError lockForWrite(Connection &c, const QString &table) const override;
-    DbResult<qint64> insertReturningId(Connection &c, const QString &table,
-        const QStringList &columns, const QVariantList &values,
-        const QString &idColumn) const override;
     DbError lockSchema(Connection &c) const override;
 
     // One column of a table rebuilt: its definition after the name, and the
@@ -46,6 +49,7 @@ public:
     };
 
 protected:
+    bool insertReturns() const override { return false; }
     QString typeSql(const ColumnDef &column) const override;
 
 private:
