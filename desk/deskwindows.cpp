@@ -1,9 +1,11 @@
 #include "desk/deskwindows.h"
 
 #include "admin/templatemanager.h"
+#include "admin/windows/tfrm_backup.h"
 #include "admin/windows/tfrm_pjlb.h"
 #include "admin/windows/tfrm_pjpz.h"
 #include "admin/windows/tfrm_qx.h"
+#include "admin/windows/tfrm_restore.h"
 #include "admin/windows/tfrm_syspara.h"
 #include "admin/windows/tfrm_user.h"
 #include "admin/windows/tfrm_zlgl.h"
@@ -48,6 +50,15 @@ int DeskWindows::openFunction(const QString &module, const QString &caption, QWi
     if (module == QStringLiteral("PJ46")) {
         const SystemPrinterSource printers;
         Tfrm_setprinter window(session(), printers, parent);
+        return window.exec();
+    }
+    if (module == QStringLiteral("PJ47")) {
+        Tfrm_backup window(session(), parent);
+        return window.exec();
+    }
+    // A successful restore ends the program (the window's default).
+    if (module == QStringLiteral("PJ48")) {
+        Tfrm_restore window(session(), parent);
         return window.exec();
     }
     if (module == QStringLiteral("PJ63")) {
