@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPolygonF>
+#include <QVarLengthArray>
 #include <QtMath>
 
 #include <zint.h>
@@ -45,10 +46,49 @@ int quarterTurns(int rotation)
     return ((qRound(rotation / 90.0) % 4) + 4) % 4;
 }
 
-// Encodes so that the symbol, scaled to the frame's width, fills the frame's height
-// as far as the symbology lets its bar height change.
-Result<Symbol> encodeToFit(const ZintInput &in, bool showText, QSizeF frame)
+// The bar height at which a symbol of `width`, scaled to the frame's width, fills the
+// frame's height.
+float fittedHeight(const BarCodeCache::HeightModel &m, double width, QSizeF frame)
 {
+    const double scale = frame.width() / width;
+    const double wanted = (frame.height() / scale - m.extra) / m.perHeight;
+    return float(qMax(1.0, wanted));
+}
+
+// Whether a symbol encoded at `height` is drawn as the model says (Zint works in
+// floats, so the comparison allows for their rounding).
+bool follows(const BarCodeCache::HeightModel &m, const zint_vector &v, float height)
+{
+    const double expected = m.extra + m.perHeight * height;
+    return qAbs(v.height - expected) <= 1e-4 * qMax(1.0, expected);
+}
+
+// Encodes so that the symbol, scaled to the frame's width, fills the frame's height
+// as far as the symbology lets its bar height change: two probes give the height
+// per bar height. A learnt model (from a cache) spares the probes; a symbol that
+// does not follow it is fitted with the probes after all, so either way the result
+// is the same.
+Result<Symbol> encodeToFit(
+    const ZintInput &in, bool showText, QSizeF frame, BarCodeCache::HeightModel *model)
+{
+    if (model && model->perHeight > 0) {
+        const float guess = fittedHeight(*model, model->width, frame);
+        auto s = encode(in, showText, guess);
+        if (s && follows(*model, *s.value()->vector, guess)) {
+            const double width = s.value()->vector->width;
+            const float height = fittedHeight(*model, width, frame);
+            if (height == guess) {
+                model->width = width;
+                return s;
+            }
+            auto again = encode(in, showText, height);
+            if (again && again.value()->vector->width == width
+                && follows(*model, *again.value()->vector, height)) {
+                model->width = width;
+                return again;
+            }
+        }
+    }
     constexpr float probe = 50;
     auto low = encode(in, showText, probe);
     if (!low)
@@ -61,10 +101,17 @@ Result<Symbol> encodeToFit(const ZintInput &in, bool showText, QSizeF frame)
     const double perHeight = (high.value()->vector->height - h0) / probe;
     if (perHeight <= 0)
         return low; // fixed-height symbology
-    const double scale = frame.width() / w0;
-    const double extra = h0 - probe * perHeight; // readable text, guards, borders
-    const double wanted = (frame.height() / scale - extra) / perHeight;
-    return encode(in, showText, float(qMax(1.0, wanted)));
+    BarCodeCache::HeightModel learnt;
+    learnt.extra = h0 - probe * perHeight; // readable text, guards, borders
+    learnt.perHeight = perHeight;
+    learnt.width = w0;
+    const float height = fittedHeight(learnt, w0, frame);
+    auto fitted = encode(in, showText, height);
+    // Learnt only from a symbology that grows as the model says, at one width.
+    if (model && fitted && high.value()->vector->width == w0 && fitted.value()->vector->width == w0
+        && follows(learnt, *fitted.value()->vector, height))
+        *model = learnt;
+    return fitted;
 }
 
 QColor zintColour(int code, const QColor &foreground)
@@ -93,9 +140,26 @@ QColor zintColour(int code, const QColor &foreground)
 
 void paintSymbol(QPainter &p, const zint_vector &v, const QColor &colour)
 {
+    // Bars of one colour go to the device in one call: on a PDF every fill of its own
+    // writes the brush and the matrix again.
     p.setPen(Qt::NoPen);
-    for (const zint_vector_rect *r = v.rectangles; r; r = r->next)
-        p.fillRect(QRectF(r->x, r->y, r->width, r->height), zintColour(r->colour, colour));
+    QVarLengthArray<QRectF, 128> run;
+    int runColour = 0;
+    auto fillRun = [&] {
+        if (run.isEmpty())
+            return;
+        p.setBrush(zintColour(runColour, colour));
+        p.drawRects(run.constData(), int(run.size()));
+        run.clear();
+    };
+    for (const zint_vector_rect *r = v.rectangles; r; r = r->next) {
+        if (r->colour != runColour) {
+            fillRun();
+            runColour = r->colour;
+        }
+        run.append(QRectF(r->x, r->y, r->width, r->height));
+    }
+    fillRun();
 
     p.setBrush(colour);
     for (const zint_vector_hexagon *h = v.hexagons; h; h = h->next) {
@@ -168,6 +232,7 @@ void BarCodeCache::clear()
 {
     m_entries.clear();
     m_order.clear();
+    m_models.clear();
 }
 
 const BarCodeCache::Entry *BarCodeCache::find(const Key &key) const
@@ -198,7 +263,11 @@ Status BarCodePainter::draw(
     if (!found) {
         Result<Symbol> symbol = Result<Symbol>::failure(QString());
         if (auto in = zintInput(code.type, code.text))
-            symbol = encodeToFit(in.value(), code.showText, frame);
+            symbol = encodeToFit(in.value(), code.showText, frame,
+                cache
+                    ? &cache
+                           ->m_models[{ in.value().symbology, in.value().inputMode, code.showText }]
+                    : nullptr);
         else
             symbol = Result<Symbol>::failure(QStringLiteral("bar code: %1").arg(in.error()));
         if (symbol)

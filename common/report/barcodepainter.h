@@ -31,6 +31,17 @@ public:
     int size() const { return int(m_entries.size()); }
     int capacity() const { return m_capacity; }
 
+    // How a symbology's drawing grows with its bar height, learnt from the first
+    // symbol fitted: height = extra + perHeight * bar height, the width staying as it
+    // is. With it a new text of the same symbology is fitted with one encoding
+    // instead of three (two probes and the fitted one).
+    struct HeightModel
+    {
+        double extra = 0;
+        double perHeight = 0; // 0: not learnt
+        double width = 0; // of the last symbol fitted, the guess for the next
+    };
+
 private:
     friend class BarCodePainter;
     struct Key
@@ -55,9 +66,22 @@ private:
     const Entry *find(const Key &key) const;
     const Entry &insert(const Key &key, Entry entry);
 
+    // One height model per symbology, input mode and readable text.
+    struct FitKey
+    {
+        int symbology;
+        int inputMode;
+        bool showText;
+        bool operator==(const FitKey &) const = default;
+        friend size_t qHash(const FitKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.symbology, k.inputMode, k.showText);
+        }
+    };
     int m_capacity;
     QHash<Key, Entry> m_entries;
     QList<Key> m_order; // oldest first
+    QHash<FitKey, HeightModel> m_models;
 };
 
 // Draws bar codes from Zint's vector output. The symbol fills the box: bars as wide

@@ -90,20 +90,21 @@ QRectF inset(const QRectF &r, double dx, double dy)
     return in;
 }
 
+// Font and pen are set for every text, so the painter's state is not saved: on a PDF
+// every save and restore writes the graphics state again. QPainter::drawText clips to
+// the inner box by itself when the laid-out text does not fit it, so no clip of ours
+// is needed (a clip per text costs a clip path on every PDF page).
 void drawText(QPainter &p, const ReportText &t)
 {
     const QRectF box = ReportRenderer::textBounds(t, p.device());
-    p.save();
     if (t.fill.isValid())
         p.fillRect(box, t.fill);
-    p.setClipRect(box, Qt::IntersectClip);
     p.setFont(deviceFont(t.font, p.device()));
     p.setPen(t.color);
     QTextOption option(alignment(t.hAlign, t.vAlign));
     option.setWrapMode(
         t.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     p.drawText(inset(box, t.gapX, t.gapY), normalisedText(t.text), option);
-    p.restore();
 }
 
 void drawPicture(QPainter &p, const ReportPicture &pic, const RenderOptions &options)

@@ -81,6 +81,22 @@ private slots:
             for (int i = 0; i < 5; ++i)
                 cycle << barCode(BarCodeKind::Code128B, QString::number(1000 + i), wide);
         QTest::newRow("past capacity") << 2 << cycle;
+
+        // A new text of a kind drawn before is fitted from what the earlier ones
+        // taught; texts of other lengths change the symbol's width, refused ones
+        // come between, the readable text comes and goes.
+        const QStringList texts { QStringLiteral("20080001"), QStringLiteral("20080002"),
+            QStringLiteral("1234567"), QStringLiteral("12"), QStringLiteral("12345678901"),
+            QStringLiteral("20080003"), QStringLiteral("123456789012"), QStringLiteral("12345") };
+        for (int k = 0; k < barCodeKindCount; ++k) {
+            const auto kind = barCodeKindFromIndex(k).value();
+            Codes codes;
+            for (int i = 0; i < texts.size(); ++i)
+                codes << barCode(
+                    kind, texts[i], i % 3 ? wide : QRectF(10, 10, 240, 120), 0, i != 5);
+            QTest::newRow(qPrintable(QStringLiteral("new texts of %1").arg(barCodeKindName(kind))))
+                << 16 << codes;
+        }
     }
     void cachedDrawsAsFresh()
     {

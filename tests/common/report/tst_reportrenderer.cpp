@@ -65,6 +65,8 @@ private slots:
     void textAlignments_data();
     void textAlignments();
     void textGapAndClipping();
+    void overflowingTextStaysInItsBox_data();
+    void overflowingTextStaysInItsBox();
     void autoWidth_data();
     void autoWidth();
     void wordWrap_data();
@@ -150,6 +152,57 @@ void TestReportRenderer::textGapAndClipping()
     QVERIFY(!inkBounds(img).isNull());
     QVERIFY(inkBounds(img, QRect(161, 0, 239, 300)).isNull());
     QVERIFY(inkBounds(img, QRect(0, 0, 100, 300)).isNull());
+}
+
+// Text too long or too high for its box is cut at the box less its gaps, whatever
+// its alignment; a fill still covers the whole box.
+void TestReportRenderer::overflowingTextStaysInItsBox_data()
+{
+    QTest::addColumn<HAlign>("h");
+    QTest::addColumn<VAlign>("v");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<double>("gap");
+    const double none = 0;
+    QTest::newRow("long, left") << HAlign::Left << VAlign::Top << false << none;
+    QTest::newRow("long, right") << HAlign::Right << VAlign::Center << false << none;
+    QTest::newRow("long, centred, gaps") << HAlign::Center << VAlign::Center << false << 6.0;
+    QTest::newRow("wrapped too high, top") << HAlign::Left << VAlign::Top << true << none;
+    QTest::newRow("wrapped too high, bottom, gaps")
+        << HAlign::Right << VAlign::Bottom << true << 4.0;
+}
+
+void TestReportRenderer::overflowingTextStaysInItsBox()
+{
+    QFETCH(HAlign, h);
+    QFETCH(VAlign, v);
+    QFETCH(bool, wrap);
+    QFETCH(double, gap);
+    const QRect box(120, 100, 80, 30);
+    ReportPage page;
+    auto &t = addText(page, box, QStringLiteral("中国工商银行北京分行营业部 HHHH HHHH HHHH"), 14);
+    t.hAlign = h;
+    t.vAlign = v;
+    t.wordWrap = wrap;
+    t.gapX = gap;
+    t.gapY = gap;
+    const QImage img = renderOn(page);
+    const QRect ink = inkBounds(img);
+    QVERIFY(!ink.isNull());
+    const QRect inner = box.adjusted(int(gap), int(gap), -int(gap), -int(gap));
+    QVERIFY2(inner.contains(ink),
+        qPrintable(QStringLiteral("ink %1,%2 %3x%4")
+                       .arg(ink.x())
+                       .arg(ink.y())
+                       .arg(ink.width())
+                       .arg(ink.height())));
+    // The text reaches the cut edges: it was cut, not shrunk or moved.
+    if (!wrap)
+        QVERIFY(ink.width() >= inner.width() - 2);
+    else
+        QVERIFY(ink.height() >= inner.height() - 4);
+
+    t.fill = QColor(Qt::darkBlue);
+    QCOMPARE(inkBounds(renderOn(page)), box);
 }
 
 void TestReportRenderer::autoWidth_data()
