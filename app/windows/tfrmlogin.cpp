@@ -17,6 +17,15 @@ namespace kvx {
 
 namespace {
 
+// One style sheet for the whole window, parsed once: a sheet per control is parsed
+// for each of them before the first show.
+const QString windowStyle
+    = QStringLiteral("QPushButton { color: white; border: 1px solid rgba(255,255,255,120);"
+                     " border-radius: 4px; background: rgba(255,255,255,40); }"
+                     "QPushButton:hover { background: rgba(255,255,255,90); }"
+                     "QLabel { color: white; }"
+                     "QLineEdit#RzEdit2 { lineedit-password-character: 42; }");
+
 QPushButton *imageButton(
     QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
 {
@@ -26,10 +35,6 @@ QPushButton *imageButton(
     b->setFlat(true);
     b->setAutoDefault(false);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; border: 1px solid rgba(255,255,255,120);"
-                       " border-radius: 4px; background: rgba(255,255,255,40); }"
-                       "QPushButton:hover { background: rgba(255,255,255,90); }"));
     return b;
 }
 
@@ -37,7 +42,6 @@ QLabel *caption(QWidget *parent, const QString &text, int x, int y)
 {
     auto *l = new QLabel(text, parent);
     l->setGeometry(x, y, 70, 24);
-    l->setStyleSheet(QStringLiteral("color: white;"));
     return l;
 }
 
@@ -74,7 +78,6 @@ Tfrmlogin::Tfrmlogin(Session &session, QWidget *parent)
     m_password->setObjectName(QStringLiteral("RzEdit2"));
     m_password->setGeometry(222, 222, 180, 24);
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 
     m_login = imageButton(
         this, QStringLiteral("Image4"), QStringLiteral("登 录"), QRect(222, 270, 80, 30));
@@ -86,8 +89,8 @@ Tfrmlogin::Tfrmlogin(Session &session, QWidget *parent)
     m_version = new QLabel(this);
     m_version->setObjectName(QStringLiteral("labver"));
     m_version->setGeometry(470, 345, 60, 20);
-    m_version->setStyleSheet(QStringLiteral("color: white;"));
     m_version->setText(QStringLiteral("v2.5"));
+    setStyleSheet(windowStyle);
 
     connect(m_login, &QPushButton::clicked, this, &Tfrmlogin::logIn);
     connect(quit, &QPushButton::clicked, this, &Tfrmlogin::leave);
@@ -117,30 +120,43 @@ void Tfrmlogin::showEvent(QShowEvent *event)
     if (m_prepared)
         return;
     m_prepared = true;
+    // The database is opened and its password hashed once the window has been drawn:
+    // the window is up at once, and the hash's memory, taken at once, would hold up
+    // the first paint's font loading. The login waits for both.
+    m_checking = true;
+    m_login->setEnabled(false);
+}
+
+bool Tfrmlogin::openDatabase()
+{
+    m_opened = true;
     ProductDatabase::PasswordCheck check;
     const LoginModel::Prepared p = m_model.begin(false, check);
+    if (p == LoginModel::Prepared::Checking) {
+        m_pendingCheck = check;
+        return true;
+    }
+    m_checking = false;
+    m_login->setEnabled(true);
     if (p == LoginModel::Prepared::NoDatabase) {
         // Without a database there is nothing to log in to: the program ends.
         m_tag = LeftResult;
-        QTimer::singleShot(0, this, [this] { done(LeftResult); });
-        return;
-    }
-    if (p == LoginModel::Prepared::Checking) {
-        // The hash runs once the window has been drawn: its memory, taken at once,
-        // would hold up the first paint's font loading.
-        m_checking = true;
-        m_login->setEnabled(false);
-        m_pendingCheck = check;
-        return;
+        if (isVisible())
+            done(LeftResult);
+        return false;
     }
     fillControls();
     applyFocus();
+    emit databaseChecked();
+    return false;
 }
 
 void Tfrmlogin::startCheck()
 {
     if (!m_checking || m_check)
         return;
+    if (!m_opened && !openDatabase())
+        return; // nothing to check
     const ProductDatabase::PasswordCheck check = m_pendingCheck;
     m_check.reset(QThread::create([this, check] { m_checkPassed = check.passes(); }));
     // Queued to this window's thread: the model and the controls are touched there only.
@@ -153,6 +169,8 @@ void Tfrmlogin::finishCheck()
     if (!m_checking)
         return;
     startCheck();
+    if (!m_checking)
+        return; // the database gave nothing to check
     m_check->wait();
     m_checking = false;
     m_login->setEnabled(true);
@@ -223,7 +241,8 @@ void Tfrmlogin::leave()
 
 void Tfrmlogin::hideEvent(QHideEvent *event)
 {
-    // Hidden before it was drawn: the check still decides whether the connection stays.
+    // Hidden before it was drawn: the check still decides whether a connection the
+    // program holds stays open.
     startCheck();
     QDialog::hideEvent(event);
 }
@@ -237,12 +256,26 @@ void Tfrmlogin::paintEvent(QPaintEvent *)
 {
     // The background picture of the window, drawn: a blue gradient with the title.
     QPainter p(this);
+    const QColor top(24, 92, 160);
+    const QColor bottom(8, 48, 96);
     QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(24, 92, 160));
-    g.setColorAt(1, QColor(8, 48, 96));
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
     p.fillRect(rect(), g);
-    p.setPen(QColor(255, 255, 255, 60));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    // A faint white edge: the colours it gives over the gradient, drawn opaque, as
+    // the first blend of a translucent colour costs the first show over a millisecond.
+    const auto edge = [](const QColor &c) {
+        constexpr int alpha = 60;
+        auto lit = [](int v) { return (v * (255 - alpha) + 255 * alpha + 127) / 255; };
+        return QColor(lit(c.red()), lit(c.green()), lit(c.blue()));
+    };
+    QLinearGradient side(0, 0, 0, height());
+    side.setColorAt(0, edge(top));
+    side.setColorAt(1, edge(bottom));
+    p.fillRect(QRect(0, 0, 1, height()), side);
+    p.fillRect(QRect(width() - 1, 0, 1, height()), side);
+    p.fillRect(QRect(1, 0, width() - 2, 1), edge(top));
+    p.fillRect(QRect(1, height() - 1, width() - 2, 1), edge(bottom));
     QFont f = font();
     f.setPointSize(20);
     f.setBold(true);

@@ -17,8 +17,9 @@ namespace kvx {
 class Session;
 
 // "系统登录": borderless, 544 x 375, centred; exec() gives QDialog::Accepted after
-// a login and 99 when the operator left it. The database password is checked on a
-// worker thread while the window is already shown; the login waits for the check.
+// a login and 99 when the operator left it. The database is opened once the window
+// has been drawn and its password checked on a worker thread; the login waits for
+// both.
 class Tfrmlogin : public QDialog
 {
     Q_OBJECT
@@ -39,11 +40,12 @@ public:
 
     void reject() override;
 
-    // True from the first show until the database password check has been taken in.
+    // True from the first show until the database has been opened and its password
+    // check taken in.
     bool checking() const { return m_checking; }
 
 signals:
-    // The check has been taken in: lists filled, or its failure shown.
+    // The database has been opened and checked: lists filled, or its failure shown.
     void databaseChecked();
 
 protected:
@@ -54,7 +56,9 @@ protected:
 private:
     void fillControls();
     void applyFocus();
-    // Runs the pending check on the worker; once only.
+    // Opens the database; true when its password check is still to run.
+    bool openDatabase();
+    // Opens the database and runs its check on the worker; once only.
     void startCheck();
     void finishCheck();
 
@@ -67,6 +71,7 @@ private:
     QLabel *m_version;
     int m_tag = 0;
     bool m_prepared = false;
+    bool m_opened = false;
     ProductDatabase::PasswordCheck m_pendingCheck;
     std::unique_ptr<QThread> m_check;
     bool m_checking = false;

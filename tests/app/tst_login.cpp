@@ -385,6 +385,9 @@ private slots:
         QVERIFY(QFile::remove(f.session->paths().databaseFile()));
         Tfrmlogin w(*f.session);
         w.show();
+        // The database is looked for once the window has been drawn.
+        QVERIFY(w.isVisible());
+        QVERIFY(f.messages.shown.isEmpty());
         QTRY_VERIFY(!w.isVisible());
         QCOMPARE(w.result(), Tfrmlogin::LeftResult);
         QCOMPARE(f.messages.shown,
