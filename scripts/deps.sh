@@ -8,9 +8,10 @@ packages=(
   qt6-l10n-tools qt6-translations-l10n libgl-dev
   libzint-dev libfreexl-dev libsodium-dev libbenchmark-dev
   libsqlite3-dev
+  libxlsxwriter-dev libzip-dev
   postgresql
   fonts-wqy-zenhei xvfb xauth
-  python3
+  python3 python3-xlwt python3-openpyxl
   dpkg-dev
   time sqlite3
 )

@@ -3,9 +3,10 @@
 #include "admin/windows/tfrm_glzt.h"
 #include "admin/windows/tfrm_inputtablename.h"
 #include "admin/windows/tfrm_zlglfind.h"
-#include "app/notavailable.h"
 #include "app/runsql.h"
 #include "app/session.h"
+#include "exchange/windows/tfrm_impexcel.h"
+#include "exchange/workbookexport.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -379,13 +380,29 @@ void Tfrm_zlgl::dropColumn()
 
 void Tfrm_zlgl::exportRows()
 {
-    // The workbook exchange is not part of this build yet.
-    m_session.messages().information(NotAvailableText(QStringLiteral("资料导出")));
+    ExportWithDialog(
+        m_session, ExportSource::fromRows(m_rows.columns, m_rows.rows), SheetNaming::BaseName);
 }
 
 void Tfrm_zlgl::importRows()
 {
-    m_session.messages().information(NotAvailableText(QStringLiteral("资料导入")));
+    FileDialogs *dialogs = m_session.fileDialogs();
+    if (!dialogs || m_table.isEmpty())
+        return;
+    const QString path = dialogs->openFile(
+        QStringLiteral("资料导入"), m_session.paths().excelDir(), ImportFileFilter());
+    if (path.isEmpty())
+        return;
+    // The master data belong to the account set they were imported into.
+    Tfrm_impexcel dialog(m_session, m_table, path, true, this);
+    if (!dialog.start())
+        return;
+    if (runDialog)
+        runDialog(dialog);
+    else
+        dialog.exec();
+    if (dialog.imported())
+        loadRows();
 }
 
 void Tfrm_zlgl::linkAccountSet()

@@ -29,6 +29,8 @@ public:
     std::function<std::optional<QString>(const QString &caption, const QString &prompt)> askName;
     std::function<std::optional<MasterDataQuery>(const QString &table)> askQuery;
     std::function<std::optional<int>()> chooseAccountSet;
+    // Runs the import dialog ("选择导入源"); exec() by default.
+    std::function<int(QDialog &)> runDialog;
 
     // The tool bar.
     void addRow(); // "增加行"

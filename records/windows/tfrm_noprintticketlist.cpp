@@ -1,12 +1,14 @@
 #include "records/windows/tfrm_noprintticketlist.h"
 
-#include "app/notavailable.h"
 #include "app/session.h"
 #include "app/workspacerequest.h"
+#include "exchange/windows/tfrm_exceldr.h"
+#include "exchange/windows/tfrm_impexcel.h"
 #include "records/windows/billgrid.h"
 #include "workspace/billrecord.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressDialog>
@@ -146,7 +148,31 @@ void TFrm_NoPrintTicketlist::batchPrint()
 
 void TFrm_NoPrintTicketlist::importRows()
 {
-    session().messages().information(NotAvailableText(QStringLiteral("批量导入")));
+    const QString table = currentTable();
+    if (table.isEmpty())
+        return;
+    bool imported = false;
+    if (IsCreditVoucherTemplate(templateBox()->currentText(), table)) {
+        // The bank's credit-voucher workbook has a fixed layout of its own.
+        Tfrm_exceldr dialog(session(), table, this);
+        runDialog(dialog);
+        imported = dialog.imported();
+    } else {
+        FileDialogs *dialogs = session().fileDialogs();
+        if (!dialogs)
+            return;
+        const QString path = dialogs->openFile(
+            QStringLiteral("批量导入"), session().paths().excelDir(), ImportFileFilter());
+        if (path.isEmpty())
+            return;
+        Tfrm_impexcel dialog(session(), table, path, false, this);
+        if (!dialog.start())
+            return;
+        runDialog(dialog);
+        imported = dialog.imported();
+    }
+    if (imported)
+        loadRows();
 }
 
 } // namespace kvx

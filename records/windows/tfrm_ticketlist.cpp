@@ -1,10 +1,10 @@
 #include "records/windows/tfrm_ticketlist.h"
 
-#include "app/notavailable.h"
 #include "app/runsql.h"
 #include "app/session.h"
 #include "app/workspacerequest.h"
 #include "common/report/qt/reportpreviewdialog.h"
+#include "exchange/workbookexport.h"
 #include "records/billstates.h"
 #include "records/listreport.h"
 #include "records/windows/billgrid.h"
@@ -210,7 +210,16 @@ void Tfrm_ticketlist::printList()
 
 void Tfrm_ticketlist::exportRows()
 {
-    session().messages().information(NotAvailableText(QStringLiteral("资料导出")));
+    // The loaded rows, read page by page as the export walks them.
+    BillListModel &rows = model();
+    ExportSource source;
+    source.headings = rows.columns();
+    source.rowCount = int(rows.recordCount());
+    source.row = [&rows](int row) { return rows.rowValues(row); };
+    const QString before = rows.lastError();
+    source.readError
+        = [&rows, before] { return rows.lastError() == before ? QString() : rows.lastError(); };
+    ExportWithDialog(session(), source, SheetNaming::FileName);
 }
 
 } // namespace kvx

@@ -1,11 +1,12 @@
 #include "admin/windows/tfrm_inputtablename.h"
 #include "admin/windows/tfrm_zlgl.h"
 #include "admin/windows/tfrm_zlglfind.h"
-#include "app/notavailable.h"
 #include "app/upgrades.h"
+#include "exchange/windows/tfrm_impexcel.h"
 #include "tests/app/appfixture.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -127,8 +128,33 @@ private slots:
         w.addTable();
         QCOMPARE(f.messages.lastText(), QStringLiteral("数据库中已经存在该表名！"));
 
+        // "资料导出" writes the rows shown; "资料导入" brings them back as new rows of
+        // the current account set and lists them.
+        RecordingFileDialogs dialogs;
+        f.session->setFileDialogs(&dialogs);
+        const QString book = f.home->filePath(QStringLiteral("网点.xlsx"));
+        dialogs.answers.enqueue(book);
         w.exportRows();
-        QCOMPARE(f.messages.lastText(), NotAvailableText(QStringLiteral("资料导出")));
+        QCOMPARE(f.messages.lastText(),
+            QStringLiteral("当前数据记录已经成功导出到EXCEL文件,文件名为:") + book);
+        QVERIFY(QFile::exists(book));
+        dialogs.answers.enqueue(book);
+        QString dialogTitle;
+        w.runDialog = [&](QDialog &d) {
+            dialogTitle = d.windowTitle();
+            auto &imp = static_cast<Tfrm_impexcel &>(d);
+            imp.chooseField = [](const workbook::SheetTable &) {
+                return std::optional<QString>(QStringLiteral("网点"));
+            };
+            imp.chooseSource(0);
+            f.messages.enqueue(Answer::Yes);
+            imp.button(QStringLiteral("开始导入"))->click();
+            return imp.result();
+        };
+        w.importRows();
+        QCOMPARE(dialogTitle, QStringLiteral("选择导入源"));
+        QCOMPARE(f.messages.lastText(), QStringLiteral("成功导入1条记录!"));
+        QCOMPARE(w.status()->text(), QStringLiteral("记录数：3条"));
 
         f.messages.enqueue(Answer::Yes);
         w.dropTable();

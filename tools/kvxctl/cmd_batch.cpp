@@ -3,6 +3,7 @@
 
 #include "common/db/connection.h"
 #include "common/report/reportprinter.h"
+#include "exchange/workbookimport.h"
 #include "records/batchprint.h"
 #include "records/billimport.h"
 #include "records/billquery.h"
@@ -167,6 +168,41 @@ int runImport(const QStringList &argsIn)
     return 0;
 }
 
+int runImportWorkbook(const QStringList &argsIn)
+{
+    QStringList args = argsIn;
+    const QString home = kvxctl::option(args, QStringLiteral("--home"));
+    const QString table = kvxctl::option(args, QStringLiteral("--table"));
+    QList<QPair<QString, QString>> maps;
+    bool mapsOk = true;
+    while (mapsOk && args.contains(QStringLiteral("--map"))) {
+        const QString pair = kvxctl::option(args, QStringLiteral("--map"));
+        const qsizetype eq = pair.indexOf(u'=');
+        mapsOk = eq > 0;
+        maps.append({ pair.left(eq), pair.mid(eq + 1) });
+    }
+    if (!mapsOk || home.isEmpty() || table.isEmpty() || args.size() != 1
+        || args.first().startsWith(QLatin1String("--"))) {
+        kvxctl::err(QStringLiteral("usage: kvxctl bill import-xls --home DIR --table tN FILE "
+                                   "[--map TARGET=SOURCE ...]"));
+        return 2;
+    }
+    BillContext bill;
+    if (!bill.openSession(home, table))
+        return 1;
+    const auto done = kvx::ImportWorkbookFile(*bill.session, table, args.first(), 0, maps);
+    if (!done.ok()) {
+        kvxctl::err(QStringLiteral("%1: %2").arg(QFileInfo(args.first()).fileName(), done.error()));
+        return 1;
+    }
+    QString lines;
+    for (const qint64 id : done->ids)
+        lines += QString::number(id) + u'\n';
+    lines.chop(1);
+    kvxctl::out(lines);
+    return 0;
+}
+
 int runListReport(const QStringList &argsIn)
 {
     const QString usage = QStringLiteral("usage: kvxctl bill list-report --home DIR --table tN "
@@ -239,6 +275,11 @@ KVXCTL_COMMAND("bill import-csv",
     "bill import-csv --home DIR --table tN FILE.csv   (one new bill per row, the header naming "
     "captions, all in one transaction; prints the record ids)",
     runImport);
+KVXCTL_COMMAND("bill import-xls",
+    "bill import-xls --home DIR --table tN FILE [--map TARGET=SOURCE ...]   (a workbook's first "
+    "sheet as pre-issued bills, columns by name or by --map, in one transaction; prints the "
+    "record ids)",
+    runImportWorkbook);
 KVXCTL_GUI_COMMAND("bill list-report",
     "bill list-report --home DIR --table tN [--where CAPTION OP VALUE]... --pdf OUT.pdf   (the "
     "printed list as its report)",

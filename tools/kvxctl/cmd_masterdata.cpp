@@ -4,6 +4,8 @@
 #include "app/productdatabase.h"
 #include "app/session.h"
 #include "app/systemparameters.h"
+#include "exchange/workbookexport.h"
+#include "exchange/workbookimport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -261,6 +263,94 @@ int structure(const QStringList &input, const QString &what)
     return report(store.dropColumn(table, name), table, name);
 }
 
+// "--map target=source" options, in order; false on one without "=".
+bool takeMaps(QStringList &args, QList<QPair<QString, QString>> *maps)
+{
+    for (;;) {
+        const int at = int(args.indexOf(QStringLiteral("--map")));
+        if (at < 0)
+            return true;
+        if (at + 1 >= args.size())
+            return false;
+        const QString pair = args.at(at + 1);
+        const qsizetype eq = pair.indexOf(u'=');
+        if (eq <= 0)
+            return false;
+        maps->append({ pair.left(eq), pair.mid(eq + 1) });
+        args.remove(at, 2);
+    }
+}
+
+int exportRows(const QStringList &input)
+{
+    QStringList args = input;
+    const QString home = kvxctl::option(args, kHome);
+    const QString table = kvxctl::option(args, QStringLiteral("--table"));
+    const QString account = kvxctl::option(args, kAccount);
+    if (args.size() != 1 || args.first().startsWith(QLatin1String("--")) || home.isEmpty()
+        || table.isEmpty())
+        return usage(
+            QStringLiteral("export --home DIR --table NAME [--account N] OUT.xls|.xlsx|.csv"));
+    MasterDataContext ctx;
+    if (!ctx.open(home, account))
+        return 1;
+    MasterDataStore store(*ctx.session);
+    const auto query = store.defaultQuery(table);
+    if (!query.ok()) {
+        kvxctl::err(query.error.text());
+        return 1;
+    }
+    const auto r = store.rows(query.value);
+    if (!r.ok()) {
+        kvxctl::err(r.error.text());
+        return 1;
+    }
+    const QString path = args.first();
+    const auto written
+        = kvx::WriteWorkbook(path, kvx::ExportSource::fromRows(r.value.columns, r.value.rows), true,
+            kvx::ExportSheetName(path, kvx::SheetNaming::BaseName));
+    if (!written.ok()) {
+        kvxctl::err(QStringLiteral("%1: %2").arg(path, written.error()));
+        return 1;
+    }
+    if (written->truncatedCells > 0)
+        kvxctl::err(kvx::TruncatedCellsText(written->truncatedCells));
+    kvxctl::out(QString::number(r.value.rows.size()));
+    return 0;
+}
+
+int importRows(const QStringList &input)
+{
+    QStringList args = input;
+    const QString home = kvxctl::option(args, kHome);
+    const QString table = kvxctl::option(args, QStringLiteral("--table"));
+    const QString account = kvxctl::option(args, kAccount);
+    const QString sheet = kvxctl::option(args, QStringLiteral("--sheet"), QStringLiteral("1"));
+    QList<QPair<QString, QString>> maps;
+    const bool mapsOk = takeMaps(args, &maps);
+    bool sheetOk = false;
+    const int sheetNo = sheet.toInt(&sheetOk);
+    if (!mapsOk || !sheetOk || sheetNo < 1 || args.size() != 1
+        || args.first().startsWith(QLatin1String("--")) || home.isEmpty() || table.isEmpty())
+        return usage(QStringLiteral("import --home DIR --table NAME [--account N] [--sheet N] "
+                                    "FILE [--map TARGET=SOURCE ...]"));
+    MasterDataContext ctx;
+    if (!ctx.open(home, account))
+        return 1;
+    // The imported rows belong to the account set, as the window's import sets them.
+    kvx::ImportOptions options;
+    options.afterInsert.append(
+        { MasterDataStore::accountSetColumn(), ctx.session->login().accountSetNumber.toInt() });
+    const auto done
+        = kvx::ImportWorkbookFile(*ctx.session, table, args.first(), sheetNo - 1, maps, options);
+    if (!done.ok()) {
+        kvxctl::err(done.error());
+        return 1;
+    }
+    kvxctl::out(QString::number(done->count()));
+    return 0;
+}
+
 } // namespace
 
 KVXCTL_COMMAND("masterdata tables",
@@ -286,3 +376,12 @@ KVXCTL_COMMAND("masterdata rename-column",
 KVXCTL_COMMAND("masterdata drop-column",
     "masterdata drop-column --home DIR --table NAME --name COLUMN",
     [](const QStringList &a) { return structure(a, QStringLiteral("drop-column")); });
+KVXCTL_COMMAND("masterdata export",
+    "masterdata export --home DIR --table NAME [--account N] OUT.xls|.xlsx|.csv   (the rows the "
+    "master-data window lists, with a heading row; prints the row count)",
+    exportRows);
+KVXCTL_COMMAND("masterdata import",
+    "masterdata import --home DIR --table NAME [--account N] [--sheet N] FILE [--map "
+    "TARGET=SOURCE ...]   (a workbook sheet's rows, columns by name or by --map, in one "
+    "transaction into the account set; prints the row count)",
+    importRows);

@@ -1,6 +1,9 @@
 #include "tests/records/recordsfixture.h"
 
 #include "app/workspacerequest.h"
+#include "common/workbook/workbookreader.h"
+#include "common/workbook/workbookwriter.h"
+#include "exchange/windows/tfrm_impexcel.h"
 #include "records/listcolumns.h"
 #include "records/windows/billgrid.h"
 #include "records/windows/tfrm_noprintticketlist.h"
@@ -13,12 +16,14 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -746,30 +751,108 @@ private slots:
                 MessageIcon::Information } }));
     }
 
-    // The workbook functions are not in this build: their buttons say so.
-    void workbookFunctionsAreNotAvailable_data()
+    // "资料导出" writes every loaded row with the list's headings, page after page.
+    void exportWritesLoadedRows()
     {
-        QTest::addColumn<bool>("printed");
-        QTest::addColumn<QString>("button");
-        QTest::newRow("资料导出") << true << QStringLiteral("资料导出");
-        QTest::newRow("批量导入") << false << QStringLiteral("批量导入");
-    }
-    void workbookFunctionsAreNotAvailable()
-    {
-        QFETCH(bool, printed);
-        QFETCH(QString, button);
-        QVERIFY(f->addBill(printed ? 1 : 0) > 0);
+        const int bills = BillListModel::PageRows * 2 + 5;
+        for (int i = 0; i < bills; ++i)
+            QVERIFY(f->addBill(1, payee(QStringLiteral("甲%1").arg(i))) > 0);
+        RecordingFileDialogs dialogs;
+        f->session->setFileDialogs(&dialogs);
+        const QString path = f->home->filePath(QStringLiteral("已打印.csv"));
+        dialogs.answers.enqueue(path);
         Opened opened;
-        std::unique_ptr<BillListWindow> list;
-        if (printed)
-            list = std::make_unique<Tfrm_ticketlist>(
-                *f->session, 0, f->table, std::nullopt, opened.hooks());
-        else
-            list = std::make_unique<TFrm_NoPrintTicketlist>(
-                *f->session, 0, f->table, std::nullopt, opened.hooks());
-        list->button(button)->click();
+        Tfrm_ticketlist list(*f->session, 0, f->table, std::nullopt, opened.hooks());
+        list.button(QStringLiteral("资料导出"))->click();
         QCOMPARE(f->messages.texts(),
-            QStringList { QStringLiteral("“%1”功能尚未提供，请等待以后的版本。").arg(button) });
+            QStringList { QStringLiteral("当前数据记录已经成功导出到EXCEL文件,文件名为:") + path });
+        auto book = workbook::openWorkbook(path);
+        QVERIFY2(book.ok(), qPrintable(book.error()));
+        const auto sheet = (*book)->readSheet(0);
+        QVERIFY2(sheet.ok(), qPrintable(sheet.error()));
+        QCOMPARE(sheet->headings, list.model().columns());
+        QCOMPARE(sheet->rows.size(), bills);
+        const int column = list.model().columnOf(kPayee);
+        QCOMPARE(
+            sheet->rows.last().value(column).toString(), QStringLiteral("甲%1").arg(bills - 1));
+    }
+
+    // A page that cannot be read part way fails the export: no file with gaps.
+    void exportStopsAtAFailedRead()
+    {
+        for (int i = 0; i < BillListModel::PageRows * 2; ++i)
+            QVERIFY(f->addBill(1, payee(QStringLiteral("甲%1").arg(i))) > 0);
+        RecordingFileDialogs dialogs;
+        f->session->setFileDialogs(&dialogs);
+        const QString path = f->home->filePath(QStringLiteral("已打印.xls"));
+        dialogs.answers.enqueue(path);
+        Opened opened;
+        Tfrm_ticketlist list(*f->session, 0, f->table, std::nullopt, opened.hooks());
+        QVERIFY(f->exec(QStringLiteral("drop table ") + f->id(f->table)));
+        f->messages.clear();
+        list.button(QStringLiteral("资料导出"))->click();
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!f->messages.texts().join(u'\n').contains(QStringLiteral("成功导出")));
+        QCOMPARE(f->messages.shown.last().icon, MessageIcon::Error);
+    }
+
+    void batchImport_data()
+    {
+        QTest::addColumn<QString>("modelName");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("general") << QStringLiteral("转账支票") << QStringLiteral("选择导入源");
+        QTest::newRow("credit voucher")
+            << QStringLiteral("工行贷记凭证") << QStringLiteral("EXCEL导贷记凭证");
+    }
+    // "批量导入" maps a workbook onto the template's table and lists the new bills; a
+    // credit-voucher template opens the bank's fixed-layout import instead.
+    void batchImport()
+    {
+        QFETCH(QString, modelName);
+        QFETCH(QString, dialog);
+        QVERIFY(
+            f->exec(QStringLiteral("update %1 set %2=? where %3=?")
+                        .arg(f->id(QStringLiteral("T_Models")), f->id(QStringLiteral("ModelName")),
+                            f->id(QStringLiteral("FileName"))),
+                { modelName, f->table }));
+        QVERIFY(f->addBill(0, payee(QStringLiteral("原有"))) > 0);
+        const QString path = f->home->filePath(QStringLiteral("收款人.xlsx"));
+        workbook::WorkbookWriter w(path, workbook::WorkbookFormat::Xlsx, QStringLiteral("Sheet1"));
+        w.addRow({ QStringLiteral("名称") });
+        w.addRow({ QStringLiteral("甲公司") });
+        w.addRow({ QStringLiteral("乙公司") });
+        QVERIFY(w.finish().ok());
+        RecordingFileDialogs dialogs;
+        f->session->setFileDialogs(&dialogs);
+        dialogs.answers.enqueue(path);
+        Opened opened;
+        opened.answer = [&](QDialog &d) -> int {
+            auto *imp = qobject_cast<Tfrm_impexcel *>(&d);
+            if (!imp)
+                return QDialog::Rejected;
+            imp->chooseField = [](const workbook::SheetTable &) {
+                return std::optional<QString>(QStringLiteral("名称"));
+            };
+            for (int r = 0; r < imp->grid()->rowCount(); ++r)
+                if (imp->grid()->item(r, 0)->text() == kPayee)
+                    imp->chooseSource(r);
+            f->messages.enqueue(Answer::Yes);
+            imp->button(QStringLiteral("开始导入"))->click();
+            return d.result();
+        };
+        TFrm_NoPrintTicketlist list(*f->session, 0, f->table, std::nullopt, opened.hooks());
+        list.button(QStringLiteral("批量导入"))->click();
+        QCOMPARE(opened.dialogs, QStringList { dialog });
+        if (dialog == QStringLiteral("选择导入源")) {
+            QCOMPARE(f->messages.lastText(), QStringLiteral("成功导入2条记录!"));
+            QCOMPARE(shownPayees(list),
+                (QStringList {
+                    QStringLiteral("原有"), QStringLiteral("甲公司"), QStringLiteral("乙公司") }));
+        } else {
+            // The credit-voucher dialog chooses its file itself.
+            QVERIFY(dialogs.asked.isEmpty());
+            QCOMPARE(shownPayees(list), QStringList { QStringLiteral("原有") });
+        }
     }
 
     // Without a template in the account set the list tells so and closes.
