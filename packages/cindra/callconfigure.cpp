@@ -1,0 +1,10 @@
+#include "callconfigure.h"
+
+namespace cindra {
+
+void CallConfigure(const QString &, const QString &, const QString &, const QString &,
+    const QString &, const QString &, const QString &, const QString &, const QString &)
+{
+}
+
+} // namespace cindra
