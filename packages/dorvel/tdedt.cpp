@@ -302,6 +302,32 @@ bool TTDEdtPrivate::masterStep()
     return true;
 }
 
+void TTDEdtPrivate::editSlaverRow(const DbError &started)
+{
+    if (started.isError()) {
+        databaseError();
+        return;
+    }
+    palSalve->setEnabled(true);
+    showEditorPage();
+    showSlaver();
+    q->LoadOtherSlaverData();
+    q->UpdateSBState();
+}
+
+void TTDEdtPrivate::startNewDocument()
+{
+    q->intCurrent = -1;
+    q->SBAddClick();
+    q->setWindowTitle(QStringLiteral("添加"));
+}
+
+void TTDEdtPrivate::loadDefaultDocument()
+{
+    q->GotoDefaultRecord();
+    q->LoadOtherMasterData();
+}
+
 QVariantList TTDEdtPrivate::values(const Dataset &dataset, const QStringList &names) const
 {
     QVariantList out;
@@ -551,20 +577,16 @@ void TTDEdt::FormShow()
 
     switch (Tag) {
     case 0:
-        intCurrent = -1;
-        SBAddClick();
-        setWindowTitle(QStringLiteral("添加"));
+        d->startNewDocument();
         break;
     case 1:
-        GotoDefaultRecord();
-        LoadOtherMasterData();
+        d->loadDefaultDocument();
         UpdateSBState();
         SBEditClick();
         setWindowTitle(QStringLiteral("修改"));
         break;
     case 2:
-        GotoDefaultRecord();
-        LoadOtherMasterData();
+        d->loadDefaultDocument();
         SBEditClick();
         GotoSlaveViewCreat();
         SBSaveClick();
@@ -915,15 +937,7 @@ void TTDEdt::SBAppendRowClick()
 {
     if (!d->masterStep())
         return;
-    if (d->slaver.append().isError()) {
-        d->databaseError();
-        return;
-    }
-    d->palSalve->setEnabled(true);
-    d->showEditorPage();
-    d->showSlaver();
-    LoadOtherSlaverData();
-    UpdateSBState();
+    d->editSlaverRow(d->slaver.append());
 }
 
 void TTDEdt::SBModifyRowClick()
@@ -931,15 +945,7 @@ void TTDEdt::SBModifyRowClick()
     if (!d->masterStep())
         return;
     GotoSlaverRecord();
-    if (d->slaver.edit().isError()) {
-        d->databaseError();
-        return;
-    }
-    d->palSalve->setEnabled(true);
-    d->showEditorPage();
-    d->showSlaver();
-    LoadOtherSlaverData();
-    UpdateSBState();
+    d->editSlaverRow(d->slaver.edit());
 }
 
 void TTDEdt::SBDeleteRowClick()

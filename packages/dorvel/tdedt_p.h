@@ -45,6 +45,14 @@ public:
     // The step before a row action: a master record being edited is posted and edited
     // again.
     bool masterStep();
+    // A detail row just appended or put in edit (the dataset's answer in <started>), shown
+    // in the editor page; a refusal is explained instead.
+    void editSlaverRow(const kvx::db::DbError &started);
+
+    // The opening states the window is called in: a new document, and the called-for
+    // document read with its other master data.
+    void startNewDocument();
+    void loadDefaultDocument();
 
     QVariantList values(const kvx::db::Dataset &dataset, const QStringList &fields) const;
     QStringList texts(const kvx::db::Dataset &dataset, const QStringList &fields) const;

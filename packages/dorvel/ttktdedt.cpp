@@ -309,21 +309,18 @@ void TTTktDEdt::SetPopup()
 
 void TTTktDEdt::SetState()
 {
+    TTDEdtPrivate *p = d_func();
     switch (Tag) {
     case 0:
-        intCurrent = -1;
-        SBAddClick();
-        setWindowTitle(QStringLiteral("添加"));
+        p->startNewDocument();
         break;
     case 1:
-        GotoDefaultRecord();
-        LoadOtherMasterData();
+        p->loadDefaultDocument();
         SBEditClick();
         setWindowTitle(QStringLiteral("修改"));
         break;
     case 2:
-        GotoDefaultRecord();
-        LoadOtherMasterData();
+        p->loadDefaultDocument();
         SBEditClick();
         SBSaveClick();
         GotoSlaveViewCreat();
@@ -335,8 +332,7 @@ void TTTktDEdt::SetState()
     case 5:
     case 6:
     case 7:
-        GotoDefaultRecord();
-        LoadOtherMasterData();
+        p->loadDefaultDocument();
         UpdateSBState();
         setWindowTitle(QStringLiteral("浏览"));
         break;

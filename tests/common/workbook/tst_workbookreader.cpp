@@ -1,6 +1,7 @@
 #include "common/workbook/workbookreader.h"
 #include "common/workbook/workbookwriter.h"
 #include "common/workbook/xlsxreader.h"
+#include "typedrows.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -10,6 +11,7 @@
 
 using namespace kvx;
 using namespace kvx::workbook;
+using namespace workbooktest;
 
 namespace {
 
@@ -25,37 +27,8 @@ QByteArray fixture(const QString &name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text));
-}
-
 const QByteArray kStart = QByteArray::fromHex("090808000000100000000000");
 const QByteArray kEnd = QByteArray::fromHex("0a000000");
-
-// A value with its type, so a double 3 and an integer 3 do not look alike.
-QString typed(const QVariant &v)
-{
-    if (v.isNull())
-        return QStringLiteral("null");
-    if (v.typeId() == QMetaType::QDate)
-        return QStringLiteral("date:") + v.toDate().toString(Qt::ISODate);
-    if (v.typeId() == QMetaType::QDateTime)
-        return QStringLiteral("datetime:") + v.toDateTime().toString(Qt::ISODate);
-    return QString::fromLatin1(v.typeName()) + u':' + v.toString();
-}
-
-QStringList typedRows(const QList<QVariantList> &rows)
-{
-    QStringList out;
-    for (const QVariantList &row : rows) {
-        QStringList cells;
-        for (const QVariant &v : row)
-            cells << typed(v);
-        out << cells.join(u'|');
-    }
-    return out;
-}
 
 // Opening and reading every sheet; the first failure, or empty when all went well.
 QString readAll(const QByteArray &data, const QString &name, const WorkbookLimits &limits)

@@ -1,6 +1,7 @@
 #include "common/codec/gbk.h"
 #include "common/workbook/workbookreader.h"
 #include "common/workbook/workbookwriter.h"
+#include "typedrows.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,13 +14,9 @@
 
 using namespace kvx;
 using namespace kvx::workbook;
+using namespace workbooktest;
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text));
-}
 
 // (record type, row, column) of every record of a stream after the start record, read
 // by hand so the check does not lean on the reader under test.
@@ -47,30 +44,6 @@ QStringList cellPositions(const QByteArray &stream)
 QStringList filesIn(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-// A value with its type, so a double 3 and an integer 3 do not look alike.
-QString typed(const QVariant &v)
-{
-    if (v.isNull())
-        return QStringLiteral("null");
-    if (v.typeId() == QMetaType::QDate)
-        return QStringLiteral("date:") + v.toDate().toString(Qt::ISODate);
-    if (v.typeId() == QMetaType::QDateTime)
-        return QStringLiteral("datetime:") + v.toDateTime().toString(Qt::ISODate);
-    return QString::fromLatin1(v.typeName()) + u':' + v.toString();
-}
-
-QStringList typedRows(const QList<QVariantList> &rows)
-{
-    QStringList out;
-    for (const QVariantList &row : rows) {
-        QStringList cells;
-        for (const QVariant &v : row)
-            cells << typed(v);
-        out << cells.join(u'|');
-    }
-    return out;
 }
 
 } // namespace

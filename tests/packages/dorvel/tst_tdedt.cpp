@@ -1,7 +1,7 @@
 // The master-detail document window, through the order window of the example host, on
 // the throw-away PostgreSQL cluster; and the statements it builds from key fields.
 
-#include "tests/packages/dorvel/dorvelfixture.h"
+#include "tests/packages/dorvel/documentwindowfixture.h"
 
 #include "common/ui/recordingmessages.h"
 
@@ -44,18 +44,6 @@ const QStringList stateControls
           QStringLiteral("SBPrior"), QStringLiteral("SBNext"), QStringLiteral("SBLast"),
           QStringLiteral("PanelMaster"), QStringLiteral("TabSheet1"), QStringLiteral("PalSalve") };
 
-// Closes the window before the database goes.
-struct WindowCloser
-{
-    QPointer<TFrmOrder> &window;
-    ~WindowCloser()
-    {
-        if (window)
-            window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
-
 // The list row of a line, found by its item.
 int rowOf(const TTDEdt &w, const QString &item)
 {
@@ -83,7 +71,6 @@ class TstTDEdt : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void cleanupTestCase();
     void init();
     void cleanup();
@@ -249,11 +236,6 @@ void TstTDEdt::dayNumbers()
 
 // --- the window on the server ---
 
-void TstTDEdt::initTestCase()
-{
-    dorvel::setMessages(&m_messages);
-}
-
 void TstTDEdt::cleanupTestCase()
 {
     dorvel::setMessages(nullptr);
@@ -261,15 +243,8 @@ void TstTDEdt::cleanupTestCase()
 
 void TstTDEdt::init()
 {
-    m_messages.clear();
-    m_messages.answers.clear();
-    dorvel::TGlobals &g = dorvel::globals();
-    g.gstrDateType = QStringLiteral("SQLSever");
-    g.gstrsystemright
-        = { QStringLiteral("010101"), QStringLiteral("010102"), QStringLiteral("010103") };
-    g.Gintlen = 3;
-    g.gstrImeName = QStringLiteral("谷歌拼音输入法");
-    g.gstrIniFileName = m_dir.filePath(QStringLiteral("grid.ini"));
+    dorvel::test::resetWindowGlobals(m_messages, QStringLiteral("0101"), m_dir);
+    dorvel::globals().gstrImeName = QStringLiteral("谷歌拼音输入法");
 }
 
 void TstTDEdt::seedOrders(dorvel::test::PackageDatabase &db)
@@ -368,11 +343,7 @@ void TstTDEdt::openingModes()
     QFETCH(int, slaver);
     QFETCH(QString, page);
     QFETCH(QString, item);
-    DORVEL_OPEN_DATABASE(db);
-    const WindowCloser closer { m_window };
-    seedOrders(db);
-    if (QTest::currentTestFailed())
-        return;
+    DORVEL_OPEN_SEEDED_WINDOW(db, m_window, seedOrders(db));
 
     m_window = new TFrmOrder;
     m_window->aryMasterKeys = { { QStringLiteral("C001") }, { QStringLiteral("A001") } };
@@ -399,11 +370,7 @@ void TstTDEdt::openingModes()
 
 void TstTDEdt::orderCycle()
 {
-    DORVEL_OPEN_DATABASE(db);
-    const WindowCloser closer { m_window };
-    seedOrders(db);
-    if (QTest::currentTestFailed())
-        return;
+    DORVEL_OPEN_SEEDED_WINDOW(db, m_window, seedOrders(db));
     TFrmOrder *w = open(0, { QStringLiteral("A001"), QStringLiteral("C001") }, -1);
     QCOMPARE(w->windowTitle(), QStringLiteral("添加"));
     QCOMPARE(w->masterState(), TTDEdt::dsInsert);
@@ -531,11 +498,7 @@ void TstTDEdt::failingSaveKeepsDocument()
     QFETCH(QString, message);
     QFETCH(QString, blamed);
     QFETCH(bool, correct);
-    DORVEL_OPEN_DATABASE(db);
-    const WindowCloser closer { m_window };
-    seedOrders(db);
-    if (QTest::currentTestFailed())
-        return;
+    DORVEL_OPEN_SEEDED_WINDOW(db, m_window, seedOrders(db));
     const QStringList lines = linesOf(QStringLiteral("A001"));
 
     TFrmOrder *w = open(tag, { QStringLiteral("A001") }, tag == 0 ? -1 : 0);
@@ -635,11 +598,7 @@ void TstTDEdt::buttonStates()
     QFETCH(QStringList, orders);
     QFETCH(QString, then);
     QFETCH(QStringList, enabled);
-    DORVEL_OPEN_DATABASE(db);
-    const WindowCloser closer { m_window };
-    seedOrders(db);
-    if (QTest::currentTestFailed())
-        return;
+    DORVEL_OPEN_SEEDED_WINDOW(db, m_window, seedOrders(db));
     TFrmOrder *w = open(tag, orders, current);
     if (!then.isEmpty())
         w->findChild<QToolButton *>(then)->click();
@@ -668,11 +627,7 @@ void TstTDEdt::rightsRefuse()
     QFETCH(int, count);
     QFETCH(int, tag);
     QFETCH(QString, button);
-    DORVEL_OPEN_DATABASE(db);
-    const WindowCloser closer { m_window };
-    seedOrders(db);
-    if (QTest::currentTestFailed())
-        return;
+    DORVEL_OPEN_SEEDED_WINDOW(db, m_window, seedOrders(db));
     dorvel::globals().gstrsystemright = rights;
     dorvel::globals().Gintlen = count;
     const QString refused = QStringLiteral("您没有操作此模块的权限!");
@@ -716,11 +671,7 @@ void TstTDEdt::deletingOrders()
     QFETCH(QStringList, left);
     QFETCH(int, shown);
     QFETCH(QString, shownOrder);
-    DORVEL_OPEN_DATABASE(db);
-    const WindowCloser closer { m_window };
-    seedOrders(db);
-    if (QTest::currentTestFailed())
-        return;
+    DORVEL_OPEN_SEEDED_WINDOW(db, m_window, seedOrders(db));
     TFrmOrder *w = open(1, orders, current);
     w->SBAbort()->click();
     const QString removed = orders.at(current);
@@ -758,11 +709,7 @@ void TstTDEdt::deletingOrders()
 
 void TstTDEdt::keysOfTheWindow()
 {
-    DORVEL_OPEN_DATABASE(db);
-    const WindowCloser closer { m_window };
-    seedOrders(db);
-    if (QTest::currentTestFailed())
-        return;
+    DORVEL_OPEN_SEEDED_WINDOW(db, m_window, seedOrders(db));
     TFrmOrder *w = open(1, { QStringLiteral("A001") }, 0);
     w->activateWindow();
 
@@ -796,11 +743,7 @@ void TstTDEdt::keysOfTheWindow()
 
 void TstTDEdt::addingSavesTheOrderInHand()
 {
-    DORVEL_OPEN_DATABASE(db);
-    const WindowCloser closer { m_window };
-    seedOrders(db);
-    if (QTest::currentTestFailed())
-        return;
+    DORVEL_OPEN_SEEDED_WINDOW(db, m_window, seedOrders(db));
     TFrmOrder *w = open(1, { QStringLiteral("A001") }, 0);
     QVERIFY(w->selectSlaverRow(rowOf(*w, QStringLiteral("垫圈"))));
     w->SBModifyRow()->click();

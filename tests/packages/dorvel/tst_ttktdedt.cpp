@@ -2,7 +2,7 @@
 // PostgreSQL cluster: state moves through the menu and the database function, their
 // refusals, the edit flag of each state, server dates, the flow window and printing.
 
-#include "tests/packages/dorvel/dorvelfixture.h"
+#include "tests/packages/dorvel/documentwindowfixture.h"
 
 #include "common/ui/recordingmessages.h"
 
@@ -43,19 +43,9 @@
 #include <QToolButton>
 
 using dorvel::TTDEdt;
+using dorvel::test::WindowCloser;
 
 namespace {
-
-struct WindowCloser
-{
-    QPointer<TFrmInvoice> &window;
-    ~WindowCloser()
-    {
-        if (window)
-            window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
 
 QStringList column(const QString &sql, const QVariantList &params = {})
 {
@@ -98,7 +88,6 @@ class TstTTktDEdt : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void cleanupTestCase();
     void init();
     void cleanup();
@@ -126,11 +115,6 @@ private:
     QPointer<TFrmInvoice> m_window;
 };
 
-void TstTTktDEdt::initTestCase()
-{
-    dorvel::setMessages(&m_messages);
-}
-
 void TstTTktDEdt::cleanupTestCase()
 {
     dorvel::setMessages(nullptr);
@@ -138,17 +122,11 @@ void TstTTktDEdt::cleanupTestCase()
 
 void TstTTktDEdt::init()
 {
-    m_messages.clear();
-    m_messages.answers.clear();
+    dorvel::test::resetWindowGlobals(m_messages, QStringLiteral("0201"), m_dir);
     dorvel::TGlobals &g = dorvel::globals();
-    g.gstrDateType = QStringLiteral("SQLSever");
-    g.gstrsystemright
-        = { QStringLiteral("020101"), QStringLiteral("020102"), QStringLiteral("020103") };
-    g.Gintlen = 3;
     g.gstrOperaterCode = QStringLiteral("0001");
     g.gstrUnitCode = QStringLiteral("01");
     g.strCurrentYear = QStringLiteral("2026");
-    g.gstrIniFileName = m_dir.filePath(QStringLiteral("grid.ini"));
     g.gstrExecutePath = m_dir.path();
     g.gdatServerSys = QDateTime();
 }
@@ -199,11 +177,7 @@ TFrmInvoice *TstTTktDEdt::open(int tag, int current)
 
 void TstTTktDEdt::invoiceAuditedThroughMenu()
 {
-    DORVEL_OPEN_DATABASE(db);
-    const WindowCloser closer { m_window };
-    seed(db);
-    if (QTest::currentTestFailed())
-        return;
+    DORVEL_OPEN_SEEDED_WINDOW(db, m_window, seed(db));
     TFrmInvoice *w = open(0, -1);
     QCOMPARE(w->windowTitle(), QStringLiteral("添加"));
     // A new bill is preset before anything is typed.
@@ -324,11 +298,7 @@ void TstTTktDEdt::refusedMoves()
     QFETCH(bool, linked);
     QFETCH(int, answer);
     QFETCH(QStringList, shown);
-    DORVEL_OPEN_DATABASE(db);
-    const WindowCloser closer { m_window };
-    seed(db);
-    if (QTest::currentTestFailed())
-        return;
+    DORVEL_OPEN_SEEDED_WINDOW(db, m_window, seed(db));
     if (linked)
         QVERIFY(db.exec({ QStringLiteral("update \"XT_TD_Invoice\" set \"关联序号\" = 9") }));
     TFrmInvoice *w = open(3, 0);
@@ -366,11 +336,7 @@ void TstTTktDEdt::editFlagPerState()
     QFETCH(int, readOnly);
     QFETCH(QStringList, enabled);
     QFETCH(QStringList, menu);
-    DORVEL_OPEN_DATABASE(db);
-    const WindowCloser closer { m_window };
-    seed(db, state);
-    if (QTest::currentTestFailed())
-        return;
+    DORVEL_OPEN_SEEDED_WINDOW(db, m_window, seed(db, state));
     m_window = new TFrmInvoice;
     m_window->setAttribute(Qt::WA_DeleteOnClose);
     QVERIFY(m_window->ListInvoices());
@@ -410,11 +376,7 @@ void TstTTktDEdt::serverDates()
 {
     QFETCH(QString, kindRow);
     QFETCH(bool, fixed);
-    DORVEL_OPEN_DATABASE(db);
-    const WindowCloser closer { m_window };
-    seed(db);
-    if (QTest::currentTestFailed())
-        return;
+    DORVEL_OPEN_SEEDED_WINDOW(db, m_window, seed(db));
     QVERIFY(db.exec({ kindRow }));
     const QDateTime server(QDate(2001, 2, 3), QTime(0, 0));
     dorvel::globals().gdatServerSys = server;
@@ -449,11 +411,7 @@ void TstTTktDEdt::statePictures()
     QFETCH(bool, pictures);
     QFETCH(bool, fileThere);
     QFETCH(bool, shown);
-    DORVEL_OPEN_DATABASE(db);
-    const WindowCloser closer { m_window };
-    seed(db);
-    if (QTest::currentTestFailed())
-        return;
+    DORVEL_OPEN_SEEDED_WINDOW(db, m_window, seed(db));
     QVERIFY(db.exec({ QStringLiteral("update \"XT_TC_Ticket\" set \"状态图片\" = %1")
                           .arg(pictures ? QStringLiteral("true") : QStringLiteral("false")) }));
     QTemporaryDir program;

@@ -1,5 +1,7 @@
 #include "tfrminvoice.h"
 
+#include "fieldedit.h"
+
 #include <Dorvel/foundation/datalinkunit.h>
 #include <Dorvel/foundation/generallibwidgets.h>
 #include <Dorvel/foundation/ttbas.h>
@@ -9,20 +11,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QSqlQuery>
-
-namespace {
-
-QLineEdit *edit(QWidget *panel, QFormLayout *form, const QString &name, const QString &label,
-    const QString &field)
-{
-    auto *e = new QLineEdit(panel);
-    e->setObjectName(name);
-    dorvel::SetDataField(e, field);
-    form->addRow(label, e);
-    return e;
-}
-
-} // namespace
 
 TFrmInvoice::TFrmInvoice(QWidget *parent)
     : TTTktDEdt(parent)
@@ -37,9 +25,9 @@ TFrmInvoice::TFrmInvoice(QWidget *parent)
     clsReport = [] { return new TInvoiceQRpt; };
 
     auto *master = new QFormLayout(MasterArea());
-    EdtCustomerCode = edit(MasterArea(), master, QStringLiteral("EdtCustomerCode"),
+    EdtCustomerCode = fieldEdit(MasterArea(), master, QStringLiteral("EdtCustomerCode"),
         QStringLiteral("客户编码"), QStringLiteral("客户编码"));
-    EdtCustomerName = edit(MasterArea(), master, QStringLiteral("EdtCustomerName"),
+    EdtCustomerName = fieldEdit(MasterArea(), master, QStringLiteral("EdtCustomerName"),
         QStringLiteral("客户名称"), QStringLiteral("客户名称"));
     SBCustomer = new dorvel::TSBHelpNew(MasterArea());
     SBCustomer->setObjectName(QStringLiteral("SBCustomer"));
@@ -52,19 +40,19 @@ TFrmInvoice::TFrmInvoice(QWidget *parent)
     SBCustomer->setControlEdt(EdtCustomerName);
     SBCustomer->setConnection(dorvel::TDMMain::connectionName());
     master->addRow(QString(), SBCustomer);
-    EdtNote = edit(MasterArea(), master, QStringLiteral("EdtNote"), QStringLiteral("备注"),
+    EdtNote = fieldEdit(MasterArea(), master, QStringLiteral("EdtNote"), QStringLiteral("备注"),
         QStringLiteral("备注"));
     dorvel::SetImeMode(EdtCustomerName, dorvel::imChinese);
     dorvel::SetImeMode(EdtNote, dorvel::imChinese);
 
     auto *row = new QFormLayout(PalSalve());
-    EdtLineNo = edit(PalSalve(), row, QStringLiteral("EdtLineNo"), QStringLiteral("行号"),
+    EdtLineNo = fieldEdit(PalSalve(), row, QStringLiteral("EdtLineNo"), QStringLiteral("行号"),
         QStringLiteral("行号"));
-    EdtItem = edit(
+    EdtItem = fieldEdit(
         PalSalve(), row, QStringLiteral("EdtItem"), QStringLiteral("品名"), QStringLiteral("品名"));
-    EdtQuantity = edit(PalSalve(), row, QStringLiteral("EdtQuantity"), QStringLiteral("数量"),
+    EdtQuantity = fieldEdit(PalSalve(), row, QStringLiteral("EdtQuantity"), QStringLiteral("数量"),
         QStringLiteral("数量"));
-    EdtPrice = edit(PalSalve(), row, QStringLiteral("EdtPrice"), QStringLiteral("单价"),
+    EdtPrice = fieldEdit(PalSalve(), row, QStringLiteral("EdtPrice"), QStringLiteral("单价"),
         QStringLiteral("单价"));
     dorvel::SetImeMode(EdtItem, dorvel::imChinese);
 }

@@ -1,5 +1,7 @@
 #include "tfrmorder.h"
 
+#include "fieldedit.h"
+
 #include <Dorvel/foundation/datalinkunit.h>
 #include <Dorvel/foundation/generallibwidgets.h>
 #include <Dorvel/foundation/ttbas.h>
@@ -9,20 +11,6 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QSqlQuery>
-
-namespace {
-
-QLineEdit *edit(QWidget *panel, QFormLayout *form, const QString &name, const QString &label,
-    const QString &field)
-{
-    auto *e = new QLineEdit(panel);
-    e->setObjectName(name);
-    dorvel::SetDataField(e, field);
-    form->addRow(label, e);
-    return e;
-}
-
-} // namespace
 
 TFrmOrder::TFrmOrder(QWidget *parent)
     : TTDEdt(parent)
@@ -35,30 +23,30 @@ TFrmOrder::TFrmOrder(QWidget *parent)
     slSlaverKeys = QStringList { QStringLiteral("order_no"), QStringLiteral("line_no") };
 
     auto *master = new QFormLayout(PanelMaster());
-    EdtOrderNo = edit(PanelMaster(), master, QStringLiteral("EdtOrderNo"), QStringLiteral("单号"),
-        QStringLiteral("order_no"));
+    EdtOrderNo = fieldEdit(PanelMaster(), master, QStringLiteral("EdtOrderNo"),
+        QStringLiteral("单号"), QStringLiteral("order_no"));
     DtpOrderDate = new QDateEdit(PanelMaster());
     DtpOrderDate->setObjectName(QStringLiteral("DtpOrderDate"));
     DtpOrderDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DtpOrderDate->setSpecialValueText(QStringLiteral(" "));
     dorvel::SetDataField(DtpOrderDate, QStringLiteral("order_date"));
     master->addRow(QStringLiteral("日期"), DtpOrderDate);
-    EdtCustomer = edit(PanelMaster(), master, QStringLiteral("EdtCustomer"), QStringLiteral("客户"),
-        QStringLiteral("customer"));
-    EdtNote = edit(PanelMaster(), master, QStringLiteral("EdtNote"), QStringLiteral("备注"),
+    EdtCustomer = fieldEdit(PanelMaster(), master, QStringLiteral("EdtCustomer"),
+        QStringLiteral("客户"), QStringLiteral("customer"));
+    EdtNote = fieldEdit(PanelMaster(), master, QStringLiteral("EdtNote"), QStringLiteral("备注"),
         QStringLiteral("note"));
     // Customers and notes are typed in Chinese.
     dorvel::SetImeMode(EdtCustomer, dorvel::imChinese);
     dorvel::SetImeMode(EdtNote, dorvel::imChinese);
 
     auto *row = new QFormLayout(PalSalve());
-    EdtLineNo = edit(PalSalve(), row, QStringLiteral("EdtLineNo"), QStringLiteral("行号"),
+    EdtLineNo = fieldEdit(PalSalve(), row, QStringLiteral("EdtLineNo"), QStringLiteral("行号"),
         QStringLiteral("line_no"));
-    EdtItem = edit(
+    EdtItem = fieldEdit(
         PalSalve(), row, QStringLiteral("EdtItem"), QStringLiteral("品名"), QStringLiteral("item"));
-    EdtQuantity = edit(PalSalve(), row, QStringLiteral("EdtQuantity"), QStringLiteral("数量"),
+    EdtQuantity = fieldEdit(PalSalve(), row, QStringLiteral("EdtQuantity"), QStringLiteral("数量"),
         QStringLiteral("quantity"));
-    EdtPrice = edit(PalSalve(), row, QStringLiteral("EdtPrice"), QStringLiteral("单价"),
+    EdtPrice = fieldEdit(PalSalve(), row, QStringLiteral("EdtPrice"), QStringLiteral("单价"),
         QStringLiteral("price"));
     dorvel::SetImeMode(EdtItem, dorvel::imChinese);
 
