@@ -30,9 +30,13 @@ dpkg-deb -x "$deb" "$root"
 programs=$(cd "$root/usr/bin" && ls | sort | tr '\n' ' ')
 [ "$programs" = "kvxctl kvxdesk " ] || fail "usr/bin holds: $programs"
 
-# Every shared library the programs need must come through a declared dependency,
-# or the package installs on a machine that cannot start it.
-for exe in "$root"/usr/bin/*; do
+# kvxctl's commands beyond the text ones are in a module it loads from the library folder.
+modules=$(find "$root/usr/lib" -name libkvxctl-commands.so 2>/dev/null)
+[ -n "$modules" ] || fail "no libkvxctl-commands.so under usr/lib"
+
+# Every shared library the programs (and the module) need must come through a declared
+# dependency, or the package installs on a machine that cannot start it.
+for exe in "$root"/usr/bin/* $modules; do
   for soname in $(objdump -p "$exe" | awk '$1 == "NEEDED" { print $2 }'); do
     path=$(env -u LD_LIBRARY_PATH ldd "$exe" | awk -v l="$soname" '
       $1 == l { print $3 }
@@ -51,6 +55,10 @@ export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$wo
 mkdir -p "$HOME"
 out=$(env -u LD_LIBRARY_PATH "$root/usr/bin/kvxctl" amount-cn 1) || fail "installed kvxctl failed"
 [ "$out" = "壹元整" ] || fail "kvxctl amount-cn 1 printed '$out'"
+# A command of the module, found from the installed program.
+out=$(env -u LD_LIBRARY_PATH "$root/usr/bin/kvxctl" date-cells --no-caption 2008-6-13 2008-06-05) \
+  || fail "installed kvxctl date-cells failed"
+[ "$out" = "$(printf '2008\t6\t5')" ] || fail "kvxctl date-cells printed '$out'"
 
 desktop=$root/usr/share/applications/kvxdesk.desktop
 [ -f "$desktop" ] || fail "no usr/share/applications/kvxdesk.desktop"

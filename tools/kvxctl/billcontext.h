@@ -1,8 +1,8 @@
 #pragma once
 
 // The session of the bill commands: a program folder's database open, the system
-// flags read, one template of it opened for filling. Header only: the folder's
-// build takes main.cpp, command.cpp and the cmd_*.cpp files.
+// flags read, one template of it opened for filling. Header only: the commands module
+// is built from the cmd_*.cpp files, foldersession.cpp and moduleentry.cpp.
 //
 //     kvxctl::BillContext bill;
 //     if (!bill.open(home, table))
@@ -15,7 +15,7 @@
 #include "templates/elements/elementlookup.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/file/templateregistry.h"
-#include "tools/kvxctl/command.h"
+#include "tools/kvxctl/foldersession.h"
 #include "workspace/billfill.h"
 #include "workspace/linkedfields.h"
 

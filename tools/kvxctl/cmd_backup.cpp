@@ -1,4 +1,4 @@
-#include "tools/kvxctl/command.h"
+#include "tools/kvxctl/foldersession.h"
 
 #include "admin/databasebackup.h"
 #include "app/session.h"

@@ -1,4 +1,4 @@
-#include "command.h"
+#include "foldersession.h"
 
 #include "app/databasecopy.h"
 #include "app/installsettings.h"

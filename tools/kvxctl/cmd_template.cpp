@@ -1,4 +1,4 @@
-#include "tools/kvxctl/command.h"
+#include "tools/kvxctl/foldersession.h"
 
 #include "templates/elements/surfacemodel.h"
 #include "templates/file/templatedump.h"

@@ -1,8 +1,5 @@
 #include "tools/kvxctl/command.h"
 
-#include "app/productdatabase.h"
-#include "app/session.h"
-#include "app/systemparameters.h"
 #include "common/core/controlchars.h"
 
 #include <QStringDecoder>
@@ -27,6 +24,11 @@ CommandRegistrar::CommandRegistrar(
 const QList<Command> &commands()
 {
     return registry();
+}
+
+void addCommands(const QList<Command> &more)
+{
+    registry().append(more);
 }
 
 const Command *findCommand(const QStringList &args, int *words)
@@ -95,26 +97,6 @@ QString argumentEncodingRefusal(int argc, const char *const *argv)
     return QString();
 }
 
-bool templateReadUsable(const QString &path, const kvx::Result<kvx::TemplateReadReport> &read)
-{
-    if (!read.ok()) {
-        err(QStringLiteral("%1: %2").arg(path, read.error()));
-        return false;
-    }
-    if (!read->clean()) {
-        err(QStringLiteral("%1: %2").arg(path, read->message()));
-        return false;
-    }
-    return true;
-}
-
-kvx::Answer StderrMessages::ask(const QString &caption, const QString &text, kvx::MessageIcon icon,
-    kvx::AnswerButtons buttons, kvx::Answer defaultAnswer)
-{
-    err(QStringLiteral("%1: %2").arg(caption, text));
-    return RecordingMessages::ask(caption, text, icon, buttons, defaultAnswer);
-}
-
 QString option(QStringList &args, const QString &name, const QString &fallback)
 {
     const qsizetype i = args.indexOf(name);
@@ -128,18 +110,6 @@ QString option(QStringList &args, const QString &name, const QString &fallback)
 bool flag(QStringList &args, const QString &name)
 {
     return args.removeAll(name) > 0;
-}
-
-bool FolderSession::open(const QString &home, bool systemFlags)
-{
-    session = std::make_unique<kvx::Session>(kvx::Paths::resolve(home, QString()), messages);
-    const kvx::ProductDatabase::Outcome o = kvx::ProductDatabase::open(*session, false);
-    if (!o.ok()) {
-        err(QStringLiteral("cannot open the database of %1: %2")
-                .arg(session->paths().home(), o.reason));
-        return false;
-    }
-    return !systemFlags || kvx::LoadSystemParameters(*session);
 }
 
 } // namespace kvxctl

@@ -1,18 +1,16 @@
 #pragma once
 
-#include "common/ui/recordingmessages.h"
-#include "templates/file/templatefile.h"
-
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 
-namespace kvx {
-class Session;
-}
+class QCoreApplication;
 
+// The registry and the output helpers of every command: Qt Core only, so the program
+// itself starts without the drawing libraries. The commands over the product's
+// libraries are in a module (foldersession.h has their helpers).
 namespace kvxctl {
 
 // A command gets its arguments after the command name and returns the exit code.
@@ -38,6 +36,8 @@ struct CommandRegistrar
 };
 
 const QList<Command> &commands();
+// Adds the commands a module registered; they run from the module, which stays loaded.
+void addCommands(const QList<Command> &more);
 // The command named by the first words of args (the longest name that matches);
 // null when none does. words gets the number of words its name has.
 const Command *findCommand(const QStringList &args, int *words);
@@ -53,33 +53,21 @@ QString shown(const QString &value);
 // Looked at before anything decodes them, which would turn bad bytes into U+FFFD.
 QString argumentEncodingRefusal(int argc, const char *const *argv);
 
-// The one judgement of a template file read, for every command that takes a file:
-// a read that failed or that left something out (skipped or damaged parts) refuses
-// the file, with "path: reason" on stderr. True when the file can be used.
-bool templateReadUsable(const QString &path, const kvx::Result<kvx::TemplateReadReport> &read);
-
-// The product's message boxes of a headless command, each written to stderr as
-// "caption: text" when shown; questions take their default answer.
-class StderrMessages : public kvx::RecordingMessages
-{
-public:
-    kvx::Answer ask(const QString &caption, const QString &text, kvx::MessageIcon icon,
-        kvx::AnswerButtons buttons, kvx::Answer defaultAnswer) override;
-};
-
-// A program folder's session with its database open (and, when asked, the system
-// flags read); the reason is on stderr when it cannot be opened.
-struct FolderSession
-{
-    StderrMessages messages;
-    std::unique_ptr<kvx::Session> session;
-
-    bool open(const QString &home, bool systemFlags = false);
-};
-
 // "--name value" from args; empty when missing. Removes both from args when take.
 QString option(QStringList &args, const QString &name, const QString &fallback = QString());
 bool flag(QStringList &args, const QString &name);
+
+// The module of the other commands: its file, and the function it exports that hands
+// the program the commands it registered and the application object of those that
+// draw (the program itself links no Gui).
+struct ModuleCommands
+{
+    const QList<Command> *commands;
+    QCoreApplication *(*guiApplication)(int &argc, char **argv);
+};
+inline constexpr char moduleFileName[] = "libkvxctl-commands.so";
+inline constexpr char moduleEntryName[] = "kvxctlModuleCommands";
+using ModuleEntry = const ModuleCommands *(*)();
 
 } // namespace kvxctl
 

@@ -1,7 +1,9 @@
 #include "tools/kvxctl/command.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 
 #include <cstdio>
 #include <memory>
@@ -9,6 +11,8 @@
 namespace {
 
 QtMessageHandler qtHandler = nullptr;
+// The application object of the drawing commands, from the module.
+QCoreApplication *(*guiApplication)(int &argc, char **argv) = nullptr;
 
 // Qt's notes about the environment (no XDG_RUNTIME_DIR on a server, say) are no
 // concern of a command-line user: stderr carries the command's own words. Everything
@@ -22,6 +26,36 @@ void withoutEnvironmentNotes(QtMsgType type, const QMessageLogContext &context, 
         return;
     }
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+// The commands over the drawing libraries (Gui, PrintSupport and the template and
+// report engines) are in a module, so that a text command starts without loading
+// them. It lies beside the program in the build tree and under the library folder
+// when installed. Empty when loaded, else the reason.
+QString loadCommandModule()
+{
+    const QDir programDir
+        = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absoluteDir();
+    QStringList tried;
+    for (const QString &folder : { QStringLiteral("."), QStringLiteral(KVXCTL_MODULE_DIR) }) {
+        const QString path = QDir::cleanPath(
+            programDir.filePath(folder + u'/' + QLatin1String(kvxctl::moduleFileName)));
+        if (!QFileInfo::exists(path)) {
+            tried << path;
+            continue;
+        }
+        QLibrary module(path); // never unloaded: the commands run from it
+        const auto entry
+            = reinterpret_cast<kvxctl::ModuleEntry>(module.resolve(kvxctl::moduleEntryName));
+        if (!entry)
+            return module.errorString();
+        const kvxctl::ModuleCommands *commands = entry();
+        kvxctl::addCommands(*commands->commands);
+        guiApplication = commands->guiApplication;
+        return QString();
+    }
+    return QStringLiteral("%1 not found (looked for %2)")
+        .arg(QLatin1String(kvxctl::moduleFileName), tried.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -45,24 +79,31 @@ int main(int argc, char *argv[])
     qtHandler = qInstallMessageHandler(withoutEnvironmentNotes);
     int bestWords = 0;
     const kvxctl::Command *best = kvxctl::findCommand(args, &bestWords);
+    // The program's own commands answer without the module; no command of the module
+    // has a name that begins with one of theirs, so the longest match stays the same.
+    QString moduleProblem;
+    if (!best) {
+        moduleProblem = loadCommandModule();
+        best = kvxctl::findCommand(args, &bestWords);
+    }
     // A platform (fonts, screens, plug-ins) costs most of a text command's time.
     std::unique_ptr<QCoreApplication> app;
-    if (best && best->needs == kvxctl::Needs::Gui) {
-        // Rendering needs fonts and a paint device; the offscreen platform serves
-        // without a display.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
+    if (best && best->needs == kvxctl::Needs::Gui && guiApplication) {
+        app.reset(guiApplication(argc, argv));
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("kvxctl"));
 
     if (!best) {
+        if (!moduleProblem.isEmpty())
+            kvxctl::err(
+                QStringLiteral("kvxctl: cannot load the commands module: ") + moduleProblem);
         kvxctl::err(QStringLiteral("usage: kvxctl COMMAND [ARGS]"));
         for (const kvxctl::Command &c : kvxctl::commands())
             kvxctl::err(QStringLiteral("  kvxctl ") + c.usage);
-        return args.isEmpty() || args.first() == QLatin1String("help") ? 0 : 2;
+        const bool help = args.isEmpty() || args.first() == QLatin1String("help");
+        return help && moduleProblem.isEmpty() ? 0 : 2;
     }
     return best->run(args.mid(bestWords));
 }
