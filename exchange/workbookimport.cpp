@@ -19,9 +19,6 @@ const QString kMappingTable = QStringLiteral("tb_impexcel");
 const QString kTarget = QStringLiteral("目标字段");
 const QString kSource = QStringLiteral("源字段");
 
-// Ids per update statement when the inserted rows get their settings.
-constexpr int kIdsPerUpdate = 200;
-
 // A sheet row as the operator sees it: row 1 holds the headings.
 int sheetRowOf(int dataRow)
 {
@@ -285,15 +282,34 @@ Result<ImportResult> WorkbookImport::importRows(const ImportOptions &options)
     if (options.maxRows >= 0)
         last = qMin(last, first + options.maxRows);
 
+    // The values set on every imported row go into its insert: a target among them
+    // takes the value instead of its cell, the others are added as columns.
+    QStringList columns = targets;
+    QList<int> afterAt(targets.size(), -1); // per target, its value of afterValues
+    QList<int> extra; // afterValues that are no target, in order
+    for (int a = 0; a < afterColumns.size(); ++a) {
+        const qsizetype t = columns.indexOf(afterColumns.at(a));
+        if (t >= 0 && t < targets.size()) {
+            afterAt[t] = a;
+        } else {
+            columns << afterColumns.at(a);
+            extra << a;
+        }
+    }
+
     ImportResult result;
     QString refusal;
     const db::DbError failed = db::inTransaction(c, [&]() -> db::DbError {
         QVariantList values;
-        db::PreparedInsert insert(c, m_table, targets, key.value);
+        db::PreparedInsert insert(c, m_table, columns, key.value);
         for (int r = first; r < last; ++r) {
             const QVariantList &cells = m_sheet.rows.at(r);
             values.clear();
             for (int i = 0; i < targets.size(); ++i) {
+                if (afterAt.at(i) >= 0) {
+                    values << afterValues.at(afterAt.at(i));
+                    continue;
+                }
                 const int s = sources.at(i);
                 const QVariant cell = s < 0 ? QVariant() : cells.value(s);
                 if (options.numberPositions.contains(i)) {
@@ -317,6 +333,8 @@ Result<ImportResult> WorkbookImport::importRows(const ImportOptions &options)
                               .arg(tooLong->length);
                 return db::DbError(db::DbErrorKind::Other, refusal);
             }
+            for (int a : std::as_const(extra))
+                values << afterValues.at(a);
             const db::DbResult<qint64> id = insert.run(values);
             if (!id.ok()) {
                 refusal = QStringLiteral("第%1行：").arg(sheetRowOf(r)) + id.error.text();
@@ -325,27 +343,6 @@ Result<ImportResult> WorkbookImport::importRows(const ImportOptions &options)
             result.ids << id.value;
             if (options.progress)
                 options.progress(int(result.ids.size()));
-        }
-        if (afterColumns.isEmpty())
-            return db::DbError::none();
-        QStringList sets;
-        for (const QString &column : afterColumns)
-            sets << d.ident(column) + QStringLiteral("=?");
-        for (qsizetype at = 0; at < result.ids.size(); at += kIdsPerUpdate) {
-            const QList<qint64> part = result.ids.mid(at, kIdsPerUpdate);
-            QStringList marks;
-            QVariantList params = afterValues;
-            for (qint64 id : part) {
-                marks << QStringLiteral("?");
-                params << id;
-            }
-            const QString sql
-                = QStringLiteral("update %1 set %2 where %3 in (%4)")
-                      .arg(d.ident(m_table), sets.join(u','), d.ident(key.value), marks.join(u','));
-            if (db::DbError e = c.exec(sql, params); e.isError()) {
-                refusal = e.text();
-                return e;
-            }
         }
         return db::DbError::none();
     });

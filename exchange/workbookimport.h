@@ -11,8 +11,9 @@
 //   const auto done = imp.importRows(options);   // one transaction; the new rows' ids
 //
 // The whole import is one transaction: a database error or a refused value part way
-// writes nothing. Settings applied afterwards (the account set, the payer of a credit
-// voucher) go to exactly the rows this import inserted, by their ids.
+// writes nothing. Values set on every imported row (the account set, the payer of a
+// credit voucher) go into each row's own insert, so they land on exactly the rows this
+// import made, whatever other seats insert meanwhile.
 
 #include "common/core/result.h"
 #include "common/db/dberror.h"
@@ -47,7 +48,7 @@ struct ImportOptions
     // Positions in the value list (counted from 0) written as numbers with two
     // decimals; a value there that is no number refuses the import.
     QList<int> numberPositions;
-    // Set on every inserted row after the inserts, column -> value.
+    // Set on every inserted row, column -> value (in place of a mapped cell).
     QList<QPair<QString, QVariant>> afterInsert;
     // Called after each inserted row with the count so far (a progress bar).
     std::function<void(int inserted)> progress;
