@@ -44,10 +44,7 @@ BackupWindow::BackupWindow(Session &session, const QString &objectName, const QS
 
     m_action = namedButton(this, actionName, actionCaption);
     m_close = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("关闭"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_action);
-    buttons->addWidget(m_close);
+    auto *buttons = buttonRow({}, { m_action, m_close });
 
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("StatusBar1"));

@@ -34,10 +34,7 @@ Tfrm_add::Tfrm_add(Session &session, int code, QWidget *parent)
 
     auto *ok = namedButton(this, QStringLiteral("BBtnSave"), QStringLiteral("保存"));
     auto *close = namedButton(this, QStringLiteral("BBtnClose"), QStringLiteral("关闭"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
+    auto *buttons = buttonRow({}, { ok, close });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

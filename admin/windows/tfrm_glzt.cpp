@@ -26,10 +26,7 @@ Tfrm_glzt::Tfrm_glzt(Session &session, QWidget *parent)
     m_list->setToolTip(QStringLiteral("帐套编码|帐套名称|公司名称"));
     auto *ok = namedButton(this, QStringLiteral("BBtnOk"), QStringLiteral("确定"));
     auto *close = namedButton(this, QStringLiteral("BBtnClose"), QStringLiteral("关闭"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
+    auto *buttons = buttonRow({}, { ok, close });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(prompt);
     layout->addWidget(m_list);

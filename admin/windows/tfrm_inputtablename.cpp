@@ -1,6 +1,7 @@
 #include "admin/windows/tfrm_inputtablename.h"
 
 #include "common/ui/messages.h"
+#include "common/ui/qt/namedbutton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,10 +28,7 @@ Tfrm_inputtablename::Tfrm_inputtablename(
     ok->setDefault(true);
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("BitBtn2"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
+    auto *buttons = buttonRow({}, { ok, close });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(m_edit);

@@ -49,10 +49,7 @@ Tfrm_addpjlb::Tfrm_addpjlb(Session &session, int code, QWidget *parent)
 
     auto *ok = namedButton(this, QStringLiteral("BBtnSave"), QStringLiteral("保存"));
     auto *close = namedButton(this, QStringLiteral("BBtnClose"), QStringLiteral("关闭"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
+    auto *buttons = buttonRow({}, { ok, close });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -195,11 +192,7 @@ Tfrm_pjlb::Tfrm_pjlb(Session &session, QWidget *parent)
     auto *del = namedButton(this, QStringLiteral("BBtnDel"), QStringLiteral("删除"));
     auto *sort = namedButton(this, QStringLiteral("BBtnSort"), QStringLiteral("设置排序"));
     auto *close = namedButton(this, QStringLiteral("BBtnClose"), QStringLiteral("关闭"));
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : { add, modify, del, sort })
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(close);
+    auto *buttons = buttonRow({ add, modify, del, sort }, { close });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);

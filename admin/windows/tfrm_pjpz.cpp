@@ -32,11 +32,7 @@ Tfrm_pjpz::Tfrm_pjpz(Session &session, QWidget *parent)
     m_toggle = namedButton(this, QStringLiteral("BBtnShow"), QStringLiteral("隐藏"));
     auto *del = namedButton(this, QStringLiteral("BBtnDel"), QStringLiteral("删除"));
     auto *close = namedButton(this, QStringLiteral("BBtnClose"), QStringLiteral("关闭"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_toggle);
-    buttons->addWidget(del);
-    buttons->addStretch();
-    buttons->addWidget(close);
+    auto *buttons = buttonRow({ m_toggle, del }, { close });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);

@@ -60,10 +60,7 @@ Tfrm_qx::Tfrm_qx(Session &session, QWidget *parent)
 
     auto *save = namedButton(this, QStringLiteral("BBtnSave"), QStringLiteral("保存权限"));
     auto *close = namedButton(this, QStringLiteral("BBtnClose"), QStringLiteral("关闭"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(close);
+    auto *buttons = buttonRow({}, { save, close });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_tree, 1);

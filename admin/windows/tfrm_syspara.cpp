@@ -25,10 +25,7 @@ Tfrm_setjc::Tfrm_setjc(Messages &messages, QWidget *parent)
     m_edit->setObjectName(QStringLiteral("Edtjc"));
     auto *ok = namedButton(this, QStringLiteral("BBtnOk"), QStringLiteral("确定"));
     auto *cancel = namedButton(this, QStringLiteral("BBtnCancel"), QStringLiteral("取消"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    auto *buttons = buttonRow({}, { ok, cancel });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("请输入简称"), this));
     layout->addWidget(m_edit);

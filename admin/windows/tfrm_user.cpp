@@ -36,11 +36,7 @@ Tfrm_user::Tfrm_user(Session &session, QWidget *parent)
     auto *modify = namedButton(this, QStringLiteral("BBtnEdit"), QStringLiteral("修改"));
     auto *del = namedButton(this, QStringLiteral("BBtnDel"), QStringLiteral("删除"));
     auto *close = namedButton(this, QStringLiteral("BBtnClose"), QStringLiteral("关闭"));
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : { add, modify, del })
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(close);
+    auto *buttons = buttonRow({ add, modify, del }, { close });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);

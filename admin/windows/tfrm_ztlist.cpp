@@ -31,11 +31,7 @@ Tfrm_ztlist::Tfrm_ztlist(Session &session, QWidget *parent)
     auto *set = namedButton(this, QStringLiteral("BBtnSet"), QStringLiteral("设置"));
     auto *del = namedButton(this, QStringLiteral("BBtnDel"), QStringLiteral("删除"));
     auto *close = namedButton(this, QStringLiteral("BBtnClose"), QStringLiteral("关闭"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(set);
-    buttons->addWidget(del);
-    buttons->addStretch();
-    buttons->addWidget(close);
+    auto *buttons = buttonRow({ set, del }, { close });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);

@@ -1,5 +1,6 @@
 #include "common/ui/qt/namedbutton.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace kvx {
@@ -10,6 +11,18 @@ QPushButton *namedButton(QWidget *parent, const QString &objectName, const QStri
     b->setObjectName(objectName);
     b->setAutoDefault(false);
     return b;
+}
+
+QHBoxLayout *buttonRow(
+    std::initializer_list<QPushButton *> leading, std::initializer_list<QPushButton *> trailing)
+{
+    auto *row = new QHBoxLayout;
+    for (QPushButton *b : leading)
+        row->addWidget(b);
+    row->addStretch();
+    for (QPushButton *b : trailing)
+        row->addWidget(b);
+    return row;
 }
 
 } // namespace kvx
