@@ -14,9 +14,26 @@ const QString kLength = QStringLiteral("纸张长度");
 
 QStringList PrinterSchemeStore::valueColumns()
 {
-    return { printerColumn(), paperColumn(), kWidth, kLength, directionColumn(), kLeftRight,
-        kUpDown, alignmentColumn(), defaultColumn() };
+    return QStringList { printerColumn(), paperColumn(), kWidth, kLength, directionColumn(),
+        kLeftRight, kUpDown, alignmentColumn(), defaultColumn() }
+    + calibrationColumns();
 }
+
+QStringList PrinterSchemeStore::calibrationColumns()
+{
+    return { QStringLiteral("校准水平偏移"), QStringLiteral("校准水平比例"),
+        QStringLiteral("校准垂直偏移"), QStringLiteral("校准垂直比例") };
+}
+
+namespace {
+
+double *calibrationValue(PrinterCalibration &c, int i)
+{
+    double *values[] = { &c.x.offset, &c.x.scale, &c.y.offset, &c.y.scale };
+    return values[i];
+}
+
+} // namespace
 
 PrinterScheme PrinterSchemeStore::fromRow(const db::Dataset &q)
 {
@@ -31,6 +48,10 @@ PrinterScheme PrinterSchemeStore::fromRow(const db::Dataset &q)
     s.paperLength = q.asFloat(kLength);
     s.alignment = q.asInteger(alignmentColumn());
     s.isDefault = q.asBoolean(defaultColumn());
+    const QStringList cal = calibrationColumns();
+    for (int i = 0; i < cal.size(); ++i)
+        if (q.fieldIndex(cal[i]) >= 0 && !q.isNull(cal[i]))
+            *calibrationValue(s.calibration, i) = q.asFloat(cal[i]);
     return s;
 }
 
@@ -90,12 +111,15 @@ db::DbError PrinterSchemeStore::save(PrinterScheme &scheme)
         err = (scheme.id == 0 || q.isEmpty()) ? q.append() : q.edit();
         if (err.isError())
             return err;
-        const QList<QPair<QString, QVariant>> values { { printerColumn(),
-                                                           scheme.printerName.trimmed() },
+        QList<QPair<QString, QVariant>> values { { printerColumn(), scheme.printerName.trimmed() },
             { kLeftRight, scheme.leftRight }, { kUpDown, scheme.upDown },
             { directionColumn(), scheme.direction }, { paperColumn(), scheme.paperCode },
             { kWidth, scheme.paperWidth }, { kLength, scheme.paperLength },
             { alignmentColumn(), scheme.alignment }, { defaultColumn(), scheme.isDefault } };
+        const QStringList cal = calibrationColumns();
+        for (int i = 0; i < cal.size(); ++i)
+            if (q.fieldIndex(cal[i]) >= 0)
+                values.append({ cal[i], *calibrationValue(scheme.calibration, i) });
         for (const auto &v : values) {
             err = q.setValue(v.first, v.second);
             if (err.isError()) {

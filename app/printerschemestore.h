@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/db/dberror.h"
+#include "common/report/printercalibration.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,7 @@ struct PrinterScheme
     double paperLength = 0; // 纸张长度, mm
     int alignment = 2; // 对齐方式: 0 居上, 1 居中, 2 居下 (landscape only)
     bool isDefault = true; // 缺省
+    PrinterCalibration calibration; // measured on a calibration sheet; identity when never done
     bool operator==(const PrinterScheme &) const = default;
 };
 
@@ -47,6 +49,8 @@ public:
     static QString directionColumn() { return QStringLiteral("打印方向"); }
     static QString alignmentColumn() { return QStringLiteral("对齐方式"); }
     static QString defaultColumn() { return QStringLiteral("缺省"); }
+    // Added by a start-up upgrade; a database without them reads as uncalibrated.
+    static QStringList calibrationColumns();
     // Every column a save writes (all but id), in the order a failed save is explained.
     static QStringList valueColumns();
 

@@ -1,5 +1,7 @@
 #include "app/schema.h"
 
+#include "app/printerschemestore.h"
+
 #include "common/report/printerpapers.h"
 #include "common/report/report.h"
 
@@ -43,6 +45,16 @@ ColumnDef counter(const QString &name)
 ColumnDef boolean(const QString &name)
 {
     return col(name, ColumnType::Boolean, 0, false, false);
+}
+
+// A printer's offset and scale per axis; the defaults leave the print where it was.
+QList<ColumnDef> calibrationColumns()
+{
+    const QStringList names = PrinterSchemeStore::calibrationColumns();
+    QList<ColumnDef> out;
+    for (int i = 0; i < names.size(); ++i)
+        out << col(names[i], ColumnType::Number, 0, false, i % 2 == 0 ? 0.0 : 1.0);
+    return out;
 }
 
 // Columns of the customer tables; the company table shares the bank and address ones.
@@ -146,7 +158,8 @@ QList<ColumnDef> tableColumns(const QString &table)
             col(QStringLiteral("纸张长度"), ColumnType::Number, 0, false, 0),
             integer(QStringLiteral("打印方向"), 1), integer(QStringLiteral("左右调整"), 0),
             integer(QStringLiteral("上下调整"), 0), integer(QStringLiteral("对齐方式"), 0),
-            boolean(QStringLiteral("缺省")) };
+            boolean(QStringLiteral("缺省")), calibrationColumns()[0], calibrationColumns()[1],
+            calibrationColumns()[2], calibrationColumns()[3] };
     if (table == QStringLiteral("tb_ticketno"))
         return { text(QStringLiteral("票据序号"), 50), integer(QStringLiteral("票据标志"), 0),
             col(QStringLiteral("登记日期"), ColumnType::Date),
@@ -446,6 +459,45 @@ db::DbError addLookupIndexes(db::Connection &c)
             if (columns.size() != i.columns.size())
                 continue;
             if (const db::DbError e = c.exec(d.createIndexSql(i.name, table, columns)); e.isError())
+                return e;
+        }
+        return db::DbError::none();
+    });
+}
+
+db::DbError addPrinterCalibration(db::Connection &c)
+{
+    const QString table = PrinterSchemeStore::table();
+    const auto missing = [&]() -> db::DbResult<QList<ColumnDef>> {
+        db::DbResult<QList<ColumnDef>> r;
+        const db::DbResult<QStringList> present = c.columns(table);
+        r.error = present.error;
+        if (!present.ok())
+            return r;
+        for (const ColumnDef &def : calibrationColumns())
+            if (!present.value.contains(def.name, Qt::CaseInsensitive))
+                r.value << def;
+        return r;
+    };
+    const db::DbResult<QList<ColumnDef>> before = missing();
+    if (!before.ok() || before.value.isEmpty())
+        return before.error;
+    return db::inTransaction(c, [&]() -> db::DbError {
+        const db::Dialect &d = c.dialect();
+        if (const db::DbError e = d.lockSchema(c); e.isError())
+            return e;
+        // Another seat may have upgraded the table while this one waited.
+        const db::DbResult<QList<ColumnDef>> now = missing();
+        if (!now.ok())
+            return now.error;
+        for (const ColumnDef &def : now.value) {
+            db::DbError e = d.addColumn(c, table, def);
+            if (e.isError())
+                return e;
+            e = c.exec(
+                QStringLiteral("update %1 set %2 = ?").arg(d.ident(table), d.ident(def.name)),
+                { def.defaultValue });
+            if (e.isError())
                 return e;
         }
         return db::DbError::none();

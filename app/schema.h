@@ -69,6 +69,8 @@ db::DbError removeForeignCurrencyCustomers(db::Connection &c);
 db::DbError addModelName(db::Connection &c);
 // An older database gets the lookup indexes; a table or column it lacks is skipped.
 db::DbError addLookupIndexes(db::Connection &c);
+// An older printer scheme table gets the calibration columns, at their neutral values.
+db::DbError addPrinterCalibration(db::Connection &c);
 
 } // namespace schema
 } // namespace kvx

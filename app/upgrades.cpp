@@ -29,4 +29,9 @@ bool AddLookupIndexes(Session &session)
     return report(session, schema::addLookupIndexes(session.connection()));
 }
 
+bool AddPrinterCalibration(Session &session)
+{
+    return report(session, schema::addPrinterCalibration(session.connection()));
+}
+
 } // namespace kvx

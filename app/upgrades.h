@@ -9,5 +9,7 @@ class Session;
 bool RemoveForeignCurrencyCustomers(Session &session);
 bool UpgradeTemplateNames(Session &session);
 bool AddLookupIndexes(Session &session);
+// An older printer scheme table gets the calibration columns.
+bool AddPrinterCalibration(Session &session);
 
 } // namespace kvx

@@ -225,6 +225,7 @@ Tfrmmain::Tfrmmain(
     // The rest of the start sequence after the login.
     RemoveForeignCurrencyCustomers(session);
     AddLookupIndexes(session);
+    AddPrinterCalibration(session);
     applyRights();
     refreshStatusLabels();
     m_displayMode.apply();

@@ -57,6 +57,7 @@ PrintRenderOptions SchemeRenderOptions(const PrinterScheme &s, int billHeight, i
     o.paperWidthMm = s.paperWidth;
     o.paperLengthMm = s.paperLength;
     o.orientation = s.direction;
+    o.calibration = s.calibration;
     const QPoint offsets = SchemeOffsets(
         s.leftRight, s.upDown, s.direction, s.paperCode, s.alignment, billHeight, ppi);
     o.offsetX = offsets.x();

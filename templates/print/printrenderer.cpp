@@ -105,6 +105,9 @@ void PrintRenderer::renderPage(
             continue;
         ElementPrint::of(e->kind()).addObjects(page, *e, originOf(surface, options, *e));
     }
+    if (!options.calibration.isIdentity())
+        for (const std::unique_ptr<ReportObject> &o : page.objects())
+            o->geometry = options.calibration.correctPage(o->geometry);
 }
 
 } // namespace kvx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/report/printercalibration.h"
 #include "common/report/report.h"
 
 #include <QString>
@@ -17,6 +18,7 @@ struct PrintRenderOptions
     int orientation = 1; // 0 landscape, 1 portrait
     int offsetX = 0; // Xs, pixels
     int offsetY = 0; // Ys, pixels
+    PrinterCalibration calibration; // the scheme's printer, applied after the offsets
     QString title; // job name
 };
 

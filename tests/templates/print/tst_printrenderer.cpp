@@ -76,6 +76,8 @@ class TestPrintRenderer : public QObject
 private slots:
     void offsets_data();
     void offsets();
+    void calibrationLandsThePageWhereItBelongs_data();
+    void calibrationLandsThePageWhereItBelongs();
     void fitting_data();
     void fitting();
     void fittingStartsFromNominalSizeAgain();
@@ -139,6 +141,59 @@ void TestPrintRenderer::offsets()
         QCOMPARE(obj->geometry.topLeft(), expected);
     // the background box starts at the two offsets alone
     QCOMPARE(r.page(0).objects().front()->geometry.topLeft(), QPointF(xs + mLeft, ys + mTop));
+}
+
+void TestPrintRenderer::calibrationLandsThePageWhereItBelongs_data()
+{
+    QTest::addColumn<double>("offsetX");
+    QTest::addColumn<double>("scaleX");
+    QTest::addColumn<double>("offsetY");
+    QTest::addColumn<double>("scaleY");
+    QTest::newRow("uncalibrated") << 0.0 << 1.0 << 0.0 << 1.0;
+    QTest::newRow("shift") << 1.5 << 1.0 << -2.0 << 1.0;
+    QTest::newRow("scale") << 0.0 << 1.03 << 0.0 << 0.98;
+    QTest::newRow("shift and scale") << -0.8 << 0.97 << 2.4 << 1.02;
+}
+
+void TestPrintRenderer::calibrationLandsThePageWhereItBelongs()
+{
+    QFETCH(double, offsetX);
+    QFETCH(double, scaleX);
+    QFETCH(double, offsetY);
+    QFETCH(double, scaleY);
+
+    SurfaceModel s;
+    s.setMLeft(5);
+    s.setMTop(3);
+    add<TMyLabel>(s, QRect(100, 40, 80, 20));
+    add<TMyRect>(s, QRect(400, 600, 50, 30))->setPrintEnabled(true);
+    PrintRenderOptions plain;
+    plain.offsetX = 10;
+    plain.offsetY = -4;
+    PrintRenderOptions calibrated = plain;
+    calibrated.calibration.x = { offsetX, scaleX };
+    calibrated.calibration.y = { offsetY, scaleY };
+    const Report wanted = PrintRenderer::buildReport(s, plain);
+    const Report drawn = PrintRenderer::buildReport(s, calibrated);
+
+    // The printer the calibration describes: landed mm = offset + drawn mm * scale.
+    const double mm = 25.4 / 96;
+    const auto print = [&](const QRectF &box) {
+        return QRectF((offsetX + box.left() * mm * scaleX) / mm,
+            (offsetY + box.top() * mm * scaleY) / mm, box.width() * scaleX, box.height() * scaleY);
+    };
+    const auto &w = wanted.page(0).objects();
+    const auto &d = drawn.page(0).objects();
+    QCOMPARE(d.size(), w.size());
+    for (size_t i = 0; i < w.size(); ++i) {
+        const QRectF landed = print(d[i]->geometry);
+        const QRectF expected = w[i]->geometry;
+        QVERIFY2(qAbs(landed.left() - expected.left()) < 1e-6
+                && qAbs(landed.top() - expected.top()) < 1e-6
+                && qAbs(landed.width() - expected.width()) < 1e-6
+                && qAbs(landed.height() - expected.height()) < 1e-6,
+            qPrintable(QStringLiteral("object %1").arg(i)));
+    }
 }
 
 void TestPrintRenderer::fitting_data()
