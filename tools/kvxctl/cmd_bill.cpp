@@ -10,6 +10,8 @@
 #include "templates/elements/elementlookup.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/file/templateregistry.h"
+#include "templates/print/printcheck.h"
+#include "templates/print/printrenderer.h"
 #include "templates/print/reportoutput.h"
 #include "workspace/billfill.h"
 #include "workspace/billrecord.h"
@@ -91,6 +93,33 @@ public:
     }
 };
 
+// The fields the printer would cut off or squeeze, as JSON; 3 when there are any.
+int checkRender(BillContext &bill, kvx::IniFile &ini)
+{
+    kvx::ApplyBillShifts(*bill.session, bill.surface,
+        ini.readFloat(QStringLiteral("lt"), QStringLiteral("l"), 0),
+        ini.readFloat(QStringLiteral("lt"), QStringLiteral("t"), 0));
+    const auto options = kvx::BillPrintOptions(*bill.session, bill.surface);
+    if (!options.ok()) {
+        kvxctl::err(options.error());
+        return 1;
+    }
+    if (!options.value()) {
+        kvxctl::err(kvx::NoPrinterSchemeText());
+        return 1;
+    }
+    kvx::report::Report report;
+    kvx::PrintRenderer::setupReport(report, *options.value());
+    const QRectF area = kvx::PrintCheck::printableAreaMm(kvx::PrintCheck::pageLayoutOf(report));
+    const QList<kvx::PrintCheck::Entry> entries
+        = kvx::PrintCheck::run(bill.surface, *options.value(), area);
+    const QByteArray json
+        = QJsonDocument(kvx::PrintCheck::toJson(entries)).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    std::fflush(stdout);
+    return entries.isEmpty() ? 0 : 3;
+}
+
 int runRender(const QStringList &argsIn)
 {
     QStringList args = argsIn;
@@ -99,12 +128,13 @@ int runRender(const QStringList &argsIn)
     const QString record = kvxctl::option(args, QStringLiteral("--record"));
     const QString pdf = kvxctl::option(args, QStringLiteral("--pdf"));
     const bool objects = kvxctl::flag(args, QStringLiteral("--objects"));
+    const bool check = kvxctl::flag(args, QStringLiteral("--check"));
     bool idOk = false;
     const qint64 id = record.toLongLong(&idOk);
     if (!args.isEmpty() || home.isEmpty() || table.isEmpty() || !idOk || id <= 0
-        || pdf.isEmpty() == !objects) {
+        || int(!pdf.isEmpty()) + int(objects) + int(check) != 1) {
         kvxctl::err(QStringLiteral("usage: kvxctl bill render --home DIR --table tN --record ID "
-                                   "(--pdf OUT.pdf | --objects)"));
+                                   "(--pdf OUT.pdf | --objects | --check)"));
         return 2;
     }
     BillContext bill;
@@ -123,6 +153,9 @@ int runRender(const QStringList &argsIn)
     kvx::InitExistingBill(bill.surface, kvx::BillSettings::read(bill.settingsPath()));
     kvx::IniFile ini(bill.settingsPath());
     kvx::ApplyPrintItems(bill.surface, ini, kvx::printitems::captionList(bill.surface));
+
+    if (check)
+        return checkRender(bill, ini);
 
     FileOutput output;
     output.pdf = pdf;
@@ -144,7 +177,8 @@ KVXCTL_COMMAND("bill new",
     "record id)",
     runNew);
 KVXCTL_GUI_COMMAND("bill render",
-    "bill render --home DIR --table tN --record ID (--pdf OUT.pdf | --objects)   (a stored bill "
+    "bill render --home DIR --table tN --record ID (--pdf OUT.pdf | --objects | --check)   (a "
+    "stored bill "
     "with its "
     "category's printer scheme)",
     runRender);

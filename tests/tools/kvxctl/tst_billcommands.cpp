@@ -299,6 +299,41 @@ private slots:
                 QStringLiteral("--record"), QStringLiteral("999"), QStringLiteral("--objects") }));
         QCOMPARE(missing.exit, 1);
     }
+
+    void renderCheckListsWhatThePaperCannotHold_data()
+    {
+        QTest::addColumn<double>("paperMm");
+        QTest::addColumn<int>("exit");
+        QTest::newRow("a paper that holds the bill") << 400.0 << 0;
+        QTest::newRow("a paper too small") << 5.0 << 3;
+    }
+    void renderCheckListsWhatThePaperCannotHold()
+    {
+        QFETCH(double, paperMm);
+        QFETCH(int, exit);
+        const QString t = importTemplate();
+        const Run saved = runKvxctl(withHome({ QStringLiteral("bill"), QStringLiteral("new"),
+            QStringLiteral("--table"), t, QStringLiteral("客户=甲") }));
+        QCOMPARE(saved.exit, 0);
+        QVERIFY(f.removePrinterSchemes());
+        QVERIFY(insertRow(f, QStringLiteral("tb_setprinter"),
+            { QStringLiteral("打印机名称"), QStringLiteral("纸张类型"), QStringLiteral("纸张宽度"),
+                QStringLiteral("纸张长度"), QStringLiteral("打印方向"), QStringLiteral("缺省") },
+            { QString(), 0, paperMm, paperMm, 1, true }));
+        const QStringList render { QStringLiteral("bill"), QStringLiteral("render"),
+            QStringLiteral("--table"), t, QStringLiteral("--record"), saved.outLine() };
+
+        const Run check = runKvxctl(withHome(render + QStringList { QStringLiteral("--check") }));
+        QCOMPARE(check.exit, exit);
+        const QJsonArray list = QJsonDocument::fromJson(check.out).array();
+        QCOMPARE(list.isEmpty(), exit == 0);
+        QVERIFY2(exit == 0 || check.out.contains("\"outside\""), check.out.constData());
+        QVERIFY2(exit != 0 || check.out.trimmed() == "[]", check.out.constData());
+
+        const Run both = runKvxctl(withHome(
+            render + QStringList { QStringLiteral("--check"), QStringLiteral("--objects") }));
+        QCOMPARE(both.exit, 2);
+    }
 };
 
 QTEST_MAIN(TestBillCommands)
