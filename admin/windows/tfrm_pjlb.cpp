@@ -1,5 +1,6 @@
 #include "admin/windows/tfrm_pjlb.h"
 
+#include "admin/windows/codedgrid.h"
 #include "app/session.h"
 #include "common/ui/qt/namedbutton.h"
 
@@ -209,23 +210,12 @@ Tfrm_pjlb::Tfrm_pjlb(Session &session, QWidget *parent)
 void Tfrm_pjlb::refresh(int selectCode)
 {
     m_store.reload();
-    m_grid->setRowCount(0);
-    m_grid->setRowCount(int(m_store.rows().size()));
-    int select = m_store.rows().isEmpty() ? -1 : 0;
-    for (int i = 0; i < m_store.rows().size(); ++i) {
-        const CategoryRow &r = m_store.rows()[i];
-        const QStringList cells { r.name, r.picture, QString::number(r.order),
-            QString::number(r.scheme) };
-        for (int c = 0; c < cells.size(); ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            item->setData(Qt::UserRole, r.code);
-            m_grid->setItem(i, c, item);
-        }
-        if (r.code == selectCode)
-            select = i;
-    }
-    if (select >= 0)
-        m_grid->selectRow(select);
+    QList<CodedRow> rows;
+    for (const CategoryRow &r : m_store.rows())
+        rows.append({ r.code,
+            QStringList {
+                r.name, r.picture, QString::number(r.order), QString::number(r.scheme) } });
+    FillCodedGrid(m_grid, rows, selectCode);
 }
 
 int Tfrm_pjlb::currentCode() const

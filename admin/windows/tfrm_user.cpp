@@ -1,5 +1,6 @@
 #include "admin/windows/tfrm_user.h"
 
+#include "admin/windows/codedgrid.h"
 #include "admin/windows/tfrm_add.h"
 #include "app/session.h"
 #include "common/ui/qt/namedbutton.h"
@@ -52,23 +53,11 @@ Tfrm_user::Tfrm_user(Session &session, QWidget *parent)
 void Tfrm_user::refresh(int selectCode)
 {
     m_store.reload();
-    m_grid->setRowCount(0);
-    m_grid->setRowCount(int(m_store.rows().size()));
-    int select = m_store.rows().isEmpty() ? -1 : 0;
-    for (int i = 0; i < m_store.rows().size(); ++i) {
-        const OperatorRow &r = m_store.rows()[i];
-        const QStringList cells { QString::number(r.code), r.name };
-        for (int c = 0; c < cells.size(); ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            item->setData(Qt::UserRole, r.code);
-            m_grid->setItem(i, c, item);
-        }
-        if (r.code == selectCode)
-            select = i;
-    }
+    QList<CodedRow> rows;
+    for (const OperatorRow &r : m_store.rows())
+        rows.append({ r.code, QStringList { QString::number(r.code), r.name } });
+    FillCodedGrid(m_grid, rows, selectCode);
     m_grid->setColumnHidden(0, true);
-    if (select >= 0)
-        m_grid->selectRow(select);
 }
 
 int Tfrm_user::currentCode() const
