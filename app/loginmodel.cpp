@@ -174,11 +174,19 @@ bool LoginModel::login(const QString &password)
     ctx.accountSetName = q.asString(1);
     ctx.companyName = q.asString(2);
 
-    RunSql(s, QStringLiteral("update %1 set %2 = ?").arg(id(u"tb_zt"), id(u"缺省")), { false });
-    RunSql(s,
-        QStringLiteral("update %1 set %2 = ? where %3 = ?")
-            .arg(id(u"tb_zt"), id(u"缺省"), id(u"帐套编号")),
-        { true, ctx.accountSetNumber.toLongLong() });
+    // Both or neither: a failure between the two would leave no default set at all.
+    db::Connection &c = s.connection();
+    const db::DbError made = db::inTransaction(c, [&] {
+        const db::DbError e = c.exec(
+            QStringLiteral("update %1 set %2 = ?").arg(id(u"tb_zt"), id(u"缺省")), { false });
+        if (e.isError())
+            return e;
+        return c.exec(QStringLiteral("update %1 set %2 = ? where %3 = ?")
+                          .arg(id(u"tb_zt"), id(u"缺省"), id(u"帐套编号")),
+            { true, ctx.accountSetNumber.toLongLong() });
+    });
+    if (made.isError())
+        ShowSqlError(msg, made);
 
     ctx.modules.clear();
     if (RunSql(s, q,
