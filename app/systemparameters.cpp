@@ -22,9 +22,24 @@ bool LoadSystemParameters(Session &s)
     return true;
 }
 
+namespace {
+// The product's millimetres per inch.
+constexpr double MmPerInch = 25.38;
+} // namespace
+
 int MmToPixels(double mm, int pixelsPerInch)
 {
-    return static_cast<int>(mm / 25.38 * pixelsPerInch + 0.5);
+    return static_cast<int>(mm / MmPerInch * pixelsPerInch + 0.5);
+}
+
+double PixelsPerMm(int pixelsPerInch)
+{
+    return pixelsPerInch / MmPerInch;
+}
+
+double PixelsToMm(double pixels, int pixelsPerInch)
+{
+    return pixels * MmPerInch / pixelsPerInch;
 }
 
 QPoint SchemeOffsets(int leftRightMm, int upDownMm, int direction, int paperCode, int alignment,

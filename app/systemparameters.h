@@ -19,6 +19,10 @@ bool LoadSystemParameters(Session &session);
 // Whole screen pixels for a length in millimetres: mm / 25.38 * ppi + 0.5, truncated
 // toward zero (the product's divisor is 25.38, not 25.4).
 int MmToPixels(double mm, int pixelsPerInch = 96);
+// The same scale unrounded, both ways, for what the designer shows in millimetres:
+// pixels per mm (ppi / 25.38) and the millimetres of a length in pixels.
+double PixelsPerMm(int pixelsPerInch = 96);
+double PixelsToMm(double pixels, int pixelsPerInch = 96);
 
 // The print offsets in pixels of a scheme's shifts (mm) for a bill `billHeight` pixels
 // high. In landscape (direction 0) the alignment places the bill against the paper's

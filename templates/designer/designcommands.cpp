@@ -2,6 +2,8 @@
 
 #include "templates/elements/surfacemodel.h"
 
+#include <QDateTime>
+
 namespace kvx {
 
 namespace {
@@ -162,6 +164,51 @@ void BoundsCommand::redo()
 void BoundsCommand::undo()
 {
     apply(m_before);
+}
+
+// --- geometry of the selection ----------------------------------------------------------
+
+GeometryCommand::GeometryCommand(
+    TCustomDesignReport *surface, const QString &text, QList<GeometryChange> changes, int mergeId)
+    : QUndoCommand(text)
+    , m_surface(surface)
+    , m_changes(std::move(changes))
+    , m_mergeId(mergeId)
+    , m_time(QDateTime::currentMSecsSinceEpoch())
+{
+}
+
+void GeometryCommand::apply(bool after)
+{
+    for (const GeometryChange &c : std::as_const(m_changes))
+        if (TMyElement *e = byName(m_surface, c.name))
+            e->setBounds(after ? c.after : c.before);
+    m_surface->markModified();
+}
+
+void GeometryCommand::redo()
+{
+    apply(true);
+}
+
+void GeometryCommand::undo()
+{
+    apply(false);
+}
+
+bool GeometryCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto *o = static_cast<const GeometryCommand *>(other);
+    if (o->m_changes.size() != m_changes.size() || o->m_time - m_time > MergeWindowMs)
+        return false;
+    for (qsizetype i = 0; i < m_changes.size(); ++i)
+        if (m_changes.at(i).name != o->m_changes.at(i).name)
+            return false;
+    for (qsizetype i = 0; i < m_changes.size(); ++i)
+        m_changes[i].after = o->m_changes.at(i).after;
+    // the window runs from the last key of the row
+    m_time = o->m_time;
+    return true;
 }
 
 // --- properties -------------------------------------------------------------------------

@@ -75,6 +75,39 @@ private:
     bool m_first = true;
 };
 
+// One element's rectangle before and after an operation over the selection.
+struct GeometryChange
+{
+    QString name;
+    QRect before, after;
+};
+
+// Moving, aligning, sizing or distributing the selection: every rectangle at once.
+// Consecutive commands with the same merge id over the same elements within a short
+// time become one step (arrow keys pressed in a row).
+class GeometryCommand : public QUndoCommand
+{
+public:
+    GeometryCommand(TCustomDesignReport *surface, const QString &text,
+        QList<GeometryChange> changes, int mergeId = -1);
+    void redo() override;
+    void undo() override;
+    int id() const override { return m_mergeId; }
+    bool mergeWith(const QUndoCommand *other) override;
+    const QList<GeometryChange> &changes() const { return m_changes; }
+
+    static constexpr int NudgeMove = 0x4E4D;
+    static constexpr int NudgeResize = 0x4E52;
+    static constexpr qint64 MergeWindowMs = 1500;
+
+private:
+    void apply(bool after);
+    TCustomDesignReport *m_surface;
+    QList<GeometryChange> m_changes;
+    int m_mergeId;
+    qint64 m_time;
+};
+
 // A property set through the property window (or the menu's lock and unlock),
 // already applied when pushed.
 class PropertyCommand : public QUndoCommand

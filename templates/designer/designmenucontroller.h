@@ -20,6 +20,7 @@ public:
     explicit DesignMenuController(TCustomDesignReport &surface);
 
     QMenu *menu() const { return m_menu; }
+    // An item of the menu or of its align submenu.
     QAction *action(const QString &caption) const;
     // Enables the items for the element (nullptr: the surface itself) and opens the
     // menu at the global position; surfacePos is where a paste puts the element.
@@ -35,6 +36,7 @@ private:
 
     TCustomDesignReport &m_surface;
     QMenu *m_menu = nullptr;
+    QMenu *m_layoutMenu = nullptr; // 对齐
     QPointer<TMyElement> m_target;
     bool m_forSurface = true;
     QPoint m_pos;

@@ -127,6 +127,25 @@ void TabOrderController::releasePosition(TMyElement *e)
     applyChain(chain);
 }
 
+bool TabOrderController::moveTabPosition(TMyElement *element, int position)
+{
+    if (!element || !hasTabPosition(element->kind()))
+        return false;
+    TabOrderModel order(m_surface);
+    int row = int(order.captions().indexOf(element->compCaption()));
+    if (row < 0)
+        return false;
+    position = std::clamp(position, 0, int(order.captions().size()) - 1);
+    if (position == row)
+        return false;
+    while (row < position)
+        row = order.moveDown(row);
+    while (row > position)
+        row = order.moveUp(row);
+    order.apply();
+    return true;
+}
+
 void TabOrderController::updateFocusChain()
 {
     QWidget *prev = nullptr;

@@ -23,6 +23,9 @@ public:
     void takePosition(TMyElement *element, int position); // others shift back
     void releasePosition(TMyElement *element); // others close the gap
     int chainPosition(const TMyElement *element) const; // -1 when it is no stop
+    // Moves an element with a tab position to `position` among them (0 first, held to
+    // the list) as the dialog applies its list: one undo step. False when it stays.
+    bool moveTabPosition(TMyElement *element, int position);
     // The tab-order dialog (modal).
     void execDialog();
 

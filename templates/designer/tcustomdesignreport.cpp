@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "common/ui/messages.h"
+#include "templates/designer/designbackdrop.h"
 #include "templates/designer/designcommands.h"
 #include "templates/designer/elementview.h"
 #include "templates/designer/masterdatacatalog.h"
@@ -35,24 +36,40 @@ DesignDrawArea::DesignDrawArea(TCustomDesignReport *surface)
     setFocusPolicy(Qt::ClickFocus);
 }
 
-void DesignDrawArea::paintEvent(QPaintEvent *)
+void DesignDrawArea::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    const QImage &bg = m_surface->model().background();
-    if (!bg.isNull())
-        p.drawImage(rect(), bg);
+    DesignBackdrop::paintBackground(p, *m_surface);
+    m_surface->selectionController()->paintGrid(p, event->rect());
+    DesignBackdrop::paintBand(p, *m_surface);
 }
 
 void DesignDrawArea::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    if (!m_surface->pendingKind().isEmpty() && event->button() == Qt::LeftButton)
-        m_surface->createPendingAt(m_surface->toSurface(event->position().toPoint()));
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = m_surface->toSurface(event->position().toPoint());
+    if (!m_surface->pendingKind().isEmpty())
+        m_surface->createPendingAt(pos);
+    else if (m_surface->designMode())
+        m_surface->selectionController()->beginRubberBand(
+            pos, event->modifiers() & Qt::ShiftModifier);
+}
+
+void DesignDrawArea::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        m_surface->selectionController()->rubberBandTo(
+            m_surface->toSurface(event->position().toPoint()));
 }
 
 void DesignDrawArea::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton)
+        m_surface->selectionController()->endRubberBand(
+            m_surface->toSurface(event->position().toPoint()));
     if (event->button() == Qt::RightButton) {
         const QPoint pos = event->position().toPoint();
         m_surface->showPopup(nullptr, mapToGlobal(pos), m_surface->toSurface(pos));
@@ -86,6 +103,7 @@ TCustomDesignReport::~TCustomDesignReport()
     disconnect(m_undo, nullptr, this, nullptr);
     // views and the frame go before the model they show
     disconnect(m_model.get(), nullptr, this, nullptr);
+    m_selection.reset();
     if (m_sizerControl)
         delete m_sizerControl.data();
     for (TMyElementView *v : std::as_const(m_views))
@@ -117,6 +135,7 @@ void TCustomDesignReport::init()
     m_menu = std::make_unique<DesignMenuController>(*this);
     m_copyPaste = std::make_unique<CopyPasteController>(*this);
     m_tabOrder = std::make_unique<TabOrderController>(*this);
+    m_selection = std::make_unique<SelectionController>(*this);
     m_propertyWindow = new TPropertyWindow(*this, this);
     m_followTimer = new QTimer(this);
     m_followTimer->setInterval(100);
@@ -397,7 +416,7 @@ TMyElement *TCustomDesignReport::createPendingAt(const QPoint &pos)
     m_pendingKind.clear();
     if (!kind || !m_designMode)
         return nullptr;
-    return createElementAt(*kind, pos);
+    return createElementAt(*kind, snapToGrid() ? kvx::snapToGrid(pos, gridStepMm()) : pos);
 }
 
 TMyElement *TCustomDesignReport::createElementAt(ElementKind kind, const QPoint &pos)

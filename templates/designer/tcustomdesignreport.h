@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/core/result.h"
+#include "templates/designer/alignment.h"
 #include "templates/designer/copypastecontroller.h"
 #include "templates/designer/designclipboard.h"
 #include "templates/designer/designerservices.h"
 #include "templates/designer/designmenucontroller.h"
+#include "templates/designer/selectioncontroller.h"
 #include "templates/designer/tabordercontroller.h"
 #include "templates/designer/tsizercontrol.h"
 #include "templates/elements/tmyelement.h"
@@ -43,6 +45,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -152,6 +155,45 @@ public:
     // The tab-order dialog (modal).
     void execTabOrderDialog() { m_tabOrder->execDialog(); }
 
+    // --- selection ------------------------------------------------------------------------
+    // The selected elements in the order picked; the current one (the last clicked,
+    // the one the frame and the property window follow) is currentSelected().
+    QList<TMyElement *> selection() const { return m_selection->elements(); }
+    TMyElement *currentSelected() const { return m_selection->current(); }
+    bool isSelected(const TMyElement *element) const { return m_selection->contains(element); }
+    // extend: the element joins the selection (and becomes current); else it is the
+    // only one selected.
+    void select(TMyElement *element, bool extend) { m_selection->select(element, extend); }
+    // Shift+click: a selected element leaves the selection, another joins it.
+    void toggleSelected(TMyElement *element) { m_selection->toggle(element); }
+    // The last one listed becomes current.
+    void selectElements(const QList<TMyElement *> &elements)
+    {
+        m_selection->selectElements(elements);
+    }
+    void clearSelection() { m_selection->clear(); }
+
+    // Operations over the whole selection, each one undo step. Locked elements stay
+    // where they are; the current element is the reference of align and same size.
+    // Asks "删除组件确认?" once; true when the selection was deleted.
+    bool deleteSelectionWithQuestion() { return m_selection->deleteWithQuestion(); }
+    void deleteSelection() { m_selection->deleteAll(); }
+    void alignSelection(AlignEdge edge) { m_selection->align(edge); }
+    void matchSelectionSize(SizeMatch match) { m_selection->matchSize(match); }
+    void distributeSelection(Qt::Orientation o) { m_selection->distribute(o); }
+    // Arrow keys: move by delta, or (resize) grow by it; quick repeats merge into one step.
+    void nudgeSelection(const QPoint &delta, bool resize) { m_selection->nudge(delta, resize); }
+    SelectionController *selectionController() const { return m_selection.get(); }
+
+    // --- grid -----------------------------------------------------------------------------
+    bool gridVisible() const { return m_selection->gridVisible(); }
+    void setGridVisible(bool on) { m_selection->setGridVisible(on); }
+    bool snapToGrid() const { return m_selection->snapToGrid(); }
+    void setSnapToGrid(bool on) { m_selection->setSnapToGrid(on); }
+    // The snapping step in millimetres (1 by default).
+    double gridStepMm() const { return m_selection->gridStepMm(); }
+    void setGridStepMm(double mm) { m_selection->setGridStepMm(mm); }
+
     // --- property window ------------------------------------------------------------------
     TPropertyWindow *propertyWindow() const { return m_propertyWindow; }
     void showProperties(); // the surface's own
@@ -217,6 +259,10 @@ signals:
     void designModeChanged(bool designing);
     // The shown size changed with the zoom.
     void zoomChanged(double factor);
+    // The selected elements or the current one among them changed.
+    void selectionChanged();
+    // Grid shown, snapping or step changed.
+    void gridChanged();
 
 private:
     void init();
@@ -237,6 +283,7 @@ private:
     std::unique_ptr<DesignMenuController> m_menu;
     std::unique_ptr<CopyPasteController> m_copyPaste;
     std::unique_ptr<TabOrderController> m_tabOrder;
+    std::unique_ptr<SelectionController> m_selection;
     TPropertyWindow *m_propertyWindow = nullptr;
     QTimer *m_followTimer = nullptr;
     QPointer<TMyElement> m_followed;

@@ -97,6 +97,13 @@ void TMyElementView::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(zoom(), zoom());
     paintElement(p);
+    // the other selected elements: a light frame (the current one has the sizer)
+    if (!fillMode() && m_surface->isSelected(m_element)
+        && m_surface->currentSelected() != m_element) {
+        p.setPen(QPen(QColor(0x4A, 0x90, 0xE2), 0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(0.5, 0.5, m_element->width() - 1, m_element->height() - 1));
+    }
 }
 
 void TMyElementView::mousePressEvent(QMouseEvent *event)
@@ -106,7 +113,11 @@ void TMyElementView::mousePressEvent(QMouseEvent *event)
         return;
     QPointer<TMyElementView> self(this);
     const QPoint local = toLocal(event->position().toPoint());
+    SelectionController *selection = m_surface->selectionController();
+    selection->pressStarting(!fillMode() && event->button() == Qt::LeftButton
+        && (event->modifiers() & Qt::ShiftModifier));
     const bool own = m_element->mousePressed(event->button());
+    selection->pressDone();
     if (!self || !m_element)
         return;
     if (!fillMode()) {

@@ -1,5 +1,6 @@
 #include "templates/designer/tsizercontrol.h"
 
+#include "app/systemparameters.h"
 #include "templates/designer/tcustomdesignreport.h"
 #include "templates/elements/sizermodel.h"
 #include "templates/elements/surfacemodel.h"
@@ -52,8 +53,11 @@ void TSizerControl::beginDrag(const QPoint &pos)
         return;
     m_model->press(pos);
     m_dragging = m_model->dragging();
-    if (m_dragging)
+    if (m_dragging) {
         m_dragStart = element()->bounds();
+        m_surface->selectionController()->dragStarted(
+            element(), m_dragStart, m_model->currentAction() == SizerModel::Action::Move);
+    }
 }
 
 void TSizerControl::dragTo(const QPoint &pos)
@@ -61,6 +65,14 @@ void TSizerControl::dragTo(const QPoint &pos)
     if (!m_dragging || !m_model)
         return;
     m_model->dragTo(pos);
+    SelectionController *selection = m_surface->selectionController();
+    if (TMyElement *e = element()) {
+        const QRect want = selection->snapped(m_dragStart, e->bounds());
+        if (want != e->bounds())
+            m_model->setFrameBounds(want.adjusted(
+                -SizerModel::Margin, -SizerModel::Margin, SizerModel::Margin, SizerModel::Margin));
+        selection->dragged(e, m_dragStart);
+    }
     syncGeometry();
 }
 
@@ -71,7 +83,7 @@ void TSizerControl::endDrag()
     m_dragging = false;
     m_model->release();
     if (TMyElement *e = element())
-        m_surface->recordFrameDrag(e, m_dragStart, e->bounds());
+        m_surface->selectionController()->dragEnded(e, m_dragStart);
 }
 
 void TSizerControl::paintEvent(QPaintEvent *)
@@ -187,11 +199,14 @@ void TSizerControl::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
+    // the keys act on the whole selection, which holds the framed element
+    if (!m_surface->isSelected(e))
+        m_surface->select(e, false);
     if (event->key() == Qt::Key_Delete) {
-        m_surface->deleteWithQuestion(e);
+        m_surface->deleteSelectionWithQuestion();
         return;
     }
-    // arrow keys nudge the element by one pixel (with Shift: resize)
+    // arrow keys move by one pixel, with Ctrl by one millimetre; with Shift they resize
     QPoint d;
     switch (event->key()) {
     case Qt::Key_Left:
@@ -210,19 +225,10 @@ void TSizerControl::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    if (m_model->locked())
-        return;
-    const QRect before = e->bounds();
-    QRect after = before;
-    if (event->modifiers() & Qt::ShiftModifier)
-        after.setSize(
-            QSize(std::max(1, before.width() + d.x()), std::max(1, before.height() + d.y())));
-    else
-        after.translate(d);
-    m_model->setFrameBounds(after.adjusted(
-        -SizerModel::Margin, -SizerModel::Margin, SizerModel::Margin, SizerModel::Margin));
-    syncGeometry();
-    m_surface->recordFrameDrag(e, before, e->bounds());
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (mods & Qt::ControlModifier)
+        d *= MmToPixels(1);
+    m_surface->nudgeSelection(d, mods & Qt::ShiftModifier);
 }
 
 } // namespace kvx

@@ -65,6 +65,21 @@ void SurfaceModel::clearBackground()
     emit backgroundChanged();
 }
 
+void SurfaceModel::setBackgroundRegistration(const BackgroundRegistration &r)
+{
+    if (m_registration == r)
+        return;
+    m_registration = r;
+    emit backgroundChanged();
+}
+
+QRectF SurfaceModel::backgroundRect() const
+{
+    if (m_registration.isDefault())
+        return QRectF(0, 0, m_width, m_height);
+    return m_registration.placement(m_background.size());
+}
+
 void SurfaceModel::renameBills(const QString &fileName)
 {
     m_mFileName = fileName;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/result.h"
+#include "templates/elements/backgroundregistration.h"
 #include "templates/elements/jpegpicture.h"
 #include "templates/elements/tmyelement.h"
 
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QRectF>
 #include <QStringList>
 
 #include <array>
@@ -72,6 +74,13 @@ public:
     // False (and nothing changes) when the data is no picture (a damaged JPEG header).
     bool setBackgroundJpeg(const QByteArray &jpeg);
     void clearBackground();
+    // How the picture is scaled and placed to match the paper; the default shows it
+    // over the whole surface as before.
+    const BackgroundRegistration &backgroundRegistration() const { return m_registration; }
+    void setBackgroundRegistration(const BackgroundRegistration &r);
+    // Where the picture lies, in surface pixels: the registration's placement, or the
+    // whole surface while there is none. The designer and the print both draw it here.
+    QRectF backgroundRect() const;
 
     // --- elements ---------------------------------------------------------------
     // Creates an element of the kind at pos with the next default Name and
@@ -163,6 +172,7 @@ private:
     int m_height = 250;
     QString m_backImgPath;
     JpegPicture m_background;
+    BackgroundRegistration m_registration;
 
     QList<TMyElement *> m_all;
     QList<TMyElement *> m_list;

@@ -170,6 +170,17 @@ QByteArray templateDumpJson(const SurfaceModel &s)
         w.boolean(s.printBackImg());
         w.key("BackgroundBytes", f, 2);
         w.number(s.backgroundJpeg().size());
+        // A registered scan only: older dumps stay as they were.
+        if (const BackgroundRegistration &r = s.backgroundRegistration(); !r.isDefault()) {
+            w.key("BackImgScaleX", f, 2);
+            w.real(r.scaleX);
+            w.key("BackImgScaleY", f, 2);
+            w.real(r.scaleY);
+            w.key("BackImgLeftMm", f, 2);
+            w.real(r.leftMm);
+            w.key("BackImgTopMm", f, 2);
+            w.real(r.topMm);
+        }
         w.out.append("\n }");
     }
     w.key("elements", first, 1);

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 namespace kvx {
 
 namespace {
@@ -42,6 +44,59 @@ QString cutShortNote(const QByteArray &bytes)
     return QStringLiteral("the file is cut short: its last line has no line end");
 }
 
+// The registered scan's keys. Written only when the picture is registered, so that a
+// template without registration keeps the bytes of its file; older readers skip them.
+struct RegistrationKey
+{
+    QString key;
+    double BackgroundRegistration::*value;
+};
+
+const QList<RegistrationKey> &registrationKeys()
+{
+    static const QList<RegistrationKey> keys {
+        { QStringLiteral("BackImgScaleX"), &BackgroundRegistration::scaleX },
+        { QStringLiteral("BackImgScaleY"), &BackgroundRegistration::scaleY },
+        { QStringLiteral("BackImgLeftMm"), &BackgroundRegistration::leftMm },
+        { QStringLiteral("BackImgTopMm"), &BackgroundRegistration::topMm },
+    };
+    return keys;
+}
+
+void writeRegistration(TemplateSections &file, const BackgroundRegistration &r)
+{
+    if (r.isDefault())
+        return;
+    for (const RegistrationKey &k : registrationKeys())
+        file.setText(kPanel, k.key, QString::number(r.*k.value, 'g', 15));
+}
+
+// A damaged value leaves the picture unregistered: half a registration would place
+// it somewhere nobody chose.
+BackgroundRegistration readRegistration(const TemplateSections &file, TemplateReadReport &report)
+{
+    BackgroundRegistration r;
+    for (const RegistrationKey &k : registrationKeys()) {
+        if (!file.hasKey(kPanel, k.key))
+            continue;
+        bool ok = false;
+        const double v = file.text(kPanel, k.key).trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(v)) {
+            report.problems << QStringLiteral("Panel %1: not a number").arg(k.key);
+            return {};
+        }
+        r.*k.value = v;
+    }
+    const auto scaleOk = [](double s) {
+        return s >= BackgroundRegistration::kMinScale && s <= BackgroundRegistration::kMaxScale;
+    };
+    if (!scaleOk(r.scaleX) || !scaleOk(r.scaleY)) {
+        report.problems << QStringLiteral("Panel BackImgScaleX/BackImgScaleY: scale out of range");
+        return {};
+    }
+    return r;
+}
+
 } // namespace
 
 QString TemplateReadReport::message() const
@@ -70,6 +125,7 @@ TemplateSections TemplateFile::toSections(const SurfaceModel &surface)
     file.setBool(kPanel, QStringLiteral("PrintBackImg"), surface.printBackImg());
     file.setInteger(kPanel, QStringLiteral("MTop"), surface.mTop());
     file.setInteger(kPanel, QStringLiteral("MLeft"), surface.mLeft());
+    writeRegistration(file, surface.backgroundRegistration());
     if (!surface.backgroundJpeg().isEmpty())
         file.setBinary(kPanel, QStringLiteral("PicData"), surface.backgroundJpeg());
 
@@ -137,6 +193,7 @@ Result<TemplateReadReport> TemplateFile::read(SurfaceModel &surface, const Templ
         else if (!back->isEmpty() && !surface.setBackgroundJpeg(back.value()))
             report.problems << QStringLiteral("Panel PicData: not a picture");
         surface.setPrintBackImg(file.boolean(kPanel, QStringLiteral("PrintBackImg"), false));
+        surface.setBackgroundRegistration(readRegistration(file, report));
     }
 
     elements.build(surface, report);

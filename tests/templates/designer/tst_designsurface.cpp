@@ -269,7 +269,7 @@ void TestDesignSurface::popupMenuEnabling()
         all << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(all,
         (kvx::test::strs({ u"复制", u"粘贴", u"-", u"锁定", u"解锁", u"-", u"删除", u"-", u"属性",
-            u"设置TabOrder" })));
+            u"设置TabOrder", u"-", u"对齐" })));
 }
 
 void TestDesignSurface::copyAndPasteAtMousePosition()
