@@ -29,6 +29,22 @@ bool LocalSettings::setLastImportFolder(const QString &folder)
     return ini.writeString(QStringLiteral("Dr"), QStringLiteral("Path"), folder);
 }
 
+int LocalSettings::minFontSize() const
+{
+    const int points = IniFile(confFile())
+                           .readInteger(QStringLiteral("Print"), QStringLiteral("MinFontSize"),
+                               kDefaultMinFontSize);
+    return points >= kMinFontSizeLow && points <= kMinFontSizeHigh ? points : kDefaultMinFontSize;
+}
+
+bool LocalSettings::setMinFontSize(int points)
+{
+    if (points < kMinFontSizeLow || points > kMinFontSizeHigh)
+        return false;
+    IniFile ini(confFile());
+    return ini.writeInteger(QStringLiteral("Print"), QStringLiteral("MinFontSize"), points);
+}
+
 CurrencySettings CurrencySettings::read(const IniFile &ini)
 {
     const QString s = QStringLiteral("bz");

@@ -36,6 +36,15 @@ public:
     QString lastImportFolder() const;
     bool setLastImportFolder(const QString &folder);
 
+    // conf.ini [Print] MinFontSize: the smallest point size the fitting rule may shrink a
+    // text to before the check before printing lists it. Missing or out of range: 6.
+    static constexpr int kDefaultMinFontSize = 6;
+    static constexpr int kMinFontSizeLow = 1;
+    static constexpr int kMinFontSizeHigh = 72;
+    int minFontSize() const;
+    // False, with nothing written, for a size outside 1..72.
+    bool setMinFontSize(int points);
+
 private:
     Paths m_paths;
 };

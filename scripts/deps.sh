@@ -14,6 +14,7 @@ packages=(
   python3 python3-xlwt python3-openpyxl
   dpkg-dev
   time sqlite3
+  cups printer-driver-cups-pdf poppler-utils
 )
 
 missing=()

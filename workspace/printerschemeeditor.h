@@ -51,6 +51,8 @@ public:
     bool alignmentEnabled() const { return m_scheme.direction == 0; }
     void setAlignment(int alignment);
     void setDefault(bool on) { m_scheme.isDefault = on; }
+    // Stored by the calibration dialog; kept so that a later save does not undo it.
+    void setCalibration(const PrinterCalibration &c) { m_scheme.calibration = c; }
 
     enum class SaveResult { Saved, NoPrinter, Failed };
     // Checks, posts and tells the operator; on Saved the editor closes and reports it.

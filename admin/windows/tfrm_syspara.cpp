@@ -1,13 +1,18 @@
 #include "admin/windows/tfrm_syspara.h"
 
+#include "app/localsettings.h"
+#include "app/session.h"
+#include "common/ui/messages.h"
 #include "common/ui/qt/namedbutton.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -115,6 +120,17 @@ Tfrm_syspara::Tfrm_syspara(Session &session, QWidget *parent)
         m_flags[i]->setObjectName(names[i]);
         paramsLayout->addWidget(m_flags[i]);
     }
+    m_minFontSize = new QSpinBox(params);
+    m_minFontSize->setObjectName(QStringLiteral("EdtMinFontSize"));
+    m_minFontSize->setRange(LocalSettings::kMinFontSizeLow, LocalSettings::kMinFontSizeHigh);
+    m_minFontSize->setValue(LocalSettings(m_session.paths()).minFontSize());
+    auto *minFontLabel = new QLabel(QStringLiteral("最小可读字号"), params);
+    minFontLabel->setBuddy(m_minFontSize);
+    auto *minFontRow = new QHBoxLayout;
+    minFontRow->addWidget(minFontLabel);
+    minFontRow->addWidget(m_minFontSize);
+    minFontRow->addStretch();
+    paramsLayout->addLayout(minFontRow);
     paramsLayout->addStretch();
     auto *apply = namedButton(params, QStringLiteral("BBtnApply"), QStringLiteral("应用"));
     auto *close2 = namedButton(params, QStringLiteral("BBtnClose2"), QStringLiteral("关闭"));
@@ -170,6 +186,7 @@ void Tfrm_syspara::tabChanged(int index)
     m_flags[1]->setChecked(f.PSetPrinter);
     m_flags[2]->setChecked(f.PShareZlb);
     m_flags[3]->setChecked(f.PShowPjlb);
+    m_minFontSize->setValue(LocalSettings(m_session.paths()).minFontSize());
 }
 
 void Tfrm_syspara::fillLists(int selectShortcut)
@@ -242,6 +259,12 @@ void Tfrm_syspara::apply()
     f.PSetPrinter = m_flags[1]->isChecked();
     f.PShareZlb = m_flags[2]->isChecked();
     f.PShowPjlb = m_flags[3]->isChecked();
+    // A local setting of this seat's program folder, beside the account set's flags.
+    if (!LocalSettings(m_session.paths()).setMinFontSize(m_minFontSize->value())) {
+        m_session.messages().error(QStringLiteral("无法保存设置文件：")
+            + QDir::toNativeSeparators(LocalSettings(m_session.paths()).confFile()));
+        return;
+    }
     if (!m_model.apply(f))
         return;
     done(1);

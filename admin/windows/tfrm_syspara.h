@@ -9,6 +9,7 @@
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
+class QSpinBox;
 class QTabWidget;
 
 namespace kvx {
@@ -55,6 +56,8 @@ public:
     QListWidget *shortcuts() const { return m_shortcuts; }
     QTabWidget *tabs() const { return m_tabs; }
     QCheckBox *flagBox(int i) const { return m_flags[i]; }
+    // "最小可读字号": the program folder's readable size for the check before printing.
+    QSpinBox *minFontSizeBox() const { return m_minFontSize; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -69,6 +72,7 @@ private:
     QListWidget *m_candidates;
     QListWidget *m_shortcuts;
     QCheckBox *m_flags[4];
+    QSpinBox *m_minFontSize;
 };
 
 } // namespace kvx

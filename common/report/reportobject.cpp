@@ -68,6 +68,8 @@ QJsonObject ReportObject::toJson() const
     o[u"y"_qs] = geometry.y();
     o[u"width"_qs] = geometry.width();
     o[u"height"_qs] = geometry.height();
+    if (screenOnly)
+        o[u"screenOnly"_qs] = true;
     return o;
 }
 

@@ -37,6 +37,9 @@ public:
 
     QRectF geometry;
     QString name; // free label, shown in dumps only
+    // Drawn only on screen (RenderOptions::onScreen): marks for the operator that a
+    // print or a PDF never carries.
+    bool screenOnly = false;
 
 protected:
     ReportObject() = default;

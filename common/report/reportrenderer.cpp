@@ -269,7 +269,8 @@ Status ReportRenderer::drawPage(
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(sx, sy);
     for (const auto &object : page.objects())
-        drawObject(painter, *object, options, barCodes, problems);
+        if (!object->screenOnly || options.onScreen)
+            drawObject(painter, *object, options, barCodes, problems);
     painter.restore();
     if (problems.isEmpty())
         return Status::success();

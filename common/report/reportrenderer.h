@@ -19,6 +19,8 @@ struct RenderOptions
     bool drawBackground = true;
     // Device units per 96-dpi pixel; 0 takes it from the device's resolution.
     double scale = 0;
+    // A preview on screen: the objects marked screen-only are drawn too.
+    bool onScreen = false;
 };
 
 // The one renderer behind print, preview, PDF and images: 96-dpi page units are

@@ -1,6 +1,7 @@
 #include "templates/print/printcheck.h"
 
 #include "common/codec/gbk.h"
+#include "common/report/printerpapers.h"
 #include "common/report/reportprinter.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/elements/tmycombobox.h"
@@ -67,8 +68,10 @@ bool fitsReadably(const TMyElement &e, const FitText &t, double minPointSize)
 
 QPageLayout PrintCheck::pageLayoutOf(const report::Report &report)
 {
-    if (report.printerName().trimmed().isEmpty())
+    // A PDF is marked edge to edge; asking for its printer would leave a file behind.
+    if (report::PrinterPapers::isPdfPrinter(report.printerName()))
         return report.pageLayout();
+    // No name is the system's default printer, which has margins of its own.
     const auto printer = report::ReportPrinter::createPrinter(report);
     if (!printer.ok())
         return report.pageLayout();

@@ -30,8 +30,8 @@ public:
     // Below this the fitting rule is said to shrink a text out of reading.
     static constexpr double kDefaultMinPointSize = 6;
 
-    // The page of the report's printer (with its minimum margins), or the report's own
-    // full page when it names none or the printer cannot be had.
+    // The page of the report's printer (the default one when it names none) with its
+    // minimum margins, or the report's own full page when the printer cannot be had.
     static QPageLayout pageLayoutOf(const report::Report &report);
     // The area of the layout's paper a printer marks: the paper less the device's
     // minimum margins, millimetres from the paper's top-left edge. A full-page layout

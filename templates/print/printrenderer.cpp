@@ -4,6 +4,7 @@
 #include "common/report/reportobject.h"
 #include "templates/elements/surfacemodel.h"
 #include "templates/print/elementprint.h"
+#include "templates/print/printcheck.h"
 
 namespace kvx {
 
@@ -86,6 +87,25 @@ QPointF PrintRenderer::originOf(
         double(options.offsetY + element.top() + surface.mTop()));
 }
 
+void PrintRenderer::addProblemFrames(ReportPage &page, const QList<PrintCheck::Entry> &problems)
+{
+    constexpr double pxPerMm = 96.0 / 25.4;
+    QList<QRectF> framed; // a field both outside and overflowing gets one frame
+    for (const PrintCheck::Entry &entry : problems) {
+        const QRectF box(entry.boxMm.topLeft() * pxPerMm, entry.boxMm.size() * pxPerMm);
+        if (framed.contains(box))
+            continue;
+        framed << box;
+        auto &frame = page.add<ReportShape>();
+        frame.name = QStringLiteral("problem:") + entry.name;
+        frame.screenOnly = true;
+        // Just outside the box, so that the frame does not cover the text.
+        frame.geometry = box.adjusted(-3, -3, 3, 3);
+        frame.outlineColor = Qt::red;
+        frame.outlineWidth = 2;
+    }
+}
+
 void PrintRenderer::renderPage(
     SurfaceModel &surface, const PrintRenderOptions &options, ReportPage &page)
 {
@@ -95,16 +115,26 @@ void PrintRenderer::renderPage(
     bg.name = QStringLiteral("background");
     bg.background = true;
     bg.stretch = true;
-    bg.geometry = QRectF(options.offsetX + surface.mLeft(), options.offsetY + surface.mTop(),
-        surface.width(), surface.height());
+    // A registered scan lies where it matches the paper; the elements move with it.
+    bg.geometry = surface.backgroundRect().translated(
+        options.offsetX + surface.mLeft(), options.offsetY + surface.mTop());
     if (surface.printBackImg() && !surface.backgroundJpeg().isEmpty())
         bg.setData(surface.backgroundJpeg());
 
+    // Checked before the fitting below shrinks the fonts, as a print would be checked.
+    QList<PrintCheck::Entry> problems;
+    if (options.markProblems) {
+        Report setup;
+        setupReport(setup, options);
+        problems = PrintCheck::run(surface, options,
+            PrintCheck::printableAreaMm(PrintCheck::pageLayoutOf(setup)), options.minPointSize);
+    }
     for (TMyElement *e : surface.elements()) {
         if (!e->printEnabled())
             continue;
         ElementPrint::of(e->kind()).addObjects(page, *e, originOf(surface, options, *e));
     }
+    addProblemFrames(page, problems);
     if (!options.calibration.isIdentity())
         for (const std::unique_ptr<ReportObject> &o : page.objects())
             o->geometry = options.calibration.correctPage(o->geometry);

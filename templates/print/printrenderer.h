@@ -2,6 +2,7 @@
 
 #include "common/report/report.h"
 #include "common/report/reportrenderer.h"
+#include "templates/print/printcheck.h"
 #include "templates/print/printrenderoptions.h"
 
 #include <QPointF>
@@ -49,6 +50,9 @@ private:
     // Where the element's top-left lands on the page.
     static QPointF originOf(
         const SurfaceModel &surface, const PrintRenderOptions &options, const TMyElement &element);
+    // The preview's red frames around the fields the check listed.
+    static void addProblemFrames(
+        report::ReportPage &page, const QList<PrintCheck::Entry> &problems);
 };
 
 } // namespace kvx

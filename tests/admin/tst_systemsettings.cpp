@@ -1,11 +1,14 @@
 #include "admin/systemsettings.h"
 #include "admin/windows/tfrm_syspara.h"
+#include "app/localsettings.h"
 #include "tests/app/appfixture.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 using namespace kvx;
@@ -194,6 +197,38 @@ private slots:
         QCOMPARE(f.session->flags().PShowPjsj, false);
         QCOMPARE(f.messages.texts(),
             applied ? QStringList { QStringLiteral("系统参数设置成功！") } : QStringList());
+    }
+
+    void minFontSize_data()
+    {
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("应用 stores") << true;
+        QTest::newRow("关闭 does not") << false;
+    }
+    void minFontSize()
+    {
+        QFETCH(bool, applied);
+        LocalSettings settings(f.session->paths());
+        QVERIFY(settings.setMinFontSize(8));
+        Tfrm_syspara window(*f.session);
+        window.tabs()->setCurrentIndex(1);
+        auto *box = window.findChild<QSpinBox *>(QStringLiteral("EdtMinFontSize"));
+        QVERIFY(box);
+        QCOMPARE(box, window.minFontSizeBox());
+        QCOMPARE(box->value(), 8);
+        QCOMPARE(box->minimum(), 1);
+        QCOMPARE(box->maximum(), 72);
+        bool labelled = false;
+        for (const QLabel *label : window.findChildren<QLabel *>())
+            labelled = labelled
+                || (label->text() == QStringLiteral("最小可读字号") && label->buddy() == box);
+        QVERIFY(labelled);
+        box->setValue(11);
+        if (applied)
+            window.apply();
+        else
+            window.closeWindow();
+        QCOMPARE(settings.minFontSize(), applied ? 11 : 8);
     }
 
     // The window driven by the mouse: double-clicks fill the bar up to eight, the

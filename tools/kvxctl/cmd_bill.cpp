@@ -1,6 +1,7 @@
 #include "tools/kvxctl/billcontext.h"
 #include "tools/kvxctl/command.h"
 
+#include "app/localsettings.h"
 #include "app/productdatabase.h"
 #include "app/session.h"
 #include "app/systemparameters.h"
@@ -15,6 +16,7 @@
 #include "templates/print/reportoutput.h"
 #include "workspace/billfill.h"
 #include "workspace/billrecord.h"
+#include "workspace/preprintcheck.h"
 #include "workspace/printflow.h"
 #include "workspace/printitems.h"
 
@@ -94,7 +96,7 @@ public:
 };
 
 // The fields the printer would cut off or squeeze, as JSON; 3 when there are any.
-int checkRender(BillContext &bill, kvx::IniFile &ini)
+int checkRender(BillContext &bill, kvx::IniFile &ini, double minPointSize)
 {
     kvx::ApplyBillShifts(*bill.session, bill.surface,
         ini.readFloat(QStringLiteral("lt"), QStringLiteral("l"), 0),
@@ -108,11 +110,8 @@ int checkRender(BillContext &bill, kvx::IniFile &ini)
         kvxctl::err(kvx::NoPrinterSchemeText());
         return 1;
     }
-    kvx::report::Report report;
-    kvx::PrintRenderer::setupReport(report, *options.value());
-    const QRectF area = kvx::PrintCheck::printableAreaMm(kvx::PrintCheck::pageLayoutOf(report));
-    const QList<kvx::PrintCheck::Entry> entries
-        = kvx::PrintCheck::run(bill.surface, *options.value(), area);
+    const kvx::PrePrintCheck check(bill.messages, minPointSize);
+    const QList<kvx::PrintCheck::Entry> entries = check.check(bill.surface, *options.value());
     const QByteArray json
         = QJsonDocument(kvx::PrintCheck::toJson(entries)).toJson(QJsonDocument::Compact) + '\n';
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
@@ -129,12 +128,22 @@ int runRender(const QStringList &argsIn)
     const QString pdf = kvxctl::option(args, QStringLiteral("--pdf"));
     const bool objects = kvxctl::flag(args, QStringLiteral("--objects"));
     const bool check = kvxctl::flag(args, QStringLiteral("--check"));
+    const bool minSizeGiven = args.contains(QStringLiteral("--min-size"));
+    const QString minSize = kvxctl::option(args, QStringLiteral("--min-size"));
     bool idOk = false;
     const qint64 id = record.toLongLong(&idOk);
+    bool sizeOk = !minSizeGiven;
+    const int minPoints = minSizeGiven ? minSize.toInt(&sizeOk) : 0;
+    sizeOk = sizeOk
+        && (!minSizeGiven
+            || (minPoints >= kvx::LocalSettings::kMinFontSizeLow
+                && minPoints <= kvx::LocalSettings::kMinFontSizeHigh));
     if (!args.isEmpty() || home.isEmpty() || table.isEmpty() || !idOk || id <= 0
-        || int(!pdf.isEmpty()) + int(objects) + int(check) != 1) {
+        || int(!pdf.isEmpty()) + int(objects) + int(check) != 1 || !sizeOk
+        || (minSizeGiven && !check)) {
         kvxctl::err(QStringLiteral("usage: kvxctl bill render --home DIR --table tN --record ID "
-                                   "(--pdf OUT.pdf | --objects | --check)"));
+                                   "(--pdf OUT.pdf | --objects | --check [--min-size PT])   "
+                                   "(PT 1..72)"));
         return 2;
     }
     BillContext bill;
@@ -155,12 +164,14 @@ int runRender(const QStringList &argsIn)
     kvx::ApplyPrintItems(bill.surface, ini, kvx::printitems::captionList(bill.surface));
 
     if (check)
-        return checkRender(bill, ini);
+        return checkRender(bill, ini,
+            minSizeGiven ? minPoints : kvx::LocalSettings(bill.session->paths()).minFontSize());
 
     FileOutput output;
     output.pdf = pdf;
     kvx::PrintFlow flow(*bill.session, bill.surface, output);
     flow.setBill(table, int(id), true);
+    flow.setCheckBeforePrint(false); // a render is no print; --check lists the problems
     flow.setShiftsMm(ini.readFloat(QStringLiteral("lt"), QStringLiteral("l"), 0),
         ini.readFloat(QStringLiteral("lt"), QStringLiteral("t"), 0));
     const kvx::PrintFlow::Outcome outcome = flow.print();
@@ -177,8 +188,7 @@ KVXCTL_COMMAND("bill new",
     "record id)",
     runNew);
 KVXCTL_GUI_COMMAND("bill render",
-    "bill render --home DIR --table tN --record ID (--pdf OUT.pdf | --objects | --check)   (a "
-    "stored bill "
-    "with its "
-    "category's printer scheme)",
+    "bill render --home DIR --table tN --record ID (--pdf OUT.pdf | --objects | --check "
+    "[--min-size PT])   (a stored bill with its category's printer scheme; --check lists the "
+    "fields a print would cut off or squeeze below the readable size)",
     runRender);

@@ -1,13 +1,8 @@
 #include "tools/kvxctl/foldersession.h"
 
-#include "app/printerschemestore.h"
 #include "app/session.h"
-#include "app/upgrades.h"
-#include "common/report/reportprinter.h"
-#include "templates/print/calibrationsheet.h"
-#include "workspace/printerscheme.h"
+#include "workspace/schemecalibration.h"
 
-#include <QDate>
 #include <QRegularExpression>
 
 #include <optional>
@@ -30,13 +25,12 @@ QString marksLine(const kvx::CalibrationMarks &m)
         .join(u',');
 }
 
-// The scheme named by --scheme in the folder of --home, with its page as the print
-// rendering sees it; the reason is on stderr when there is none.
+// The scheme named by --scheme in the folder of --home; the reason is on stderr when
+// there is none.
 struct LoadedScheme
 {
     kvxctl::FolderSession folder;
-    kvx::PrinterScheme scheme;
-    kvx::PrintRenderOptions options;
+    std::optional<kvx::SchemeCalibration> calibration;
 
     bool load(const QString &home, const QString &id)
     {
@@ -46,18 +40,11 @@ struct LoadedScheme
             return false;
         if (!folder.open(home))
             return false;
-        // A database from before calibration gets its columns first.
-        if (!kvx::AddPrinterCalibration(*folder.session))
-            return false;
-        const kvx::db::DbResult<kvx::PrinterScheme> s
-            = kvx::PrinterSchemeStore(*folder.session).load(number);
-        if (!s.ok()) {
-            kvxctl::err(s.error.text());
-            return false;
-        }
-        scheme = s.value;
-        options = kvx::SchemeRenderOptions(scheme, 0, folder.session->pixelsPerInch());
-        return true;
+        calibration.emplace(*folder.session);
+        const kvx::Status st = calibration->load(number);
+        if (!st.ok() && !st.error().isEmpty())
+            kvxctl::err(st.error());
+        return st.ok();
     }
 };
 
@@ -76,17 +63,15 @@ int sheet(const QStringList &input)
     LoadedScheme s;
     if (!s.load(home, id))
         return 1;
-    const kvx::report::Report report
-        = kvx::CalibrationSheet::build(s.options, s.scheme.printerName, QDate::currentDate());
     QStringList problems;
-    const kvx::Status st = kvx::report::ReportPrinter::exportPdf(report, pdf, {}, &problems);
+    const kvx::Status st = s.calibration->exportPdf(pdf, &problems);
     for (const QString &p : problems)
         kvxctl::err(p);
     if (!st.ok()) {
         kvxctl::err(st.error());
         return 1;
     }
-    kvxctl::out(marksLine(kvx::CalibrationSheet::marks(s.options)));
+    kvxctl::out(marksLine(s.calibration->marks()));
     return 0;
 }
 
@@ -121,15 +106,12 @@ int calibrate(const QStringList &input)
     LoadedScheme s;
     if (!s.load(home, id))
         return 1;
-    const kvx::CalibrationResult r
-        = kvx::CalibrationSheet::recalibrate(s.options, s.scheme.calibration, *measured);
+    const kvx::CalibrationResult r = s.calibration->compute(*measured);
     if (!r.ok) {
         kvxctl::err(r.error);
         return 1;
     }
-    s.scheme.calibration = r.calibration;
-    if (const kvx::db::DbError e = kvx::PrinterSchemeStore(*s.folder.session).save(s.scheme);
-        e.isError()) {
+    if (const kvx::db::DbError e = s.calibration->store(r.calibration); e.isError()) {
         kvxctl::err(e.text());
         return 1;
     }

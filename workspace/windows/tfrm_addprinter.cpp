@@ -1,6 +1,7 @@
 #include "workspace/windows/tfrm_addprinter.h"
 
 #include "workspace/printersource.h"
+#include "workspace/windows/tfrm_calibrate.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -40,6 +41,7 @@ QSpinBox *spin(QWidget *parent, const char *name, int lo, int hi, QSpinBox *box 
 Tfrm_addprinter::Tfrm_addprinter(
     Session &session, const PrinterSource &printers, int schemeId, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_model(session, printers)
 {
     setObjectName(QStringLiteral("frm_addprinter"));
@@ -88,6 +90,8 @@ Tfrm_addprinter::Tfrm_addprinter(
 
     m_default = new QCheckBox(QStringLiteral("缺省"), this);
     m_default->setObjectName(QStringLiteral("ChkDefault"));
+    m_calibrate = new QPushButton(QStringLiteral("打印校准"), this);
+    m_calibrate->setObjectName(QStringLiteral("BtnCalibrate"));
     auto *saveButton = new QPushButton(QStringLiteral("保存"), this);
     saveButton->setObjectName(QStringLiteral("BBtnSave"));
     auto *closeButton = new QPushButton(QStringLiteral("关闭"), this);
@@ -103,6 +107,7 @@ Tfrm_addprinter::Tfrm_addprinter(
     form->addRow(m_alignBox);
     form->addRow(m_default);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_calibrate);
     buttons->addStretch();
     buttons->addWidget(saveButton);
     buttons->addWidget(closeButton);
@@ -137,6 +142,7 @@ Tfrm_addprinter::Tfrm_addprinter(
     });
     connect(m_align, &QButtonGroup::idClicked, this, [this](int id) { m_model.setAlignment(id); });
     connect(m_default, &QCheckBox::toggled, this, [this](bool on) { m_model.setDefault(on); });
+    connect(m_calibrate, &QPushButton::clicked, this, [this] { calibrate(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -174,6 +180,22 @@ void Tfrm_addprinter::updateEnabling()
 {
     m_size->setEnabled(m_model.customSizeEnabled());
     m_alignBox->setEnabled(m_model.alignmentEnabled());
+    // The sheet is printed on the stored scheme's paper, so a new one is saved first.
+    m_calibrate->setEnabled(!m_model.isNew() && m_loaded);
+}
+
+void Tfrm_addprinter::calibrate()
+{
+    if (m_model.isNew())
+        return;
+    Tfrm_calibrate dialog(m_session, m_model.scheme().id, m_output, this);
+    if (m_calibrationRunner)
+        m_calibrationRunner(dialog);
+    else
+        dialog.exec();
+    // What the dialog stored stays when this editor saves later.
+    if (dialog.loaded())
+        m_model.setCalibration(dialog.model().scheme().calibration);
 }
 
 PrinterSchemeEditorModel::SaveResult Tfrm_addprinter::save()

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -15,7 +17,9 @@ class QSpinBox;
 namespace kvx {
 
 class PrinterSource;
+class ReportOutput;
 class Session;
+class Tfrm_calibrate;
 
 // The scheme editor window, "增加打印方案" or "修改打印方案"; accepted after a save.
 class Tfrm_addprinter : public QDialog
@@ -31,11 +35,21 @@ public:
     // "保存": what the model's save gave.
     PrinterSchemeEditorModel::SaveResult save();
 
+    // "打印校准" of the stored scheme; the sheet goes to `output` when set.
+    void calibrate();
+    void setReportOutput(ReportOutput *output) { m_output = output; }
+    // Runs the calibration dialog (exec when none; tests drive it instead).
+    void setCalibrationRunner(std::function<void(Tfrm_calibrate &)> runner)
+    {
+        m_calibrationRunner = std::move(runner);
+    }
+
 private:
     void fillPapers();
     void showModel();
     void updateEnabling();
 
+    Session &m_session;
     PrinterSchemeEditorModel m_model;
     bool m_loaded = true;
     bool m_filling = false;
@@ -51,6 +65,9 @@ private:
     QGroupBox *m_alignBox = nullptr;
     QButtonGroup *m_align = nullptr;
     QCheckBox *m_default = nullptr;
+    QPushButton *m_calibrate = nullptr;
+    ReportOutput *m_output = nullptr;
+    std::function<void(Tfrm_calibrate &)> m_calibrationRunner;
 };
 
 } // namespace kvx

@@ -118,9 +118,12 @@ ReportPreviewDialog::~ReportPreviewDialog() = default;
 
 void ReportPreviewDialog::paintPreview(QPrinter *printer)
 {
-    // The preview shows what can be drawn; a print from it collects what cannot.
+    // The preview shows what can be drawn; a print from it collects what cannot. Only
+    // the screen gets the marks meant for the operator.
+    RenderOptions onScreen = m_options;
+    onScreen.onScreen = true;
     if (m_report.pageCount() > 0)
-        (void)ReportPrinter::render(m_report, *printer, m_options);
+        (void)ReportPrinter::render(m_report, *printer, onScreen);
 }
 
 void ReportPreviewDialog::updatePageLabel()
