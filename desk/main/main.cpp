@@ -7,6 +7,7 @@
 #include "common/ui/qt/qtfiledialogs.h"
 #include "common/ui/qt/qtmessages.h"
 #include "desk/deskwindows.h"
+#include "desk/manualhelp.h"
 #include "desk/tfrmmain.h"
 #include "resources/shippedresources.h"
 
@@ -83,6 +84,9 @@ int main(int argc, char *argv[])
     }
 
     {
+        // F1 in the login window; the main window brings its own help.
+        kvx::ManualHelp help(messages);
+        help.install();
         kvx::Tfrmlogin login(session);
         login.exec();
         if (login.tag() == kvx::Tfrmlogin::LeftResult)

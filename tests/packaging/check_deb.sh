@@ -78,6 +78,10 @@ for f in $icons; do
     *) fail "icon in an unexpected place: $f" ;;
   esac
 done
+# The manual the help menu opens: found by the program beside bin/ as share/kvxdesk/manual.
+manual=$root/usr/share/kvxdesk/manual
+[ -f "$manual/index.html" ] || fail "no usr/share/kvxdesk/manual/index.html"
+ls "$manual"/images/*.png >/dev/null 2>&1 || fail "the manual has no pictures"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate refuses the desktop entry"
 fi
