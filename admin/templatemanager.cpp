@@ -1,6 +1,7 @@
 #include "admin/templatemanager.h"
 
 #include "app/runsql.h"
+#include "app/schema.h"
 #include "app/session.h"
 #include "common/db/dataset.h"
 
@@ -74,6 +75,14 @@ bool TemplateManager::remove(int row)
             = c.exec(QStringLiteral("delete from %1 where %2 = ?")
                          .arg(d.ident(QStringLiteral("T_Models")), d.ident(QStringLiteral("ID"))),
                 { t.id });
+        if (del.isError())
+            return del;
+        // Its kept layouts go with it: a later template never inherits them.
+        if (c.hasTable(schema::modelRevisionsTable()))
+            del = c.exec(QStringLiteral("delete from %1 where %2 = ?")
+                             .arg(d.ident(schema::modelRevisionsTable()),
+                                 d.ident(QStringLiteral("FileName"))),
+                { t.fileName });
         if (del.isError())
             return del;
         if (t.fileName.isEmpty() || !c.hasTable(t.fileName))

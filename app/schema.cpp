@@ -6,6 +6,7 @@
 #include "common/report/report.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 
 namespace kvx::schema {
 
@@ -92,10 +93,31 @@ const QList<ModuleInfo> &modules()
         { QStringLiteral("PJ46"), QStringLiteral("系统管理"), QStringLiteral("打印设置") },
         { QStringLiteral("PJ47"), QStringLiteral("系统管理"), QStringLiteral("系统备份") },
         { QStringLiteral("PJ48"), QStringLiteral("系统管理"), QStringLiteral("系统恢复") },
+        { QStringLiteral("PJ49"), QStringLiteral("系统管理"), QStringLiteral("打印日志") },
         { QStringLiteral("PJ51"), QStringLiteral("出纳管理"), QStringLiteral("现金日记帐") },
         { QStringLiteral("PJ63"), QStringLiteral("帐套管理"), QStringLiteral("帐套设置") },
     };
     return list;
+}
+
+QString printJournalTable()
+{
+    return QStringLiteral("tb_printlog");
+}
+
+QString modelRevisionsTable()
+{
+    return QStringLiteral("tb_modelrevisions");
+}
+
+QString billRevisionColumn()
+{
+    return QStringLiteral("套打版本");
+}
+
+db::ColumnDef billRevisionColumnDef()
+{
+    return integer(billRevisionColumn());
 }
 
 QStringList masterDataTables()
@@ -187,6 +209,21 @@ QList<ColumnDef> tableColumns(const QString &table)
     if (table == QStringLiteral("用途"))
         return { counter(QStringLiteral("id")), integer(QStringLiteral("帐套编号")),
             text(QStringLiteral("用途"), 100) };
+    if (table == printJournalTable())
+        return { counter(QStringLiteral("ID")), col(QStringLiteral("打印时间"), ColumnType::Date),
+            text(QStringLiteral("操作员编码"), 20), text(QStringLiteral("操作员名称"), 50),
+            integer(QStringLiteral("帐套编号")), text(QStringLiteral("打印类别"), 20),
+            text(QStringLiteral("模板名称"), 100), integer(QStringLiteral("模板版本"), 0),
+            text(QStringLiteral("数据表"), 50), integer(QStringLiteral("票据ID"), 0),
+            text(QStringLiteral("票据号码"), 100), text(QStringLiteral("金额"), 50),
+            text(QStringLiteral("打印机"), 255), integer(QStringLiteral("打印方案"), 0),
+            col(QStringLiteral("方案说明"), ColumnType::Memo), text(QStringLiteral("打印结果"), 20),
+            col(QStringLiteral("原因"), ColumnType::Memo) };
+    if (table == modelRevisionsTable())
+        return { counter(QStringLiteral("ID")), text(QStringLiteral("FileName"), 50, true),
+            integer(QStringLiteral("Revision")), col(QStringLiteral("保存时间"), ColumnType::Date),
+            text(QStringLiteral("操作员编码"), 20), text(QStringLiteral("操作员名称"), 50),
+            col(QStringLiteral("Obj"), ColumnType::Binary) };
     return {};
 }
 
@@ -251,6 +288,17 @@ QString insertSql(const db::Dialect &d, const QString &table, const QStringList 
         .arg(d.ident(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
+// The revision table with the index its lookups go by (a template's revisions).
+db::DbError createRevisionTable(db::Connection &c)
+{
+    const db::Dialect &d = c.dialect();
+    const QString table = modelRevisionsTable();
+    if (db::DbError e = c.exec(d.createTableSql(table, tableColumns(table))); e.isError())
+        return e;
+    return c.exec(d.createIndexSql(QStringLiteral("ix_%1_FileName_Revision").arg(table), table,
+        { QStringLiteral("FileName"), QStringLiteral("Revision") }));
+}
+
 // A new folder prints at once: a default scheme on the system's default printer, or
 // on the PDF printer when the machine has none, A4 portrait without shifts.
 db::DbError insertDefaultPrinterScheme(db::Connection &c)
@@ -268,11 +316,14 @@ db::DbError insertDefaultPrinterScheme(db::Connection &c)
 db::DbError createAll(db::Connection &c, const QString &passwordHash)
 {
     const db::Dialect &d = c.dialect();
-    for (const QString &t : fixedTables()) {
+    const QStringList tables = fixedTables() << printJournalTable();
+    for (const QString &t : tables) {
         db::DbError e = c.exec(d.createTableSql(t, tableColumns(t)));
         if (e.isError())
             return e;
     }
+    if (db::DbError e = createRevisionTable(c); e.isError())
+        return e;
     for (const QString &sql : { modelsViewSql(d), moduleTicketViewSql(d) }) {
         db::DbError e = c.exec(sql);
         if (e.isError())
@@ -500,6 +551,141 @@ db::DbError addPrinterCalibration(db::Connection &c)
             if (e.isError())
                 return e;
         }
+        return db::DbError::none();
+    });
+}
+
+db::DbError addPrintJournal(db::Connection &c)
+{
+    const QString table = printJournalTable();
+    // Looked at first: every start would otherwise wait for the schema lock.
+    if (c.hasTable(table))
+        return db::DbError::none();
+    return db::inTransaction(c, [&]() -> db::DbError {
+        const db::Dialect &d = c.dialect();
+        if (const db::DbError e = d.lockSchema(c); e.isError())
+            return e;
+        // Another seat may have made it while this one waited.
+        if (c.hasTable(table))
+            return db::DbError::none();
+        return c.exec(d.createTableSql(table, tableColumns(table)));
+    });
+}
+
+db::DbResult<QStringList> addModuleRights(db::Connection &c)
+{
+    db::DbResult<QStringList> r;
+    const db::Dialect &d = c.dialect();
+    const QString number = QStringLiteral("模块编号");
+    const auto missing = [&]() -> db::DbResult<QList<ModuleInfo>> {
+        db::DbResult<QList<ModuleInfo>> m;
+        QSqlQuery q;
+        m.error = c.query(q,
+            QStringLiteral("select %1 from %2")
+                .arg(d.ident(number), d.ident(QStringLiteral("tb_moudle"))));
+        if (!m.ok())
+            return m;
+        QStringList present;
+        while (q.next())
+            present << q.value(0).toString().trimmed();
+        for (const ModuleInfo &info : modules())
+            if (!present.contains(info.number, Qt::CaseInsensitive))
+                m.value << info;
+        return m;
+    };
+    const db::DbResult<QList<ModuleInfo>> before = missing();
+    if (!before.ok() || before.value.isEmpty()) {
+        r.error = before.error;
+        return r;
+    }
+    r.error = db::inTransaction(c, [&]() -> db::DbError {
+        if (const db::DbError e = d.lockSchema(c); e.isError())
+            return e;
+        // Another seat may have added them while this one waited.
+        const db::DbResult<QList<ModuleInfo>> now = missing();
+        if (!now.ok())
+            return now.error;
+        for (const ModuleInfo &m : now.value) {
+            db::DbError e = c.exec(
+                insertSql(d, QStringLiteral("tb_moudle"), { number, QStringLiteral("模块名称") }),
+                { m.number, m.caption });
+            if (!e.isError())
+                e = c.exec(insertSql(d, QStringLiteral("tb_user_moudle"),
+                               { QStringLiteral("操作员编码"), number }),
+                    { QStringLiteral("1"), m.number });
+            if (e.isError())
+                return e;
+            r.value << m.number;
+        }
+        return db::DbError::none();
+    });
+    if (!r.ok())
+        r.value.clear();
+    return r;
+}
+
+namespace {
+
+// The template tables (by the registry's FileName, in the engine's spelling) that lack
+// the revision column.
+db::DbResult<QStringList> tablesWithoutRevision(db::Connection &c)
+{
+    db::DbResult<QStringList> r;
+    const db::Dialect &d = c.dialect();
+    QSqlQuery q;
+    r.error = c.query(q,
+        QStringLiteral("select %1 from %2")
+            .arg(d.ident(QStringLiteral("FileName")), d.ident(QStringLiteral("T_Models"))));
+    if (!r.ok())
+        return r;
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString().trimmed();
+    const db::DbResult<QStringList> tables = c.tables();
+    if (!tables.ok()) {
+        r.error = tables.error;
+        return r;
+    }
+    for (const QString &t : tables.value) {
+        // A name the registry holds that is no plain table name is left alone.
+        if (!names.contains(t, Qt::CaseInsensitive) || !db::Dialect::isSafeName(t))
+            continue;
+        const db::DbResult<QStringList> cols = c.columns(t);
+        if (!cols.ok()) {
+            r.error = cols.error;
+            return r;
+        }
+        if (!cols.value.contains(billRevisionColumn(), Qt::CaseInsensitive))
+            r.value << t;
+    }
+    return r;
+}
+
+} // namespace
+
+db::DbError addTemplateRevisions(db::Connection &c)
+{
+    const QString table = modelRevisionsTable();
+    // Looked at first: every start would otherwise wait for the schema lock.
+    const db::DbResult<QStringList> before = tablesWithoutRevision(c);
+    if (!before.ok())
+        return before.error;
+    if (c.hasTable(table) && before.value.isEmpty())
+        return db::DbError::none();
+    return db::inTransaction(c, [&]() -> db::DbError {
+        const db::Dialect &d = c.dialect();
+        if (const db::DbError e = d.lockSchema(c); e.isError())
+            return e;
+        // Another seat may have upgraded while this one waited.
+        if (!c.hasTable(table))
+            if (const db::DbError e = createRevisionTable(c); e.isError())
+                return e;
+        const db::DbResult<QStringList> now = tablesWithoutRevision(c);
+        if (!now.ok())
+            return now.error;
+        for (const QString &t : now.value)
+            if (const db::DbError e = d.addColumn(c, t, billRevisionColumnDef()); e.isError())
+                return e;
         return db::DbError::none();
     });
 }

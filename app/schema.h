@@ -27,6 +27,17 @@ const QList<ModuleInfo> &modules();
 // Fixed tables in creation order, and their columns in table order.
 QStringList fixedTables();
 QList<db::ColumnDef> tableColumns(const QString &table);
+// The print journal: one row per page printed, failed or cancelled. Outside the fixed
+// tables, since a database made before it is still the product's; tableColumns()
+// knows its columns.
+QString printJournalTable();
+// The kept template files, one row per replaced layout; outside the fixed tables for
+// the same reason.
+QString modelRevisionsTable();
+// The column of every bill data table with the template revision the bill was last
+// printed with (integer, NULL before revisions existed).
+QString billRevisionColumn();
+db::ColumnDef billRevisionColumnDef();
 // Built-in master-data tables, in the order they are registered in T_Link.
 QStringList masterDataTables();
 
@@ -71,6 +82,14 @@ db::DbError addModelName(db::Connection &c);
 db::DbError addLookupIndexes(db::Connection &c);
 // An older printer scheme table gets the calibration columns, at their neutral values.
 db::DbError addPrinterCalibration(db::Connection &c);
+// An older database gets the print journal table.
+db::DbError addPrintJournal(db::Connection &c);
+// An older database gets the revision table, and every template's bill data table the
+// revision column.
+db::DbError addTemplateRevisions(db::Connection &c);
+// Module rights an older database lacks get their row in tb_moudle, and the
+// administrator (operator 1) gets them; gives the numbers it added.
+db::DbResult<QStringList> addModuleRights(db::Connection &c);
 
 } // namespace schema
 } // namespace kvx

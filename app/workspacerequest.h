@@ -19,6 +19,7 @@ struct WorkspaceRequest
     QString accountSet; // mode 0: ModelSpace of the new template
     bool import = false; // mode 0: start with the template import step
     QString category; // mode 0 with import: the current category (ModelIdx)
+    int revision = 0; // mode 1: a kept revision shown read-only (nothing is saved)
 };
 
 // What the caller does after the workspace closed.

@@ -12,6 +12,7 @@
 #include "admin/windows/tfrm_ztlist.h"
 #include "app/workspacerequest.h"
 #include "records/windows/recordwindows.h"
+#include "records/windows/tfrm_printlog.h"
 #include "workspace/printersource.h"
 #include "workspace/windows/tfrm_modelspace.h"
 #include "workspace/windows/tfrm_setprinter.h"
@@ -59,6 +60,10 @@ int DeskWindows::openFunction(const QString &module, const QString &caption, QWi
     // A successful restore ends the program (the window's default).
     if (module == QStringLiteral("PJ48")) {
         Tfrm_restore window(session(), parent);
+        return window.exec();
+    }
+    if (module == QStringLiteral("PJ49")) {
+        Tfrm_printlog window(session(), parent);
         return window.exec();
     }
     if (module == QStringLiteral("PJ63")) {

@@ -13,13 +13,13 @@
 #include "common/codec/gbk.h"
 #include "common/db/dataset.h"
 #include "desk/deskfunctions.h"
+#include "desk/manualhelp.h"
 #include "desk/tilepanel.h"
 #include "templates/file/templateregistry.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +30,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kvx {
@@ -38,7 +37,6 @@ namespace kvx {
 namespace {
 
 const QString kTicketCategory = QStringLiteral("票据打印");
-const QString kHelpFile = QStringLiteral("Karvex2008用户手册.chm");
 const QString kTileStyle = QStringLiteral("QToolButton { color: rgb(151, 151, 255); }");
 
 // The look of the window when no skin file is there: the layout's own colours.
@@ -106,6 +104,8 @@ Tfrmmain::Tfrmmain(
     }
     setObjectName(QStringLiteral("frmmain"));
     setWindowTitle(QStringLiteral("Karvex2009-简易版"));
+    m_help = new ManualHelp(session.messages(), this);
+    m_help->install();
     resize(1024, 740);
 
     const Paths &paths = session.paths();
@@ -223,9 +223,7 @@ Tfrmmain::Tfrmmain(
     buildMenus();
 
     // The rest of the start sequence after the login.
-    RemoveForeignCurrencyCustomers(session);
-    AddLookupIndexes(session);
-    AddPrinterCalibration(session);
+    RunStartupUpgrades(session, UpgradeStep::AfterLogin);
     applyRights();
     refreshStatusLabels();
     m_displayMode.apply();
@@ -276,7 +274,7 @@ void Tfrmmain::buildMenus()
             { QStringLiteral("PJ41"), QStringLiteral("PJ42"), QStringLiteral("PJ43"),
                 QStringLiteral("-"), QStringLiteral("PJ44"), QStringLiteral("PJ45"),
                 QStringLiteral("PJ46"), QStringLiteral("-"), QStringLiteral("PJ47"),
-                QStringLiteral("PJ48") } },
+                QStringLiteral("PJ48"), QStringLiteral("-"), QStringLiteral("PJ49") } },
         { QStringLiteral("帐套管理(&A)"), { QStringLiteral("PJ63") } },
     };
     for (const MenuDef &d : menus) {
@@ -696,15 +694,8 @@ void Tfrmmain::runFunction(const QString &module)
 
 void Tfrmmain::openHelp()
 {
-    // Looked up in the current folder as the product does, then in the program folder.
-    for (const QString &dir : { QDir::currentPath(), m_session.paths().home() }) {
-        const QString file = QDir(dir).filePath(kHelpFile);
-        if (QFileInfo(file).isFile()) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-            return;
-        }
-    }
-    m_session.messages().information(QStringLiteral("找不到帮助文件“%1”！").arg(kHelpFile));
+    // The HTML manual in the desktop's browser.
+    m_help->openIndex();
 }
 
 void Tfrmmain::showAbout()
@@ -726,7 +717,7 @@ void Tfrmmain::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     m_date->setText(QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
-    UpgradeTemplateNames(m_session);
+    RunStartupUpgrades(m_session, UpgradeStep::FirstShown);
     m_categoryFilter = -1;
     showTemplateView();
     buildShortcutBar();

@@ -17,6 +17,7 @@ class QToolButton;
 namespace kvx {
 
 class DeskFunctions;
+class ManualHelp;
 class Session;
 class TilePanel;
 
@@ -65,8 +66,10 @@ public:
     void deleteCategory(int code); // "删除类别"
     // The exit button: asks first.
     void exitProgram();
-    void openHelp();
+    void openHelp(); // "使用帮助": the manual's index
     void showAbout();
+    // The manual: "使用帮助" and F1 in every window while this one lives.
+    ManualHelp &manualHelp() const { return *m_help; }
 
     // The function actions (action list `right`) by module number; nullptr if unknown.
     QAction *action(const QString &module) const;
@@ -99,6 +102,7 @@ private:
     DisplayModeGuard m_displayMode;
     std::unique_ptr<DeskFunctions> m_ownFunctions;
     DeskFunctions *m_functions;
+    ManualHelp *m_help = nullptr;
 
     TilePanel *m_panel = nullptr;
     QScrollArea *m_panelScroll = nullptr;

@@ -99,7 +99,7 @@ bool WorkbookImport::isNeverMapped(const QString &column)
 {
     static const QStringList never = { QStringLiteral("ID"), QStringLiteral("id"),
         QStringLiteral("帐套编号"), QStringLiteral("StateIdx"), QStringLiteral("Reasons"),
-        QStringLiteral("Ext1"), QStringLiteral("Ext2") };
+        QStringLiteral("Ext1"), QStringLiteral("Ext2"), QStringLiteral("套打版本") };
     return never.contains(column);
 }
 

@@ -67,7 +67,7 @@ public:
     ~WorkbookImport();
 
     // Targets skipped when the mapping is built: ID, id, 帐套编号, StateIdx, Reasons,
-    // Ext1, Ext2 (compared exactly).
+    // Ext1, Ext2 and the revision column 套打版本 (compared exactly).
     static bool isNeverMapped(const QString &column);
 
     static QString connectionErrorText(); // "EXCEL文件连接错误,..."

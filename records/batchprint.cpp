@@ -12,8 +12,10 @@
 #include "templates/print/printrenderer.h"
 #include "workspace/billfill.h"
 #include "workspace/billrecord.h"
+#include "workspace/preprintcheck.h"
 #include "workspace/printflow.h"
 #include "workspace/printitems.h"
+#include "workspace/printjournal.h"
 #include "workspace/workspacemodel.h"
 
 #include <QElapsedTimer>
@@ -126,6 +128,8 @@ QString BatchPrintResult::message() const
 
 void ShowBatchPrintResult(Messages &messages, const BatchPrintResult &result)
 {
+    if (result.checkDeclined)
+        return; // the operator's own No needs no report
     if (result.complete() || result.noScheme)
         messages.information(result.message());
     else
@@ -159,6 +163,24 @@ BatchPrint::BatchPrint(Session &session, QString table)
     : m_session(session)
     , m_table(std::move(table))
 {
+}
+
+bool BatchPrint::checkBills(const QList<qint64> &recordIds, const SurfaceModel &surface,
+    const PrintRenderOptions &options, const std::function<QString(qint64)> &loadBill)
+{
+    // The area is the same for every bill; what overflows depends on each bill's values.
+    const QRectF area = PrePrintCheck::printableAreaMm(options);
+    QList<PrePrintCheck::BillProblems> bills;
+    for (const qint64 id : recordIds) {
+        // A bill that does not load stops the print itself, at its place.
+        if (!loadBill(id).isEmpty())
+            break;
+        const QList<PrintCheck::Entry> entries
+            = PrintCheck::run(surface, options, area, m_check->minPointSize());
+        if (!entries.isEmpty())
+            bills.append({ QStringLiteral("记录号 %1").arg(id), entries });
+    }
+    return m_check->confirmBatch(bills);
 }
 
 BatchPrintResult BatchPrint::run(const QList<qint64> &recordIds, BatchPageSink &sink)
@@ -206,6 +228,66 @@ BatchPrintResult BatchPrint::run(const QList<qint64> &recordIds, BatchPageSink &
     if (report::PrinterPapers::isPdfPrinter(setup.printerName()))
         setup.setOutputFile(PdfPrinterFilePath(m_session.paths(), surface.modelName(), m_table,
             QStringLiteral("批量%1张").arg(recordIds.size())));
+    // The bill as the fill window shows it before printing; empty when it loaded.
+    auto loadBill = [&](qint64 id) -> QString {
+        if (const Status st = run.freshElements(); !st)
+            return st.error();
+        ApplyPrintItems(surface, printItems, printitems::captionList(surface));
+        const Result<bool> loaded = LoadBillRecord(c, m_table, id, surface);
+        if (!loaded.ok() || !loaded.value())
+            return loaded.ok() ? QStringLiteral("票据不存在") : loaded.error();
+        InitExistingBill(surface, settings);
+        return QString();
+    };
+    // Every bill of the run prints with the template's current layout.
+    int revision = 0;
+    bool withRevision = false;
+    if (m_mark) {
+        const db::DbResult<int> current = PrintRevision(m_session, m_table, 0);
+        const db::DbResult<bool> has = HasRevisionColumn(m_session, m_table);
+        if (!current.ok() || !has.ok()) {
+            result.reason = (current.ok() ? has.error : current.error).text();
+            return result;
+        }
+        revision = current.value;
+        withRevision = has.value;
+    }
+    auto journalEntry = [&](qint64 id, PrintJournalEntry::Outcome outcome, const QString &reason) {
+        PrintJournalEntry e = BillJournalEntry(surface, options, m_table, int(id));
+        e.kind = PrintJournalEntry::Kind::Batch;
+        e.revision = revision;
+        e.outcome = outcome;
+        e.reason = reason;
+        if (!setup.outputFile().isEmpty())
+            e.printer = setup.outputFile();
+        if (outcome != PrintJournalEntry::Outcome::Printed)
+            e.billNumber = e.amount = QString(); // nothing of the bill was printed
+        return e;
+    };
+    // The bills from `from` on that the run did not print, one row each.
+    auto journalNotPrinted = [&](int from, const QString &reason) {
+        if (!m_mark)
+            return;
+        const db::DbError e = db::inTransaction(c, [&]() -> db::DbError {
+            for (int k = from; k < recordIds.size(); ++k)
+                if (const db::DbError w = PrintJournal::write(m_session,
+                        journalEntry(
+                            recordIds.at(k), PrintJournalEntry::Outcome::Cancelled, reason));
+                    w.isError())
+                    return w;
+            return db::DbError();
+        });
+        if (e.isError())
+            ShowSqlError(m_session.messages(), e);
+    };
+    if (m_check && !checkBills(recordIds, surface, options, loadBill)) {
+        result.cancelled = true;
+        result.checkDeclined = true;
+        result.reason = QStringLiteral("已取消"); // nothing printed, nothing marked
+        journalNotPrinted(0, result.reason);
+        return result;
+    }
+
     if (const Status st = sink.begin(setup, PrintRenderer::renderOptions(surface)); !st) {
         result.reason = st.error();
         return result;
@@ -215,9 +297,8 @@ BatchPrintResult BatchPrint::run(const QList<qint64> &recordIds, BatchPageSink &
     const QString stateColumn = d.ident(QString::fromUtf16(StateIdxColumn));
     const QString selectState = QStringLiteral("select %1 from %2 where %3 = ?")
                                     .arg(stateColumn, d.ident(m_table), idColumn);
-    const QString markPrinted = QStringLiteral("update %1 set %2 = ? where %3 = ?")
-                                    .arg(d.ident(m_table), stateColumn, idColumn);
     QList<qint64> marked; // pre-issued before this run, printed by it
+    QList<qint64> paged; // every bill whose page is in the job
     bool markFailed = false;
     // Marks are committed a group at a time: one commit per bill would wait for the disk
     // once per bill, and a group is short enough not to keep other seats waiting.
@@ -257,18 +338,10 @@ BatchPrintResult BatchPrint::run(const QList<qint64> &recordIds, BatchPageSink &
             break;
         }
 
-        // The bill as the fill window shows it before printing.
-        if (const Status st = run.freshElements(); !st) {
-            stop(k, st.error());
+        if (const QString failed = loadBill(id); !failed.isEmpty()) {
+            stop(k, failed);
             break;
         }
-        ApplyPrintItems(surface, printItems, printitems::captionList(surface));
-        const Result<bool> loaded = LoadBillRecord(c, m_table, id, surface);
-        if (!loaded.ok() || !loaded.value()) {
-            stop(k, loaded.ok() ? QStringLiteral("票据不存在") : loaded.error());
-            break;
-        }
-        InitExistingBill(surface, settings);
         if (const QString refusal = InvalidAmountMessage(surface); !refusal.isEmpty()) {
             stop(k, refusal);
             break;
@@ -287,8 +360,10 @@ BatchPrintResult BatchPrint::run(const QList<qint64> &recordIds, BatchPageSink &
                 inGroup = !e.isError();
                 group.start();
             }
+            // The mark, the revision and the journal row go in the same transaction.
             if (!e.isError())
-                e = c.exec(markPrinted, { int(BillState::Printed), id });
+                e = MarkBillPrinted(m_session,
+                    journalEntry(id, PrintJournalEntry::Outcome::Printed, QString()), withRevision);
             if (!e.isError() && group.elapsed() >= MarkGroupMs)
                 e = commitGroup();
             if (e.isError()) {
@@ -303,12 +378,28 @@ BatchPrintResult BatchPrint::run(const QList<qint64> &recordIds, BatchPageSink &
             if (stateIdx == int(BillState::Unprinted))
                 marked << id;
         }
+        paged << id;
         ++result.printed;
     }
     if (const db::DbError e = commitGroup(); e.isError()) {
         (void)c.rollback();
         result.reason = e.text();
         markFailed = true;
+    }
+
+    if (result.stoppedIndex >= 0 && !markFailed) {
+        // The bill that stopped the run failed or was cancelled; those after it were not
+        // tried.
+        const int at = result.stoppedIndex;
+        if (m_mark && !result.cancelled) {
+            PrintJournalEntry failed
+                = journalEntry(recordIds.at(at), PrintJournalEntry::Outcome::Failed, result.reason);
+            if (const db::DbError e = PrintJournal::write(m_session, failed); e.isError())
+                ShowSqlError(m_session.messages(), e);
+            journalNotPrinted(at + 1, QStringLiteral("批量打印在第%1张停止").arg(at + 1));
+        } else {
+            journalNotPrinted(at, result.reason);
+        }
     }
 
     Status finished = Status::failure(QString());
@@ -327,6 +418,7 @@ BatchPrintResult BatchPrint::run(const QList<qint64> &recordIds, BatchPageSink &
         return result;
 
     // What the marks say must be what reached the job: nothing did.
+    const QString jobError = markFailed ? result.reason : finished.error();
     const db::DbError undone = db::inTransaction(c, [&]() -> db::DbError {
         for (qsizetype from = 0; from < marked.size(); from += UndoChunk) {
             const QList<qint64> chunk = marked.mid(from, UndoChunk);
@@ -348,6 +440,20 @@ BatchPrintResult BatchPrint::run(const QList<qint64> &recordIds, BatchPageSink &
     });
     if (undone.isError())
         ShowSqlError(m_session.messages(), undone);
+    // Their pages never reached the printer: the journal says so after their rows (its
+    // own transaction, so that a failing journal cannot keep the marks).
+    if (m_mark) {
+        const db::DbError e = db::inTransaction(c, [&]() -> db::DbError {
+            for (const qint64 id : paged)
+                if (const db::DbError w = PrintJournal::write(
+                        m_session, journalEntry(id, PrintJournalEntry::Outcome::Failed, jobError));
+                    w.isError())
+                    return w;
+            return db::DbError();
+        });
+        if (e.isError())
+            ShowSqlError(m_session.messages(), e);
+    }
     result.printed = 0;
     result.jobFailed = true;
     if (!markFailed) {

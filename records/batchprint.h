@@ -36,7 +36,10 @@ class QPrinter;
 namespace kvx {
 
 class Messages;
+class PrePrintCheck;
 class Session;
+class SurfaceModel;
+struct PrintRenderOptions;
 
 // Where the pages of a batch go: one job that takes its pages one at a time.
 class BatchPageSink
@@ -96,6 +99,7 @@ struct BatchPrintResult
     bool noScheme = false; // no printer scheme: nothing printed
     bool cancelled = false; // the progress callback stopped it
     bool jobFailed = false; // the job could not be finished: nothing printed, marks undone
+    bool checkDeclined = false; // the operator declined the check's warning: nothing printed
     QString outputFile; // the PDF the job went to, when it went to one
 
     bool complete() const { return reason.isEmpty() && printed == requested; }
@@ -122,16 +126,25 @@ public:
     void setPrinterName(const QString &name) { m_printerName = name; }
     // Off: the pages are written and nothing is marked (a preview of the batch).
     void setMarkPrinted(bool on) { m_mark = on; }
+    // Before the job starts every bill is checked against the printer's page and the
+    // check asks once when any field would be cut off or squeezed; a No prints nothing.
+    // Without a check the batch prints at once.
+    void setCheck(PrePrintCheck *check) { m_check = check; }
 
     // Prints the bills in the given order as one job on the sink.
     BatchPrintResult run(const QList<qint64> &recordIds, BatchPageSink &sink);
 
 private:
+    // Loads every bill with `loadBill` and checks it; true to print.
+    bool checkBills(const QList<qint64> &recordIds, const SurfaceModel &surface,
+        const PrintRenderOptions &options, const std::function<QString(qint64)> &loadBill);
+
     Session &m_session;
     QString m_table;
     QString m_printerName;
     Progress m_progress;
     bool m_mark = true;
+    PrePrintCheck *m_check = nullptr;
 };
 
 } // namespace kvx

@@ -2,6 +2,7 @@
 
 #include "records/listcolumns.h"
 #include "workspace/billrecord.h"
+#include "workspace/billtable.h"
 
 #include <QColor>
 #include <QSqlError>
@@ -111,7 +112,8 @@ Status BillListModel::load(const BillListQuery &query)
         return fail(cols.error);
 
     QStringList shown;
-    for (const QString &name : query.columns.isEmpty() ? cols.value : query.columns) {
+    for (const QString &name :
+        query.columns.isEmpty() ? WithoutRevisionColumn(cols.value) : query.columns) {
         const QString real = resolve(cols.value, name);
         if (real.isEmpty() || !db::Dialect::isSafeName(real))
             return fail(

@@ -32,13 +32,13 @@ QStringList LoadColumns(const QStringList &tableColumns, const QStringList &keys
         }
     }
     if (chosen.isEmpty())
-        return tableColumns;
+        return WithoutRevisionColumn(tableColumns);
     return BillFixedColumns() + chosen;
 }
 
 QStringList ChooserColumns(const QStringList &tableColumns)
 {
-    return tableColumns.mid(BillFixedColumns().size());
+    return WithoutRevisionColumn(tableColumns.mid(BillFixedColumns().size()));
 }
 
 ListColumnSettings::ListColumnSettings(const QString &settingsPath, BillListKind kind)

@@ -33,10 +33,11 @@ inline constexpr int DefaultListColumnWidth = 60;
 
 // The columns a list selects: ID, StateIdx, Reasons, Ext1, Ext2 and then every key
 // that names a column of the table (case-insensitively, in the table's spelling), in
-// key order; all columns of the table when no key names one. Keys naming a fixed
-// column or a column already taken are skipped.
+// key order; all columns of the table but the revision column when no key names one.
+// Keys naming a fixed column or a column already taken are skipped.
 QStringList LoadColumns(const QStringList &tableColumns, const QStringList &keys);
-// The columns the chooser offers: the table's columns after the first five.
+// The columns the chooser offers: the table's columns after the first five, without
+// the revision column.
 QStringList ChooserColumns(const QStringList &tableColumns);
 
 class ListColumnSettings

@@ -1,9 +1,13 @@
 #include "records/listreport.h"
 
+#include "app/runsql.h"
 #include "app/session.h"
+#include "common/codec/gbk.h"
 #include "common/db/connection.h"
+#include "common/report/printerpapers.h"
 #include "common/report/reportobject.h"
 #include "records/listcolumns.h"
+#include "templates/print/printrenderer.h"
 #include "workspace/billtable.h"
 #include "workspace/linkedfields.h"
 
@@ -242,6 +246,46 @@ void addCells(ReportPage &page, const ListReportLayout &layout, double top, doub
 
 } // namespace
 
+QList<PrintCheck::Entry> CheckListReport(
+    const ListReportData &data, const QRectF &printableMm, double minPointSize)
+{
+    constexpr double mmPerPx = 25.4 / 96.0;
+    const QRectF area = printableMm.adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
+    const ListReportLayout layout(int(data.columns.size()));
+    QList<PrintCheck::Entry> out;
+    auto check = [&](const QString &name, const QString &caption, const QRectF &px, bool fits) {
+        const QRectF mm(px.topLeft() * mmPerPx, px.size() * mmPerPx);
+        if (!area.contains(mm))
+            out.append({ name, caption, QStringLiteral("outside"), mm });
+        if (!fits)
+            out.append({ name, caption, QStringLiteral("overflow"), mm });
+    };
+    const double m = layout.margin();
+    const double band = layout.bandWidth();
+    check(QStringLiteral("title"), QStringLiteral("标题"), QRectF(m, m, band, 40), true);
+    check(QStringLiteral("company"), QStringLiteral("制表单位"), QRectF(m, m + 40, band, 18), true);
+    check(QStringLiteral("page"), QStringLiteral("页码"),
+        QRectF(m + 560, layout.pageFooterTop() + 16, 150, 18), true);
+
+    // Body texts print at 9 pt; the widest page has a full page of lines.
+    const int bodyPoints = 9;
+    const int chars = PrintRenderer::charsPerLine(int(layout.columnWidth()), bodyPoints);
+    const int lines = int(std::min<qsizetype>(data.rows.size(), layout.rowsPerPage()));
+    const double bottom = layout.detailTop(lines);
+    for (int i = 0; i < data.columns.size() && i < layout.columnCount(); ++i) {
+        const QString &title = data.columns.at(i).title;
+        bool fits = bodyPoints >= minPointSize && gbk::byteLength(title) <= chars;
+        for (qsizetype r = 0; fits && r < data.rows.size(); ++r)
+            fits = gbk::byteLength(data.rows.at(r).value(i)) <= chars;
+        const double left = layout.columnLeft(i);
+        check(title, title,
+            QRectF(left, layout.columnHeaderTop(), layout.columnWidth() + 2,
+                bottom - layout.columnHeaderTop()),
+            fits);
+    }
+    return out;
+}
+
 report::Report BuildListReport(const ListReportData &data)
 {
     report::Report report;
@@ -292,6 +336,30 @@ report::Report BuildListReport(const ListReportData &data)
         count.autoWidth = true;
     }
     return report;
+}
+
+PrintJournalEntry ListJournalEntry(const ListReportData &data, const report::Report &report,
+    PrintJournalEntry::Outcome outcome, const QString &reason)
+{
+    PrintJournalEntry e;
+    e.kind = PrintJournalEntry::Kind::List;
+    e.outcome = outcome;
+    e.modelName = data.templateName;
+    e.reason = reason;
+    e.printer = !report.outputFile().isEmpty() ? report.outputFile()
+        : report.printerName().isEmpty()       ? report::PrinterPapers::defaultPrinter()
+                                               : report.printerName();
+    return e;
+}
+
+void JournalListPrint(Session &session, report::Report &report, const ListReportData &data)
+{
+    // The entry is made now: the callback outlives neither the data nor the report.
+    const PrintJournalEntry entry = ListJournalEntry(data, report);
+    report.setAfterPrint([&session, entry] {
+        if (const db::DbError e = PrintJournal::write(session, entry); e.isError())
+            ShowSqlError(session.messages(), e);
+    });
 }
 
 } // namespace kvx

@@ -21,9 +21,12 @@
 #include "common/db/dberror.h"
 #include "common/report/report.h"
 #include "records/billquery.h"
+#include "templates/print/printcheck.h"
+#include "workspace/printjournal.h"
 
 #include <QDate>
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -115,5 +118,21 @@ private:
 
 // The report of the data, every page laid out.
 report::Report BuildListReport(const ListReportData &data);
+
+// The journal's row of a list print: one for the job, naming the template, the rows
+// and the printer; no table and no bill.
+PrintJournalEntry ListJournalEntry(const ListReportData &data, const report::Report &report,
+    PrintJournalEntry::Outcome outcome = PrintJournalEntry::Outcome::Printed,
+    const QString &reason = QString());
+// The report journals the list as printed once the engine reports the job printed; a
+// failed write is shown.
+void JournalListPrint(Session &session, report::Report &report, const ListReportData &data);
+
+// What the list's print would get wrong in the printable area (mm from the paper's
+// edge, PrintCheck::printableAreaMm): a column or a header text reaching past it, a
+// column whose title or values do not fit its width or print below the readable size.
+// One entry per column, named by its title.
+QList<PrintCheck::Entry> CheckListReport(
+    const ListReportData &data, const QRectF &printableMm, double minPointSize);
 
 } // namespace kvx

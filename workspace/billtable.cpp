@@ -21,7 +21,17 @@ QStringList BillFixedColumns()
 
 bool IsBillFixedColumn(const QString &column)
 {
-    return BillFixedColumns().contains(column, Qt::CaseInsensitive);
+    return BillFixedColumns().contains(column, Qt::CaseInsensitive)
+        || column.compare(schema::billRevisionColumn(), Qt::CaseInsensitive) == 0;
+}
+
+QStringList WithoutRevisionColumn(const QStringList &columns)
+{
+    QStringList out;
+    for (const QString &c : columns)
+        if (c.compare(schema::billRevisionColumn(), Qt::CaseInsensitive) != 0)
+            out << c;
+    return out;
 }
 
 bool IsReservedColumnName(const QString &column)
@@ -78,7 +88,8 @@ QList<ColumnDef> BillTableColumns(const SurfaceModel &surface)
         ColumnDef::of(QStringLiteral("StateIdx"), ColumnType::Integer, 0, true, 0),
         ColumnDef::of(QStringLiteral("Reasons"), ColumnType::Text, 100),
         ColumnDef::of(QStringLiteral("Ext1"), ColumnType::Text, 50),
-        ColumnDef::of(QStringLiteral("Ext2"), ColumnType::Text, 50) };
+        ColumnDef::of(QStringLiteral("Ext2"), ColumnType::Text, 50),
+        schema::billRevisionColumnDef() };
     for (const TMyElement *e : surface.elements())
         if (e->saveToTable())
             cols << elementColumn(*e);
@@ -126,6 +137,10 @@ DbError SyncBillTable(db::Connection &c, const QString &tableBefore, const QStri
             if (DbError e = d.dropColumn(c, table, col); e.isError())
                 return e;
         }
+        // A table the start-up upgrade did not reach (restored, copied in) gets it here.
+        if (!containsName(cols.value, schema::billRevisionColumn()))
+            if (DbError e = d.addColumn(c, table, schema::billRevisionColumnDef()); e.isError())
+                return e;
         for (const TMyElement *e : surface.elements()) {
             if (!e->saveToTable() || containsName(cols.value, e->compCaption()))
                 continue;

@@ -13,13 +13,18 @@ class SurfaceModel;
 
 // The five columns every bill data table starts with, in table order.
 QStringList BillFixedColumns();
-bool IsBillFixedColumn(const QString &column); // case-insensitive
+// One of them, or the revision column (BillRevisionColumn()): the system's columns, which
+// no element takes and no list, import or export shows as a field. Case-insensitive.
+bool IsBillFixedColumn(const QString &column);
+// The columns without the revision column, in their order.
+QStringList WithoutRevisionColumn(const QStringList &columns);
 // Names no element column may take: the fixed columns, and the engines' own names
 // for a row's identity (rowid, oid, _rowid_: SQLite reads them as its row id,
 // PostgreSQL reserves oid). Case-insensitive.
 bool IsReservedColumnName(const QString &column);
 
-// Column layout of a new bill data table for the surface: the fixed columns, then one
+// Column layout of a new bill data table for the surface: the fixed columns, the
+// revision column, then one
 // column per element with SaveToTable in element-list order (text of 50, or a
 // yes/no column defaulting to false for a check box).
 QList<db::ColumnDef> BillTableColumns(const SurfaceModel &surface);

@@ -53,6 +53,7 @@ PrintRenderOptions SchemeRenderOptions(const PrinterScheme &s, int billHeight, i
 {
     PrintRenderOptions o;
     o.printerName = s.printerName;
+    o.schemeId = s.id;
     o.paperNumber = s.paperCode;
     o.paperWidthMm = s.paperWidth;
     o.paperLengthMm = s.paperLength;

@@ -1,5 +1,6 @@
 #include "workspace/printflow.h"
 
+#include "app/localsettings.h"
 #include "app/runsql.h"
 #include "app/session.h"
 #include "app/systemparameters.h"
@@ -8,6 +9,7 @@
 #include "templates/elements/surfacemodel.h"
 #include "templates/print/printrenderer.h"
 #include "templates/print/reportoutput.h"
+#include "workspace/preprintcheck.h"
 #include "workspace/printerscheme.h"
 
 #include <QDateTime>
@@ -123,12 +125,14 @@ PrintFlow::Outcome PrintFlow::handedOver(bool preview)
 
 void PrintFlow::placePdfFile(report::Report &report) const
 {
+    m_pdfFile.clear();
     if (!report::PrinterPapers::isPdfPrinter(report.printerName()))
         return;
     const QString path = PdfPrinterFilePath(
         m_session.paths(), m_surface.modelName(), m_table, QString::number(m_recordId));
     if (!path.isEmpty())
         report.setOutputFile(path);
+    m_pdfFile = path;
 }
 
 bool PrintFlow::lookupScheme(Outcome &stop)
@@ -148,6 +152,14 @@ bool PrintFlow::lookupScheme(Outcome &stop)
     return true;
 }
 
+bool PrintFlow::passesCheck()
+{
+    if (!m_checkBeforePrint)
+        return true;
+    PrePrintCheck check(m_session);
+    return check.confirm(check.check(m_surface, m_options));
+}
+
 void PrintFlow::applyShifts()
 {
     ApplyBillShifts(m_session, m_surface, m_shiftLeftMm, m_shiftTopMm);
@@ -157,19 +169,63 @@ void PrintFlow::markPrinted()
 {
     // Runs inside the engine's notice: failures are shown, never thrown.
     m_printed = true;
-    if (m_recordId <= 0)
-        return;
-    const Status safe = checkTable();
-    if (!safe.ok()) {
-        m_session.messages().error(QStringLiteral("数据表操作失败！"));
-        return;
+    m_markError.clear();
+    db::Connection &c = m_session.connection();
+    // The mark, the revision and the journal row stand or fall together.
+    const db::DbError e = db::inTransaction(c, [&]() -> db::DbError {
+        const db::DbResult<int> revision = PrintRevision(m_session, m_table, m_revision);
+        if (!revision.ok())
+            return revision.error;
+        PrintJournalEntry entry = journalEntry(PrintJournalEntry::Outcome::Printed, QString());
+        entry.revision = revision.value;
+        bool withRevision = false;
+        if (m_recordId > 0) {
+            const db::DbResult<bool> has = HasRevisionColumn(m_session, m_table);
+            if (!has.ok())
+                return has.error;
+            withRevision = has.value;
+        }
+        return MarkBillPrinted(m_session, entry, withRevision);
+    });
+    if (e.isError()) {
+        m_printed = false;
+        m_markError = e.text();
+        ShowSqlError(m_session.messages(), e);
     }
-    const db::Dialect &d = m_session.connection().dialect();
-    RunSql(m_session,
-        QStringLiteral("update %1 set %2 = 1 where %3 = ?")
-            .arg(d.ident(m_table), d.ident(QStringLiteral("StateIdx")),
-                d.ident(QStringLiteral("ID"))),
-        { m_recordId });
+}
+
+PrintJournalEntry PrintFlow::journalEntry(PrintJournalEntry::Outcome outcome, const QString &reason)
+{
+    PrintJournalEntry entry = BillJournalEntry(m_surface, m_options, m_table, m_recordId);
+    entry.kind = m_kind.value_or(
+        m_printedBefore ? PrintJournalEntry::Kind::Copy : PrintJournalEntry::Kind::Bill);
+    entry.outcome = outcome;
+    entry.reason = reason;
+    if (!m_pdfFile.isEmpty())
+        entry.printer = m_pdfFile;
+    return entry;
+}
+
+bool PrintFlow::printedBefore() const
+{
+    if (!m_saved || m_recordId <= 0 || !checkTable().ok())
+        return false;
+    db::Connection &c = m_session.connection();
+    const db::Dialect &d = c.dialect();
+    const db::DbResult<QVariant> state
+        = c.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
+                       .arg(d.ident(QStringLiteral("StateIdx")), d.ident(m_table),
+                           d.ident(QStringLiteral("ID"))),
+            { m_recordId });
+    return state.ok() && state.value.toInt() == 1;
+}
+
+void PrintFlow::journalNotPrinted(PrintJournalEntry::Outcome outcome, const QString &reason)
+{
+    PrintJournalEntry entry = journalEntry(outcome, reason);
+    entry.revision = PrintRevision(m_session, m_table, m_revision).value;
+    if (const db::DbError e = PrintJournal::write(m_session, entry); e.isError())
+        ShowSqlError(m_session.messages(), e);
 }
 
 bool PrintFlow::deleteRow(int id)
@@ -190,6 +246,8 @@ PrintFlow::Outcome PrintFlow::print()
     m_status.clear();
     if (!amountsShowable())
         return Outcome::Failed;
+    // Read before the save, which puts the row back to unprinted.
+    m_printedBefore = printedBefore();
     if (m_save) {
         const Result<int> saved = m_save(m_recordId);
         if (!saved.ok())
@@ -199,9 +257,18 @@ PrintFlow::Outcome PrintFlow::print()
     }
     m_printed = false;
     Outcome stop = Outcome::Failed;
-    if (!lookupScheme(stop))
+    m_pdfFile.clear();
+    m_markError.clear();
+    if (!lookupScheme(stop)) {
+        if (stop == Outcome::NoScheme)
+            journalNotPrinted(PrintJournalEntry::Outcome::Failed, NoPrinterSchemeText());
         return stop; // the bill stays saved and unprinted
+    }
     applyShifts();
+    if (!passesCheck()) {
+        journalNotPrinted(PrintJournalEntry::Outcome::Cancelled, cancelledText());
+        return notPrinted(Outcome::Cancelled, cancelledText()); // saved, nothing printed
+    }
 
     report::Report report = PrintRenderer::buildReport(m_surface, m_options);
     report.setAfterPrint([this] { markPrinted(); });
@@ -209,8 +276,14 @@ PrintFlow::Outcome PrintFlow::print()
     const Status st = m_output.print(report, PrintRenderer::renderOptions(m_surface));
     if (!st.ok()) {
         m_session.messages().error(st.error());
+        if (!m_printed)
+            journalNotPrinted(PrintJournalEntry::Outcome::Failed, st.error());
         return notPrinted(Outcome::Failed, st.error());
     }
+    if (!m_markError.isEmpty())
+        return notPrinted(Outcome::Failed, m_markError);
+    if (!m_printed)
+        journalNotPrinted(PrintJournalEntry::Outcome::Cancelled, QStringLiteral("未打印"));
     return handedOver(false);
 }
 
@@ -237,8 +310,14 @@ PrintFlow::Outcome PrintFlow::preview()
     }
 
     m_printed = false;
+    m_markError.clear();
+    m_printedBefore = !createdRow && printedBefore();
     applyShifts();
-    report::Report report = PrintRenderer::buildReport(m_surface, m_options);
+    // The preview shows what the check before a print would list, framed in red.
+    PrintRenderOptions marked = m_options;
+    marked.markProblems = true;
+    marked.minPointSize = LocalSettings(m_session.paths()).minFontSize();
+    report::Report report = PrintRenderer::buildReport(m_surface, marked);
     report.setAfterPrint([this] { markPrinted(); });
     placePdfFile(report);
     const Status st = m_output.preview(report, PrintRenderer::renderOptions(m_surface), m_parent);
@@ -254,6 +333,8 @@ PrintFlow::Outcome PrintFlow::preview()
     }
     if (!st.ok())
         return notPrinted(Outcome::Failed, st.error());
+    if (!m_markError.isEmpty())
+        return notPrinted(Outcome::Failed, m_markError);
     return handedOver(true);
 }
 

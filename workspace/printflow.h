@@ -2,6 +2,7 @@
 
 #include "common/core/result.h"
 #include "templates/print/printrenderoptions.h"
+#include "workspace/printjournal.h"
 
 #include <QString>
 
@@ -64,6 +65,15 @@ public:
     // 左右调整 / 上下调整 of the workspace's bottom bar, in mm.
     void setShiftsMm(double left, double top);
     void setPreviewParent(QWidget *parent) { m_parent = parent; }
+    // On (the default): a print first lists the fields the printer would cut off or
+    // squeeze and goes on only on the operator's Yes. A render to a file turns it off.
+    void setCheckBeforePrint(bool on) { m_checkBeforePrint = on; }
+    // The template revision the bill prints with; 0, the default, is the template's
+    // current revision, looked up when printing.
+    void setRevision(int revision) { m_revision = revision; }
+    int revision() const { return m_revision; }
+    // How the journal names the print; without it a bill printed before is a copy.
+    void setJournalKind(PrintJournalEntry::Kind kind) { m_kind = kind; }
 
     enum class Outcome {
         Printed, // the engine reported the page printed
@@ -88,8 +98,15 @@ private:
     // False, with the message shown, while an amount box holds no amount it can show.
     bool amountsShowable();
     bool lookupScheme(Outcome &stop);
+    // False when the check listed fields and the operator declined.
+    bool passesCheck();
     void applyShifts();
     void markPrinted();
+    // The journal row of this print; a failed write is shown.
+    PrintJournalEntry journalEntry(PrintJournalEntry::Outcome outcome, const QString &reason);
+    void journalNotPrinted(PrintJournalEntry::Outcome outcome, const QString &reason);
+    // Whether the saved row is marked printed now.
+    bool printedBefore() const;
     bool deleteRow(int id);
     Status checkTable() const;
     // The PDF printer writes into the program folder's pdf/, one file per job.
@@ -108,6 +125,12 @@ private:
     double m_shiftLeftMm = 0;
     double m_shiftTopMm = 0;
     QWidget *m_parent = nullptr;
+    bool m_checkBeforePrint = true;
+    int m_revision = 0;
+    std::optional<PrintJournalEntry::Kind> m_kind;
+    QString m_markError; // why the printed page could not be marked and journaled
+    bool m_printedBefore = false;
+    mutable QString m_pdfFile; // the file the PDF printer was given for this job
     PrintRenderOptions m_options;
     QString m_status;
 };

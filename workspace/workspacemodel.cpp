@@ -12,6 +12,9 @@
 #include "workspace/billrecord.h"
 #include "workspace/billtable.h"
 #include "workspace/printitems.h"
+#include "workspace/templaterevisions.h"
+
+#include <QSqlQuery>
 
 #include <cmath>
 
@@ -167,8 +170,20 @@ bool WorkspaceModel::loadTemplate()
         return false;
     }
     // The registry's offsets and category win over what the file says.
-    const QByteArray staged = TemplateFile::withRegistryPanel(
+    QByteArray staged = TemplateFile::withRegistryPanel(
         row.value->obj, row.value->mTop, row.value->mLeft, row.value->modelIdx);
+    if (viewOnly()) {
+        const db::DbResult<QByteArray> kept
+            = TemplateRevisions(m_session).file(m_table, m_request.revision);
+        if (!kept.ok()) {
+            msg.error(QStringLiteral("数据表操作失败！"));
+            closeItself();
+            return false;
+        }
+        staged = kept.value;
+    } else if (!designMode()) {
+        staged = billLayout(staged);
+    }
     TemplateReadOptions options;
     options.forFilling = !designMode();
     const Result<TemplateReadReport> read = readInto(TemplateSections::parse(staged), options);
@@ -183,6 +198,53 @@ bool WorkspaceModel::loadTemplate()
         m_surface.renameBills(m_table);
     TemplateFile::tellOperator(read.value(), msg);
     return true;
+}
+
+QByteArray WorkspaceModel::billLayout(const QByteArray &current)
+{
+    m_printRevision = 0;
+    m_reprintCopy = false;
+    if (m_request.recordId == 0 || db::Dialect::checkName(m_table).isError())
+        return current;
+    db::Connection &c = m_session.connection();
+    const db::Dialect &d = c.dialect();
+    // A table the upgrade has not reached yet has no revisions to offer.
+    const QString column = c.resolveColumn(m_table, BillRevisionColumn());
+    if (column.isEmpty())
+        return current;
+    QSqlQuery q;
+    if (c.query(q,
+             QStringLiteral("select %1, %2 from %3 where %4 = ?")
+                 .arg(d.ident(column), d.ident(QString::fromUtf16(StateIdxColumn)),
+                     d.ident(m_table), d.ident(QStringLiteral("ID"))),
+             { m_request.recordId })
+            .isError()
+        || !q.next() || q.value(0).isNull())
+        return current;
+    const int printed = q.value(0).toInt();
+    const bool reprint = q.value(1).toInt() == int(BillState::Unprinted);
+    q.finish();
+    m_reprintCopy = reprint && printed > 0;
+    TemplateRevisions revisions(m_session);
+    const db::DbResult<int> now = revisions.current(m_table);
+    if (!now.ok() || printed <= 0 || printed >= now.value)
+        return current;
+    // A reprint goes on the paper of the first print unless the operator says not.
+    const Answer answer = m_session.messages().ask(QStringLiteral("提示"),
+        QStringLiteral("该票据打印时使用的是第%1版模板，模板现在是第%2版。\n"
+                       "是否按原来的版式打印？（选“否”按当前版式）")
+            .arg(printed)
+            .arg(now.value),
+        MessageIcon::Question, AnswerButtons::YesNo, reprint ? Answer::Yes : Answer::No);
+    if (answer != Answer::Yes)
+        return current;
+    const db::DbResult<QByteArray> kept = revisions.file(m_table, printed);
+    if (!kept.ok()) {
+        m_session.messages().error(QStringLiteral("数据表操作失败！"));
+        return current;
+    }
+    m_printRevision = printed;
+    return kept.value;
 }
 
 void WorkspaceModel::newTemplateConfirmed()
@@ -252,6 +314,8 @@ bool WorkspaceModel::reportTemplateError(const db::DbError &error)
 
 bool WorkspaceModel::saveTemplate()
 {
+    if (viewOnly())
+        return false;
     db::Connection &c = m_session.connection();
     const db::Dialect &d = c.dialect();
     const QString idColumn = QStringLiteral("ID");
@@ -308,8 +372,32 @@ bool WorkspaceModel::saveTemplate()
             { m_surface.modelName(), m_surface.modelIdx(), m_surface.mTop(), m_surface.mLeft(),
                 m_surface.backImgPath(), after, obj, row.value->id });
     };
+    // The layout being replaced is kept with the post: both or neither.
+    auto keepAndPost = [&]() -> db::DbError {
+        // Another seat saving the template waits here, so the file kept is the one
+        // this save replaces, and the two never take one revision number.
+        if (db::DbError e = d.lockForWrite(c, kModels); e.isError())
+            return e;
+        const auto replaced = registry.findById(row.value->id);
+        if (replaced.error.isError())
+            return replaced.error;
+        TemplateRevisions revisions(m_session);
+        if (db::DbError e = revisions.rename(before, after); e.isError())
+            return e;
+        // A new template has no layout yet, and a save that changes nothing makes none.
+        const TemplateRow *old = replaced.value ? &*replaced.value : nullptr;
+        const bool unchanged = old && old->obj == obj && old->mTop == m_surface.mTop()
+            && old->mLeft == m_surface.mLeft() && old->modelIdx == m_surface.modelIdx();
+        if (old && !old->obj.isEmpty() && !unchanged)
+            if (db::DbError e = revisions.keep(after,
+                    TemplateFile::withRegistryPanel(
+                        old->obj, old->mTop, old->mLeft, old->modelIdx));
+                e.isError())
+                return e;
+        return post();
+    };
     if (before == after) {
-        const db::DbError posted = post();
+        const db::DbError posted = db::inTransaction(c, keepAndPost);
         if (posted.isError())
             return reportTemplateError(posted);
         const db::DbError synced = SyncBillTable(c, before, after, m_surface);
@@ -319,7 +407,7 @@ bool WorkspaceModel::saveTemplate()
         // The row names the table: renaming the one without moving the other would
         // leave the template's bills behind under the old name. Both or neither.
         const db::DbError e = db::inTransaction(c, [&]() -> db::DbError {
-            if (db::DbError posted = post(); posted.isError())
+            if (db::DbError posted = keepAndPost(); posted.isError())
                 return posted;
             return SyncBillTable(c, before, after, m_surface);
         });
@@ -333,6 +421,35 @@ bool WorkspaceModel::saveTemplate()
     m_session.messages().information(kSaved, QStringLiteral("提示"));
     m_templateSaved = true;
     return true;
+}
+
+bool WorkspaceModel::restoreRevision(int number)
+{
+    if (viewOnly() || m_mode != WorkspaceRequest::Design)
+        return false;
+    const db::DbResult<QByteArray> kept = TemplateRevisions(m_session).file(m_table, number);
+    if (!kept.ok()) {
+        m_session.messages().error(QStringLiteral("数据表操作失败！"));
+        return false;
+    }
+    // The layout comes back; the name and the category stay as they are now.
+    const QString name = m_surface.modelName();
+    const int category = m_surface.modelIdx();
+    const Result<TemplateReadReport> read
+        = readInto(TemplateSections::parse(kept.value), TemplateReadOptions());
+    if (!read.ok()) {
+        m_session.messages().information(
+            QStringLiteral("错误信息:") + read.error(), QStringLiteral("提示"));
+        return false;
+    }
+    m_surface.setModelName(name);
+    m_surface.setModelIdx(category);
+    // A copy saved under another name still carries the original's name in its file.
+    if (m_surface.mFileName() != m_table)
+        m_surface.renameBills(m_table);
+    ApplySavedTabOrder(m_surface);
+    m_templateSaved = false;
+    return saveTemplate();
 }
 
 Status WorkspaceModel::exportTemplate(const QString &path)
@@ -378,7 +495,7 @@ bool WorkspaceModel::confirmClose()
         return true;
     Messages &msg = m_session.messages();
     if (designMode()) {
-        if (m_templateSaved)
+        if (m_templateSaved || viewOnly())
             return true;
         switch (askYesNoCancel(msg, QStringLiteral("是否需要保存修改?"))) {
         case Answer::Yes:
@@ -514,6 +631,9 @@ PrintFlow::Outcome WorkspaceModel::runFlow(ReportOutput &output, QWidget *parent
     PrintFlow flow(m_session, m_surface, output);
     flow.setBill(m_table, int(m_recordId), m_billSaved);
     flow.setShiftsMm(m_settings.shiftLeftMm, m_settings.shiftTopMm);
+    flow.setRevision(m_printRevision);
+    if (m_reprintCopy)
+        flow.setJournalKind(PrintJournalEntry::Kind::Copy);
     flow.setPreviewParent(parent);
     flow.setSaveStep([this](int id) -> Result<int> {
         m_recordId = id;
@@ -571,7 +691,9 @@ PrintFlow::Outcome WorkspaceModel::preview(ReportOutput &output, QWidget *parent
 
 bool WorkspaceModel::designOffered() const
 {
-    return m_mode == WorkspaceRequest::Fill && m_session.templateDesignOffered();
+    // An older layout is shown as it was printed; it is designed only as the current one.
+    return m_mode == WorkspaceRequest::Fill && m_printRevision == 0
+        && m_session.templateDesignOffered();
 }
 
 WorkspaceRequest WorkspaceModel::designRequest() const

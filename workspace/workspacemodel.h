@@ -118,10 +118,18 @@ public:
     // The surface reported a change.
     void templateChanged() { m_templateSaved = false; }
     // "另存" is offered once the template has a registry row.
-    bool saveAsAllowed() const { return m_mode == WorkspaceRequest::Design; }
+    bool saveAsAllowed() const { return m_mode == WorkspaceRequest::Design && !viewOnly(); }
     // "保存": registers a new template on its first save, writes the registry row and
     // brings the bill data table in line. Messages by error kind; false on failure.
     bool saveTemplate();
+    // A kept revision opened for viewing: nothing is saved, nothing asks before closing.
+    bool viewOnly() const
+    {
+        return m_request.mode == WorkspaceRequest::Design && m_request.revision > 0;
+    }
+    // "恢复": the kept revision becomes the layout in the surface and is saved, so the
+    // layout it replaces is kept in turn. False when it could not be read or saved.
+    bool restoreRevision(int number);
     // "导出": writes the template file.
     Status exportTemplate(const QString &path);
     // Applies a design key to the current element with a selection frame; false
@@ -166,6 +174,13 @@ public:
     // The outcome of the last print or preview for the status line.
     QString printStatus() const { return m_printStatus; }
 
+    // The older revision the bill is shown and printed with (the operator chose the
+    // layout it was printed on); 0 for the current layout.
+    int printRevision() const { return m_printRevision; }
+    // The bill is the unprinted copy "重新套打" made of a printed one: it carries the
+    // revision its original was printed with, so its print is journalled as a copy.
+    bool reprintCopy() const { return m_reprintCopy; }
+
     // "票据设计" in the fill window: the template is designed in a design window of
     // its own (result WorkspaceDesignTemplate), then the bill is filled again.
     bool designOffered() const;
@@ -185,6 +200,9 @@ private:
     bool storeBill(bool report);
     QVariantList billValues() const;
     bool printedBefore();
+    // The layout the fill window shows: the current file, or the revision the bill was
+    // printed with when the operator wants it. Empty after a failure already shown.
+    QByteArray billLayout(const QByteArray &current);
     // Leaves the focused element and gives it back (nullptr when none).
     TMyElement *leaveFocused();
     void enterAgain(TMyElement *element);
@@ -209,6 +227,8 @@ private:
     QPointer<TMyElement> m_focused;
     QVariantList m_savedValues; // the bill as opened or last saved
     QString m_printStatus;
+    int m_printRevision = 0;
+    bool m_reprintCopy = false;
 };
 
 } // namespace kvx

@@ -6,6 +6,7 @@
 #include "exchange/windows/tfrm_impexcel.h"
 #include "records/windows/billgrid.h"
 #include "workspace/billrecord.h"
+#include "workspace/preprintcheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,6 +127,8 @@ void TFrm_NoPrintTicketlist::batchPrint()
     progress.setAutoReset(false);
 
     BatchPrint batch(session(), currentTable());
+    PrePrintCheck check(session());
+    batch.setCheck(&check);
     batch.setProgress([&](int index, int count, qint64) {
         // The bill being printed is the current row, the selection stays.
         const QModelIndex cell = grid()->model()->index(rows.at(index), 0);

@@ -11,6 +11,7 @@
 #include "records/windows/voidreasondialog.h"
 #include "records/windows/writeoffmodel.h"
 #include "workspace/billtable.h"
+#include "workspace/preprintcheck.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -199,13 +200,24 @@ void Tfrm_ticketlist::printList()
             ShowSqlError(session().messages(), db::DbError(db::DbErrorKind::Other, data.error()));
         return;
     }
-    const report::Report report = BuildListReport(data.value());
+    report::Report report = BuildListReport(data.value());
+    JournalListPrint(session(), report, data.value());
+    // The list prints from its preview, so its check comes before the preview opens.
+    PrePrintCheck check(session());
+    const QRectF area = PrintCheck::printableAreaMm(PrintCheck::pageLayoutOf(report));
+    if (!check.confirm(CheckListReport(data.value(), area, check.minPointSize())))
+        return; // cancelled: nothing shown, nothing printed
     if (hooks().preview) {
         hooks().preview(report, this);
         return;
     }
-    if (const Status s = report::ReportPreviewDialog::preview(report, this); !s)
+    if (const Status s = report::ReportPreviewDialog::preview(report, this); !s) {
         session().messages().error(s.error());
+        const PrintJournalEntry failed
+            = ListJournalEntry(data.value(), report, PrintJournalEntry::Outcome::Failed, s.error());
+        if (const db::DbError e = PrintJournal::write(session(), failed); e.isError())
+            ShowSqlError(session().messages(), e);
+    }
 }
 
 void Tfrm_ticketlist::exportRows()

@@ -354,11 +354,14 @@ private slots:
         d.open();
         d.window->showFunctionView(Tfrmmain::SystemManagement);
         const QList<TileButton *> &t = d.window->panel()->tiles();
-        QCOMPARE(t.size(), 8);
+        QCOMPARE(t.size(), 9);
         QCOMPARE(t[0]->geometry(), QRect(48, 40, 120, 110));
         QCOMPARE(t[3]->geometry(), QRect(48 + 3 * 170, 40, 120, 110));
         QCOMPARE(t[4]->geometry(), QRect(48, 180, 120, 110));
         QCOMPARE(t[4]->defaultAction()->objectName(), QStringLiteral("PJ45"));
+        // The print journal starts the third row.
+        QCOMPARE(t[8]->geometry(), QRect(48, 320, 120, 110));
+        QCOMPARE(t[8]->defaultAction()->objectName(), QStringLiteral("PJ49"));
         QCOMPARE(d.window->currentView(), int(Tfrmmain::SystemManagement));
     }
 

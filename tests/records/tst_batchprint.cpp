@@ -13,8 +13,11 @@
 #include "workspace/billrecord.h"
 #include "workspace/billtable.h"
 #include "workspace/linkedfields.h"
+#include "workspace/preprintcheck.h"
 #include "workspace/printflow.h"
 #include "workspace/printitems.h"
+#include "workspace/printjournal.h"
+#include "workspace/templaterevisions.h"
 #include "workspace/workspacemodel.h"
 
 #include <QFile>
@@ -202,6 +205,7 @@ struct Bench
         CapturingOutput output;
         PrintFlow flow(*app.session, surface, output);
         flow.setBill(table, int(id), true);
+        flow.setCheckBeforePrint(false); // the page, whatever the check would say
         flow.setShiftsMm(ws.shiftLeftMm, ws.shiftTopMm);
         (void)flow.print();
         return output.last.pageCount() ? output.last.page(0) : report::ReportPage();
@@ -395,6 +399,61 @@ private slots:
         QCOMPARE(b.states(), QList<int>({ 1, state, 0 }));
     }
 
+    // The first payee fits its 100 px box only at 3 pt; the others are readable.
+    void checkAsksOnceBeforeTheJob_data()
+    {
+        QTest::addColumn<db::Engine>("engine");
+        QTest::addColumn<double>("minPoints");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("printed");
+        for (const db::Engine engine : { db::Engine::SQLite, db::Engine::PostgreSQL }) {
+            const char *prefix = engine == db::Engine::SQLite ? "sqlite" : "postgresql";
+            QTest::addRow("%s/No prints nothing", prefix)
+                << engine << 6.0 << int(Answer::No) << true << false;
+            QTest::addRow("%s/Yes prints all", prefix)
+                << engine << 6.0 << int(Answer::Yes) << true << true;
+        }
+        QTest::newRow("3 pt is readable at 2: no question")
+            << db::Engine::SQLite << 2.0 << int(Answer::No) << false << true;
+    }
+    void checkAsksOnceBeforeTheJob()
+    {
+        QFETCH(double, minPoints);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, printed);
+        Bench b;
+        KVX_BATCH(b, 3);
+        RecordingMessages messages;
+        messages.enqueue(Answer(answer));
+        PrePrintCheck check(messages, minPoints);
+        RecordingSink sink;
+        BatchPrint batch(*b.app.session, b.table);
+        batch.setCheck(&check);
+        const BatchPrintResult r = batch.run(b.ids, sink);
+
+        QCOMPARE(messages.shown.size(), asked ? 1 : 0);
+        if (asked) {
+            const QString text = messages.shown.first().text;
+            QVERIFY2(text.contains(
+                         QStringLiteral("记录号 %1：收款人 文字过小或放不下").arg(b.ids.at(0))),
+                qPrintable(text));
+            QVERIFY2(
+                !text.contains(QStringLiteral("记录号 %1").arg(b.ids.at(1))), qPrintable(text));
+        }
+        QCOMPARE(r.checkDeclined, !printed);
+        QCOMPARE(r.printed, printed ? 3 : 0);
+        QCOMPARE(sink.begins, printed ? 1 : 0);
+        QCOMPARE(b.states(), printed ? QList<int>({ 1, 1, 1 }) : QList<int>({ 0, 0, 0 }));
+        if (printed) // the check leaves the pages as they were
+            QCOMPARE(json(sink.pages.at(0)), json(b.singleBillPage(b.ids.at(0))));
+        // The operator's own No is not reported back to them.
+        b.app.messages.clear();
+        ShowBatchPrintResult(b.app.messages, r);
+        QCOMPARE(b.app.messages.shown.size(), printed ? 1 : 0);
+    }
+
     void noSchemeNoPrint_data() { engineRows(); }
     void noSchemeNoPrint()
     {
@@ -434,6 +493,92 @@ private slots:
         QVERIFY(batch.run(b.ids.mid(1), *job).complete());
         QCOMPARE(pdfPages(path), 2);
         QCOMPARE(b.states(), QList<int>({ 0, 1, 1 }));
+    }
+
+    // The journal of a run: one row per bill page printed, in the transaction of its
+    // mark; the bill that stopped the run and those after it, and a job that could not
+    // finish, each say why.
+    void journalOfARun_data()
+    {
+        QTest::addColumn<db::Engine>("engine");
+        QTest::addColumn<int>("cancelAt"); // the bill (from 0) the operator cancels at; -1 none
+        QTest::addColumn<int>("failAt"); // the page (from 1) the printer fails at; 0 none
+        QTest::addColumn<bool>("endFails");
+        // Oldest first: outcome letter (P, F, C) and the bill's place in the run.
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QList<int>>("states");
+        const QList<QPair<db::Engine, QByteArray>> engines
+            = { { db::Engine::SQLite, "sqlite" }, { db::Engine::PostgreSQL, "postgresql" } };
+        for (const auto &[engine, e] : engines) {
+            QTest::newRow(e + " every bill")
+                << engine << -1 << 0 << false
+                << QStringList { QStringLiteral("P0"), QStringLiteral("P1"), QStringLiteral("P2") }
+                << QList<int> { 1, 1, 1 };
+            QTest::newRow(e + " cancelled at the second")
+                << engine << 1 << 0 << false
+                << QStringList { QStringLiteral("P0"), QStringLiteral("C1"), QStringLiteral("C2") }
+                << QList<int> { 1, 0, 0 };
+            QTest::newRow(e + " printer fails at the second page")
+                << engine << -1 << 2 << false
+                << QStringList { QStringLiteral("P0"), QStringLiteral("F1"), QStringLiteral("C2") }
+                << QList<int> { 1, 0, 0 };
+            QTest::newRow(e + " job cannot finish")
+                << engine << -1 << 0 << true
+                << QStringList { QStringLiteral("P0"), QStringLiteral("P1"), QStringLiteral("P2"),
+                       QStringLiteral("F0"), QStringLiteral("F1"), QStringLiteral("F2") }
+                << QList<int> { 0, 0, 0 };
+        }
+    }
+    void journalOfARun()
+    {
+        QFETCH(int, cancelAt);
+        QFETCH(int, failAt);
+        QFETCH(bool, endFails);
+        QFETCH(QStringList, rows);
+        QFETCH(QList<int>, states);
+        Bench b;
+        KVX_BATCH(b, 3);
+        RecordingSink sink;
+        sink.failAt = failAt;
+        sink.endFails = endFails;
+        BatchPrint batch(*b.app.session, b.table);
+        batch.setProgress([&](int index, int, qint64) { return index != cancelAt; });
+        (void)batch.run(b.ids, sink);
+
+        const db::DbResult<QList<PrintJournalRow>> read = PrintJournal::read(*b.app.session, {});
+        QVERIFY2(read.ok(), qPrintable(read.error.text()));
+        const int revision = TemplateRevisions(*b.app.session).current(b.table).value;
+        QVERIFY(revision > 0);
+        QStringList got;
+        for (auto it = read.value.crbegin(); it != read.value.crend(); ++it) {
+            const PrintJournalEntry &e = it->entry;
+            QCOMPARE(e.kind, PrintJournalEntry::Kind::Batch);
+            QCOMPARE(e.modelName, QStringLiteral("电汇凭证"));
+            QCOMPARE(e.table, b.table);
+            QCOMPARE(e.revision, revision);
+            const char letter = e.outcome == PrintJournalEntry::Outcome::Printed ? 'P'
+                : e.outcome == PrintJournalEntry::Outcome::Failed                ? 'F'
+                                                                                 : 'C';
+            got << QString(QLatin1Char(letter))
+                    + QString::number(b.ids.indexOf(qint64(e.recordId)));
+            // Only a row that failed or was cancelled has a reason.
+            QCOMPARE(e.reason.isEmpty(), letter == 'P');
+            if (letter == 'F')
+                QCOMPARE(
+                    e.reason, endFails ? QStringLiteral("打印机脱机") : QStringLiteral("缺纸"));
+        }
+        QCOMPARE(got, rows);
+        QCOMPARE(b.states(), states);
+        for (int i = 0; i < b.ids.size(); ++i) {
+            const QVariant v
+                = b.app.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
+                                   .arg(b.app.id(BillRevisionColumn()), b.app.id(b.table),
+                                       b.app.id(QStringLiteral("ID"))),
+                    { b.ids.at(i) });
+            // The revision stays on a bill whose page reached the job even when the job
+            // was lost: it says which layout went to the printer last.
+            QCOMPARE(v.isNull(), !rows.contains(QStringLiteral("P%1").arg(i)));
+        }
     }
 };
 

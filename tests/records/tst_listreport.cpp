@@ -3,6 +3,7 @@
 #include "common/ini/inifile.h"
 #include "common/report/reportobject.h"
 #include "records/listreport.h"
+#include "workspace/printjournal.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -55,6 +56,44 @@ class TestListReport : public QObject
     Q_OBJECT
 
 private slots:
+    // Three columns share 190 mm: 39 single-byte characters fit a column at 9 pt.
+    void checkBeforePrinting_data()
+    {
+        QTest::addColumn<QString>("value"); // of the middle column, first row
+        QTest::addColumn<double>("marginMm"); // the printer's, every side
+        QTest::addColumn<double>("minPoints");
+        QTest::addColumn<QStringList>("expected"); // caption:kind
+        QTest::newRow("everything fits") << QString(39, u'x') << 5.0 << 6.0 << QStringList();
+        QTest::newRow("a value too wide for its column")
+            << QString(40, u'x') << 5.0 << 6.0 << QStringList { QStringLiteral("列1:overflow") };
+        QTest::newRow("a Chinese character counts two")
+            << QString(20, u'中') << 5.0 << 6.0 << QStringList { QStringLiteral("列1:overflow") };
+        QTest::newRow("a readable size above the list's 9 pt")
+            << QStringLiteral("x") << 5.0 << 10.0
+            << QStringList { QStringLiteral("列0:overflow"), QStringLiteral("列1:overflow"),
+                   QStringLiteral("列2:overflow") };
+        QTest::newRow("a printer that cannot reach the list's margins")
+            << QStringLiteral("x") << 12.0 << 6.0
+            << QStringList { QStringLiteral("标题:outside"), QStringLiteral("制表单位:outside"),
+                   QStringLiteral("页码:outside"), QStringLiteral("列0:outside"),
+                   QStringLiteral("列2:outside") };
+    }
+    void checkBeforePrinting()
+    {
+        QFETCH(QString, value);
+        QFETCH(double, marginMm);
+        QFETCH(double, minPoints);
+        QFETCH(QStringList, expected);
+        ListReportData data = dataOf(3, 4);
+        data.rows[0][1] = value;
+        const QRectF area
+            = QRectF(0, 0, 210, 297).adjusted(marginMm, marginMm, -marginMm, -marginMm);
+        QStringList found;
+        for (const PrintCheck::Entry &e : CheckListReport(data, area, minPoints))
+            found << e.caption + u':' + e.kind;
+        QCOMPARE(found, expected);
+    }
+
     void columnsShareThePageWidth_data()
     {
         QTest::addColumn<int>("columns");
@@ -257,6 +296,32 @@ private slots:
             QList<QStringList>({ { QStringLiteral("12.5"), QStringLiteral("乙") },
                 { QString(), QStringLiteral("乙") } }));
         QCOMPARE(some->accountSetName, QStringLiteral("甲公司"));
+    }
+
+    // The list's job is one journal row, written when the engine reports it printed and
+    // not before: a preview closed without printing leaves none.
+    void aPrintedListIsOneJournalRow_data() { engineRows(); }
+    void aPrintedListIsOneJournalRow()
+    {
+        RecordsFixture f;
+        KVX_RECORDS_FIXTURE(f);
+        const ListReportData data = dataOf(2, 70);
+        report::Report report = BuildListReport(data);
+        report.setPrinterName(QStringLiteral("Office"));
+        JournalListPrint(*f.session, report, data);
+        QVERIFY(PrintJournal::read(*f.session, {}).value.isEmpty());
+
+        report.notifyPrinted();
+        const db::DbResult<QList<PrintJournalRow>> rows = PrintJournal::read(*f.session, {});
+        QVERIFY2(rows.ok(), qPrintable(rows.error.text()));
+        QCOMPARE(rows.value.size(), 1);
+        const PrintJournalEntry &e = rows.value.first().entry;
+        QCOMPARE(e.kind, PrintJournalEntry::Kind::List);
+        QCOMPARE(e.outcome, PrintJournalEntry::Outcome::Printed);
+        QCOMPARE(e.modelName, QStringLiteral("电汇凭证"));
+        QCOMPARE(e.printer, QStringLiteral("Office"));
+        QVERIFY(e.table.isEmpty());
+        QCOMPARE(e.recordId, 0);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "templates/file/templateregistry.h"
 #include "workspace/billrecord.h"
 #include "workspace/billtable.h"
+#include "workspace/templaterevisions.h"
 
 #include <QtTest>
 
@@ -32,7 +33,8 @@ private:
         addElement<TMyEdit>(s, QStringLiteral("备注"), false);
         addElement<TMyLine>(s, QStringLiteral("线"), false);
     }
-    static QStringList fixed() { return BillFixedColumns(); }
+    // The fixed columns, then the revision column every new table has.
+    static QStringList fixed() { return BillFixedColumns() << BillRevisionColumn(); }
 
 private slots:
     void savedTemplateGivesColumnsInElementOrder_data() { engineRows(); }

@@ -1,3 +1,4 @@
+#include "app/systemparameters.h"
 #include "common/db/dataset.h"
 #include "common/ini/inifile.h"
 #include "common/report/printerpapers.h"
@@ -16,6 +17,9 @@
 #include "tests/app/appfixture.h"
 #include "tests/workspace/billfixture.h"
 #include "workspace/billtable.h"
+#include "workspace/templaterevisions.h"
+#include "workspace/windows/designstatusbar.h"
+#include "workspace/windows/elementlistpanel.h"
 #include "workspace/windows/ruler.h"
 #include "workspace/windows/tfrm_modelspace.h"
 #include "workspace/windows/tfrm_setprintitem.h"
@@ -35,8 +39,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUndoStack>
 
+#include <cmath>
 #include <functional>
 
 using namespace kvx;
@@ -250,6 +256,9 @@ private slots:
     void zoomScrollsTheCanvasAndScalesTheRulers_data();
     void zoomScrollsTheCanvasAndScalesTheRulers();
     void undoAndRedoButtons();
+    void statusBarAndRulersInMillimetres_data();
+    void statusBarAndRulersInMillimetres();
+    void tabOrderMovedInTheElementListIsSaved();
 
     void designButtonOffered_data();
     void designButtonOffered();
@@ -848,7 +857,8 @@ void TestModelSpace::importOfADamagedFileAsksFirst()
     QCOMPARE(d.app.messages.lastText(), QStringLiteral("保存完毕"));
     QCOMPARE(d.modelRows(), models + 1);
     const QString table = w.model().tableName();
-    QCOMPARE(d.app.conn().columns(table).value, BillFixedColumns() << QStringLiteral("出票日期"));
+    QCOMPARE(d.app.conn().columns(table).value,
+        BillFixedColumns() << BillRevisionColumn() << QStringLiteral("出票日期"));
     w.close();
 }
 
@@ -884,6 +894,8 @@ void TestModelSpace::fillOpening()
     QVERIFY(w.fillBar()->isVisible());
     QVERIFY(!w.designBar()->isVisible());
     QVERIFY(!w.horizontalRuler()->isVisible());
+    QVERIFY(!w.elementList()->isVisible());
+    QVERIFY(!w.designStatus()->isVisible());
     QVERIFY(w.bottomBar()->isVisible());
     QCOMPARE(w.isMaximized(), maximised);
     if (!maximised) {
@@ -1306,6 +1318,137 @@ void TestModelSpace::undoAndRedoButtons()
     QCOMPARE(w.surface()->model().elements().last()->bounds().topLeft(), QPoint(250, 120));
     QVERIFY(!redo->isEnabled());
     d.app.messages.enqueue(Answer::No);
+    w.close();
+}
+
+void TestModelSpace::statusBarAndRulersInMillimetres_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("200 %") << 2.0;
+}
+
+// The current element's place and size and the pointer's position in mm whatever the
+// zoom; scrolled, the rulers stay in view and their marks over the surface.
+void TestModelSpace::statusBarAndRulersInMillimetres()
+{
+    QFETCH(double, zoom);
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    WorkspaceRequest r;
+    r.mode = WorkspaceRequest::Design;
+    r.tableName = d.chequeTemplate();
+    TFrm_ModelSpace w(*d.app.session, r);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(1024, 700);
+    QVERIFY(w.elementList()->isVisible());
+    QVERIFY(w.designStatus()->isVisible());
+    w.surface()->setZoom(zoom);
+    QCoreApplication::processEvents();
+
+    TMyElement *payee = w.surface()->model().findByCaption(QStringLiteral("收款人"));
+    TMyElement *memo = w.surface()->model().findByCaption(QStringLiteral("摘要"));
+    payee->setBounds(QRect(38, 170, 378, 30));
+    w.surface()->select(payee, false);
+    QCOMPARE(w.designStatus()->elementLabel()->text(),
+        QStringLiteral("X: 10.0 mm  Y: 44.9 mm  宽: 99.9 mm  高: 7.9 mm"));
+    w.surface()->select(memo, true);
+    QCOMPARE(w.designStatus()->selectionLabel()->text(), QStringLiteral("已选 2 个组件"));
+    QCOMPARE(
+        w.designStatus()->elementLabel()->text(), DesignStatusBar::elementText(memo->bounds(), 96));
+
+    // the pointer over the empty surface, then over an element, then away
+    QWidget *area = w.surface()->drawArea();
+    QTest::mouseMove(area, QPoint(189, 38) * zoom);
+    QTRY_COMPARE(
+        w.designStatus()->pointerLabel()->text(), QStringLiteral("指针 X: 50.0 mm  Y: 10.0 mm"));
+    const QPoint overPayee = QPoint(payee->left() + 189, payee->top() + 10) * zoom;
+    QWidget *under = area->childAt(overPayee);
+    QVERIFY(under && (under == viewOf(w, payee) || viewOf(w, payee)->isAncestorOf(under)));
+    QTest::mouseMove(area, overPayee);
+    QTRY_COMPARE(
+        w.designStatus()->pointerLabel()->text(), QStringLiteral("指针 X: 60.0 mm  Y: 47.6 mm"));
+    QTest::mouseMove(w.elementList()->tree()->viewport(), QPoint(20, 20));
+    QTRY_VERIFY(w.designStatus()->pointerLabel()->text().isEmpty());
+
+    // the rulers' 10 mm mark lies over the surface pixel 10 mm from its edge
+    const int tenMm = MmToPixels(10);
+    QCOMPARE(w.horizontalRuler()->pixelOfMm(10),
+        w.surface()->mapTo(w.drawingPanel(), QPoint(int(std::lround(tenMm * zoom)), 0)).x());
+
+    // scrolled down and right, the rulers stay at the view's edges
+    w.resize(600, 300);
+    QCoreApplication::processEvents();
+    auto *scroll = w.findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
+    QVERIFY(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    QVERIFY(scroll->verticalScrollBar()->value() > 0);
+    QVERIFY(scroll->horizontalScrollBar()->value() > 0);
+    QCOMPARE(w.horizontalRuler()->mapTo(scroll->viewport(), QPoint(0, 0)).y(), 0);
+    QCOMPARE(w.verticalRuler()->mapTo(scroll->viewport(), QPoint(0, 0)).x(), 0);
+    // along its length a ruler still names the surface's pixels
+    QCOMPARE(w.horizontalRuler()->pixelOf(payee->left()),
+        viewOf(w, payee)->mapTo(w.drawingPanel(), QPoint(0, 0)).x());
+    d.app.messages.enqueue(Answer::No);
+    w.close();
+}
+
+// A row dragged in the element list reorders the tab stops: one undo step, the
+// template unsaved, and the saved template holds the new numbers.
+void TestModelSpace::tabOrderMovedInTheElementListIsSaved()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    WorkspaceRequest r;
+    r.mode = WorkspaceRequest::Design;
+    r.tableName = d.chequeTemplate();
+    TFrm_ModelSpace w(*d.app.session, r);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ElementListPanel *list = w.elementList();
+    const auto captions = [list] {
+        QStringList out;
+        for (TMyElement *e : list->tabStops())
+            out << e->compCaption();
+        return out;
+    };
+    QCOMPARE(captions(),
+        QStringList({ QStringLiteral("收款人"), QStringLiteral("摘要"), QStringLiteral("金额") }));
+    QCOMPARE(list->others(),
+        QList<TMyElement *>({ w.surface()->model().findByCaption(QStringLiteral("日期")) }));
+    QVERIFY(w.model().templateSaved());
+
+    TMyElement *cell = w.surface()->model().findByCaption(QStringLiteral("金额"));
+    QVERIFY(list->moveTabStop(cell, 0));
+    const QStringList moved
+        = { QStringLiteral("金额"), QStringLiteral("收款人"), QStringLiteral("摘要") };
+    QCOMPARE(captions(), moved);
+    QVERIFY(!w.model().templateSaved());
+    QTest::mouseClick(w.button(QStringLiteral("撤销")), Qt::LeftButton);
+    QTRY_COMPARE(captions(),
+        QStringList({ QStringLiteral("收款人"), QStringLiteral("摘要"), QStringLiteral("金额") }));
+    QTest::mouseClick(w.button(QStringLiteral("重做")), Qt::LeftButton);
+    QTRY_COMPARE(captions(), moved);
+
+    w.button(QStringLiteral("保存"))->click();
+    QVERIFY(w.model().templateSaved());
+    const QByteArray obj
+        = d.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
+                       .arg(d.id(QStringLiteral("Obj")), d.id(QStringLiteral("T_Models")),
+                           d.id(QStringLiteral("FileName"))),
+               { r.tableName })
+              .toByteArray();
+    SurfaceModel back;
+    QVERIFY(TemplateFile::read(back, TemplateSections::parse(obj)).ok());
+    for (int i = 0; i < moved.size(); ++i) {
+        const TMyElement *e = back.findByCaption(moved.at(i));
+        QVERIFY2(e, qPrintable(moved.at(i)));
+        QCOMPARE(e->tabOrder(), i);
+        QCOMPARE(e->saveTabOrder(), i);
+    }
     w.close();
 }
 

@@ -1,3 +1,4 @@
+#include "app/localsettings.h"
 #include "app/systemparameters.h"
 #include "common/report/reportobject.h"
 #include "templates/elements/surfacemodel.h"
@@ -176,6 +177,10 @@ private slots:
     void preview();
     void schemeChoiceAndOffsets_data();
     void schemeChoiceAndOffsets();
+    void checkBeforePrint_data();
+    void checkBeforePrint();
+    void previewFramesWhatTheCheckLists_data();
+    void previewFramesWhatTheCheckLists();
 };
 
 void TestPrintFlow::printSavesThenMarksPrinted()
@@ -371,6 +376,105 @@ void TestPrintFlow::schemeChoiceAndOffsets()
         direction == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
     QCOMPARE(b.output.last.page(0).objects().front()->geometry.y(), double(expectedY));
     QCOMPARE(b.editPosition().y(), double(expectedY + 40));
+}
+
+// The 120 px edit holds 36 single-byte characters only at 5 pt.
+const QString kShrinksTo5pt(36, u'x');
+
+int frames(const report::Report &report)
+{
+    int n = 0;
+    if (report.pageCount() == 0)
+        return 0;
+    for (const auto &o : report.page(0).objects())
+        if (o->screenOnly && o->kind() == report::ObjectKind::Shape)
+            ++n;
+    return n;
+}
+
+void TestPrintFlow::checkBeforePrint_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("minFontSize"); // conf.ini; 0 leaves it unset (6)
+    QTest::addColumn<int>("answer"); // Answer queued for the question
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("printed");
+
+    QTest::newRow("a readable text prints without a question")
+        << QStringLiteral("张三") << 0 << int(Answer::No) << false << true;
+    QTest::newRow("below 6 pt, No cancels")
+        << kShrinksTo5pt << 0 << int(Answer::No) << true << false;
+    QTest::newRow("below 6 pt, Yes prints")
+        << kShrinksTo5pt << 0 << int(Answer::Yes) << true << true;
+    QTest::newRow("5 pt is readable at a setting of 4")
+        << kShrinksTo5pt << 4 << int(Answer::No) << false << true;
+    QTest::newRow("a setting of 72 lists every text")
+        << QStringLiteral("张三") << 72 << int(Answer::No) << true << false;
+}
+
+void TestPrintFlow::checkBeforePrint()
+{
+    QFETCH(QString, text);
+    QFETCH(int, minFontSize);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, printed);
+    Bench b;
+    if (QString why; !b.app.create(db::Engine::SQLite, &why))
+        QFAIL(qPrintable(why));
+    QVERIFY(b.setUp());
+    QVERIFY(b.addScheme(true) > 0);
+    if (minFontSize > 0)
+        QVERIFY(LocalSettings(b.app.session->paths()).setMinFontSize(minFontSize));
+    b.edit->setText(text);
+    b.app.messages.enqueue(Answer(answer));
+
+    const PrintFlow::Outcome out = b.flow->print();
+    QCOMPARE(out, printed ? PrintFlow::Outcome::Printed : PrintFlow::Outcome::Cancelled);
+    QCOMPARE(b.output.prints, printed ? 1 : 0);
+    QCOMPARE(b.app.messages.shown.size(), asked ? 1 : 0);
+    if (asked) {
+        const RecordingMessages::Shown &q = b.app.messages.shown.first();
+        QCOMPARE(q.icon, MessageIcon::Question);
+        QVERIFY2(q.text.contains(b.edit->compCaption() + QStringLiteral("：")
+                     + QStringLiteral("文字过小或放不下")),
+            qPrintable(q.text));
+    }
+    // Saved either way; marked only when printed.
+    QCOMPARE(b.saves, 1);
+    QCOMPARE(b.state(b.flow->recordId()).toInt(), printed ? 1 : 0);
+    QCOMPARE(b.flow->printed(), printed);
+    if (!printed)
+        QCOMPARE(b.flow->statusText(), QStringLiteral("未打印：已取消"));
+}
+
+void TestPrintFlow::previewFramesWhatTheCheckLists_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("readable") << QStringLiteral("张三") << 0;
+    QTest::newRow("below the readable size") << kShrinksTo5pt << 1;
+}
+
+void TestPrintFlow::previewFramesWhatTheCheckLists()
+{
+    QFETCH(QString, text);
+    QFETCH(int, frames);
+    Bench b;
+    if (QString why; !b.app.create(db::Engine::SQLite, &why))
+        QFAIL(qPrintable(why));
+    QVERIFY(b.setUp());
+    QVERIFY(b.addScheme(true) > 0);
+    b.edit->setText(text);
+
+    // A preview is no print: no question, the frame instead.
+    QCOMPARE(b.flow->preview(), PrintFlow::Outcome::NotPrinted);
+    QVERIFY(b.app.messages.shown.isEmpty());
+    QCOMPARE(::frames(b.output.last), frames);
+    // The print itself carries none.
+    b.app.messages.enqueue(Answer::Yes);
+    QCOMPARE(b.flow->print(), PrintFlow::Outcome::Printed);
+    QCOMPARE(::frames(b.output.last), 0);
 }
 
 QTEST_MAIN(TestPrintFlow)

@@ -1,6 +1,8 @@
 #include "tools/kvxctl/billcontext.h"
 #include "tools/kvxctl/command.h"
+#include "tools/kvxctl/spooledsink.h"
 
+#include "app/localsettings.h"
 #include "common/db/connection.h"
 #include "common/report/reportprinter.h"
 #include "exchange/workbookimport.h"
@@ -10,6 +12,7 @@
 #include "records/listreport.h"
 #include "records/preissued.h"
 #include "workspace/billrecord.h"
+#include "workspace/preprintcheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -69,7 +72,7 @@ int runPrint(const QStringList &argsIn)
 {
     const QString usage = QStringLiteral(
         "usage: kvxctl bill print --home DIR --table tN (--record ID... | --preissued) "
-        "(--pdf OUT.pdf [--no-mark] | --printer NAME)");
+        "(--pdf OUT.pdf [--no-mark] | --printer NAME) [--accept-warnings]");
     QStringList args = argsIn;
     const QString home = kvxctl::option(args, QStringLiteral("--home"));
     const QString table = kvxctl::option(args, QStringLiteral("--table"));
@@ -77,6 +80,7 @@ int runPrint(const QStringList &argsIn)
     const QString printer = kvxctl::option(args, QStringLiteral("--printer"));
     const bool preissued = kvxctl::flag(args, QStringLiteral("--preissued"));
     const bool noMark = kvxctl::flag(args, QStringLiteral("--no-mark"));
+    const bool acceptWarnings = kvxctl::flag(args, QStringLiteral("--accept-warnings"));
     bool recordGiven = false;
     const QStringList records = values(args, QStringLiteral("--record"), &recordGiven);
     if (!args.isEmpty() || home.isEmpty() || table.isEmpty() || recordGiven == preissued
@@ -125,9 +129,22 @@ int runPrint(const QStringList &argsIn)
     batch.setMarkPrinted(!noMark);
     if (!printer.isEmpty())
         batch.setPrinterName(printer);
-    const std::unique_ptr<kvx::WriterPageSink> sink
-        = pdf.isEmpty() ? kvx::WriterPageSink::toPrinter() : kvx::WriterPageSink::toPdf(pdf);
+    // The check's warning goes to stderr; unattended, only the flag says yes to it.
+    kvxctl::StderrMessages warnings;
+    warnings.enqueue(acceptWarnings ? kvx::Answer::Yes : kvx::Answer::No);
+    kvx::PrePrintCheck check(warnings, kvx::LocalSettings(bill.session->paths()).minFontSize());
+    batch.setCheck(&check);
+    // A printer's job counts once the spooler has taken it.
+    const std::unique_ptr<kvx::BatchPageSink> sink = pdf.isEmpty()
+        ? std::unique_ptr<kvx::BatchPageSink>(
+            std::make_unique<kvxctl::SpooledPageSink>(kvx::WriterPageSink::toPrinter(), printer))
+        : kvx::WriterPageSink::toPdf(pdf);
     const kvx::BatchPrintResult result = batch.run(ids, *sink);
+    if (result.checkDeclined) {
+        kvxctl::err(QStringLiteral("nothing printed: the check listed fields the print would "
+                                   "cut off or squeeze (--accept-warnings prints anyway)"));
+        return 3;
+    }
     kvxctl::out(QString::number(result.printed));
     if (!result.complete()) {
         kvxctl::err(result.message());
@@ -268,8 +285,9 @@ int runListReport(const QStringList &argsIn)
 
 KVXCTL_GUI_COMMAND("bill print",
     "bill print --home DIR --table tN (--record ID... | --preissued) (--pdf OUT.pdf [--no-mark] "
-    "| --printer NAME)   (the bills as one job with their category's printer scheme, each "
-    "marked printed once its page is written)",
+    "| --printer NAME) [--accept-warnings]   (the bills as one job with their category's "
+    "printer scheme, each marked printed once its page is written; fields the print would cut "
+    "off or squeeze refuse it, exit 3, unless --accept-warnings)",
     runPrint);
 KVXCTL_COMMAND("bill import-csv",
     "bill import-csv --home DIR --table tN FILE.csv   (one new bill per row, the header naming "

@@ -3,6 +3,7 @@
 #include "app/productdatabase.h"
 #include "app/session.h"
 #include "app/systemparameters.h"
+#include "app/upgrades.h"
 
 namespace kvxctl {
 
@@ -35,6 +36,10 @@ bool FolderSession::open(const QString &home, bool systemFlags)
                 .arg(session->paths().home(), o.reason));
         return false;
     }
+    // The tool reads and writes what the program would: an older database is upgraded
+    // as a start of the program upgrades it.
+    if (!kvx::RunStartupUpgrades(*session))
+        return false;
     return !systemFlags || kvx::LoadSystemParameters(*session);
 }
 

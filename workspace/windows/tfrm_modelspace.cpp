@@ -1,6 +1,7 @@
 #include "workspace/windows/tfrm_modelspace.h"
 
 #include "app/session.h"
+#include "app/systemparameters.h"
 #include "common/ini/inifile.h"
 #include "common/ui/qt/qtfiledialogs.h"
 #include "templates/designer/elementview.h"
@@ -12,7 +13,11 @@
 #include "templates/file/templateregistry.h"
 #include "templates/print/qt/enginereportoutput.h"
 #include "workspace/printitems.h"
+#include "workspace/windows/designbackdropcontrols.h"
+#include "workspace/windows/designstatusbar.h"
+#include "workspace/windows/elementlistpanel.h"
 #include "workspace/windows/ruler.h"
+#include "workspace/windows/tfrm_revisions.h"
 #include "workspace/windows/tfrm_selectgszl.h"
 #include "workspace/windows/tfrm_selectyhzh.h"
 #include "workspace/windows/tfrm_setprintitem.h"
@@ -26,8 +31,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -119,12 +127,24 @@ TFrm_ModelSpace::TFrm_ModelSpace(Session &session, const WorkspaceRequest &reque
     m_panel = new QWidget;
     m_panel->setObjectName(QStringLiteral("DrawPanel"));
     m_scroll->setWidget(m_panel);
-    layout->addWidget(m_scroll, 1);
+    // the element list sits beside the drawing panel in the design modes
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("DesignSplitter"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(m_scroll);
+    layout->addWidget(split, 1);
 
     m_vRuler = new TRuler(Qt::Vertical, RulerHeight, SurfaceOffset, m_panel);
     m_vRuler->setObjectName(QStringLiteral("VRuler"));
     m_hRuler = new TRuler(Qt::Horizontal, SurfaceOffset, SurfaceOffset, m_panel);
     m_hRuler->setObjectName(QStringLiteral("HRuler"));
+    for (TRuler *ruler : { m_hRuler, m_vRuler })
+        ruler->setPixelsPerMm(PixelsPerMm(session.pixelsPerInch()));
+    // scrolled, the rulers stay at the view's top and left edges
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+        &TFrm_ModelSpace::pinRulers);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+        &TFrm_ModelSpace::pinRulers);
 
     m_surface = new TCustomDesignReport(session, m_panel);
     m_model = std::make_unique<WorkspaceModel>(session, m_surface->model(), request);
@@ -149,6 +169,15 @@ TFrm_ModelSpace::TFrm_ModelSpace(Session &session, const WorkspaceRequest &reque
     connect(
         &m_surface->model(), &SurfaceModel::backgroundChanged, this, &TFrm_ModelSpace::layoutPanel);
     connect(m_surface, &TCustomDesignReport::zoomChanged, this, &TFrm_ModelSpace::zoomChanged);
+    // the pointer's position for the status bar, also while no button is down
+    m_surface->drawArea()->setMouseTracking(true);
+
+    m_elementList = new ElementListPanel(*m_surface, split);
+    split->addWidget(m_elementList);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setSizes({ 800, 220 });
+    m_designStatus = new DesignStatusBar(*m_surface, session.pixelsPerInch(), this);
 
     buildDesignBars();
     buildFillBar();
@@ -156,6 +185,7 @@ TFrm_ModelSpace::TFrm_ModelSpace(Session &session, const WorkspaceRequest &reque
     toolLayout->addWidget(m_toolsBar);
     toolLayout->addWidget(m_fillBar);
     buildBottomBar();
+    layout->addWidget(m_designStatus);
     layout->addWidget(m_bottomBar);
 
     m_rulerTimer = new QTimer(this);
@@ -173,6 +203,8 @@ TFrm_ModelSpace::TFrm_ModelSpace(Session &session, const WorkspaceRequest &reque
     m_designBar->setVisible(design);
     m_toolsBar->setVisible(design);
     m_fillBar->setVisible(!design);
+    m_elementList->setVisible(design);
+    m_designStatus->setVisible(design);
     m_bottomBar->setVisible(false);
     layoutPanel();
 }
@@ -182,6 +214,9 @@ TFrm_ModelSpace::~TFrm_ModelSpace()
     // Freeing the views moves the focus; the model is gone by then.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     releaseKeys();
+    // they follow the surface, which tells of its last changes while it is freed
+    delete m_designStatus;
+    delete m_elementList;
     m_rulerTimer->stop();
     m_paletteTimer->stop();
     m_closeTimer->stop();
@@ -211,7 +246,20 @@ void TFrm_ModelSpace::buildDesignBars()
     addButton(m_designBar, QStringLiteral("保存"), &TFrm_ModelSpace::saveTemplate);
     addButton(m_designBar, QStringLiteral("另存"), &TFrm_ModelSpace::saveTemplateAs);
     addButton(m_designBar, QStringLiteral("导出"), &TFrm_ModelSpace::exportTemplate);
+    addButton(m_designBar, QStringLiteral("版本"), &TFrm_ModelSpace::showRevisions);
     buildUndoAndZoom();
+    m_designBar->addSeparator();
+    auto *grid = addButton(
+        m_designBar, QStringLiteral("网格"), [this](bool on) { m_surface->setGridVisible(on); });
+    auto *snap = addButton(
+        m_designBar, QStringLiteral("对齐网格"), [this](bool on) { m_surface->setSnapToGrid(on); });
+    for (QToolButton *b : { grid, snap })
+        b->setCheckable(true);
+    grid->setToolTip(QStringLiteral("网格 (%1 mm)").arg(m_surface->gridStepMm()));
+    auto *backdrop = new DesignBackdropControls(
+        m_session, *m_model, *m_surface, *m_designBar,
+        [this](QDialog &dialog) { return runDialog(dialog); }, this);
+    m_buttons << backdrop->calibrateButton();
 
     m_toolsBar = new QToolBar(this);
     m_toolsBar->setObjectName(QStringLiteral("ToolsBar"));
@@ -479,7 +527,22 @@ void TFrm_ModelSpace::showDesign()
     m_bottomBar->hide();
     m_hRuler->show();
     m_vRuler->show();
+    m_elementList->show();
+    m_elementList->refresh();
+    m_designStatus->show();
+    m_designStatus->refresh();
     button(QStringLiteral("另存"))->setEnabled(m_model->saveAsAllowed());
+    // A kept revision is looked at, never changed: nothing here can save it.
+    button(QStringLiteral("版本"))->setEnabled(m_model->saveAsAllowed());
+    if (m_model->viewOnly()) {
+        setWindowTitle(
+            QStringLiteral("%1 - 第%2版（只读）").arg(m_model->caption()).arg(m_request.revision));
+        for (const QString &caption : { QStringLiteral("模板属性"), QStringLiteral("保存") })
+            button(caption)->setEnabled(false);
+        m_toolsBar->setEnabled(false);
+    }
+    if (auto *backdrop = findChild<DesignBackdropControls *>())
+        backdrop->refresh();
     layoutPanel();
     resize(1024, m_panel->height() + 120);
     m_rulerTimer->start();
@@ -498,6 +561,8 @@ void TFrm_ModelSpace::showFill()
     m_fillBar->show();
     m_hRuler->hide();
     m_vRuler->hide();
+    m_elementList->hide();
+    m_designStatus->hide();
     m_hRuler->clearBar();
     m_vRuler->clearBar();
     showPrintedElements();
@@ -541,6 +606,19 @@ void TFrm_ModelSpace::layoutPanel()
     }
     m_hRuler->setGeometry(0, 0, m_panel->width(), RulerHeight);
     m_vRuler->setGeometry(0, 0, RulerWidth, m_panel->height());
+    pinRulers();
+}
+
+void TFrm_ModelSpace::pinRulers()
+{
+    // Along its length a ruler scrolls with the surface; across it stays in view, over
+    // the surface, the horizontal one over the vertical one's top as the corner.
+    const int x = m_scroll->horizontalScrollBar()->value();
+    const int y = m_scroll->verticalScrollBar()->value();
+    m_vRuler->move(x, 0);
+    m_hRuler->move(0, y);
+    m_vRuler->raise();
+    m_hRuler->raise();
 }
 
 void TFrm_ModelSpace::closeLater()
@@ -621,6 +699,7 @@ void TFrm_ModelSpace::saveTemplate()
         m_surface->setModified(false);
     setWindowTitle(m_model->caption());
     button(QStringLiteral("另存"))->setEnabled(m_model->saveAsAllowed());
+    button(QStringLiteral("版本"))->setEnabled(m_model->saveAsAllowed());
 }
 
 void TFrm_ModelSpace::saveTemplateAs()
@@ -647,6 +726,34 @@ void TFrm_ModelSpace::exportTemplate()
     if (!st.ok())
         m_session.messages().information(
             QStringLiteral("错误信息:") + st.error(), QStringLiteral("提示"));
+}
+
+void TFrm_ModelSpace::showRevisions()
+{
+    if (m_model->mode() != WorkspaceRequest::Design || m_model->viewOnly())
+        return;
+    const QString table = m_model->tableName();
+    auto view = [this, table](int number) {
+        WorkspaceRequest request;
+        request.mode = WorkspaceRequest::Design;
+        request.tableName = table;
+        request.displayName = m_model->caption();
+        request.revision = number;
+        TFrm_ModelSpace viewer(m_session, request, this);
+        viewer.setDialogRunner(m_runDialog);
+        viewer.start();
+        if (!viewer.model().closingItself())
+            runDialog(viewer);
+    };
+    auto restore = [this](int number) {
+        if (!m_model->restoreRevision(number))
+            return false;
+        m_surface->setModified(false);
+        setWindowTitle(m_model->caption());
+        return true;
+    };
+    Tfrm_revisions dialog(m_session, table, view, restore, this);
+    runDialog(dialog);
 }
 
 void TFrm_ModelSpace::chooseTool(int index)
@@ -753,6 +860,10 @@ void TFrm_ModelSpace::tellRendering()
 
 bool TFrm_ModelSpace::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave) {
+        trackPointer(qobject_cast<QWidget *>(watched), event);
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto *w = qobject_cast<QWidget *>(watched);
@@ -764,11 +875,42 @@ bool TFrm_ModelSpace::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void TFrm_ModelSpace::trackPointer(QWidget *w, QEvent *event)
+{
+    if (!w || !m_model->designMode() || (w != m_surface && !m_surface->isAncestorOf(w)))
+        return;
+    QWidget *area = m_surface->drawArea();
+    if (event->type() == QEvent::Leave) {
+        if (w == area)
+            m_designStatus->setPointer(std::nullopt);
+        return;
+    }
+    // moves over an element reach the drawing area too, or the element while dragged
+    const QPoint at
+        = area->mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition()).toPoint();
+    if (area->rect().contains(at))
+        m_designStatus->setPointer(m_surface->toSurface(at));
+    else
+        m_designStatus->setPointer(std::nullopt);
+}
+
 bool TFrm_ModelSpace::handleDesignKey(QKeyEvent *event)
 {
     TMyElement *e = m_surface->model().currentElement();
     if (!e || !m_surface->model().currentSizer())
         return false;
+    // arrows over several selected elements, or with Ctrl (a millimetre), act on the
+    // whole selection, whose locked elements stay; one element alone keeps the old keys
+    static const QHash<int, QPoint> arrows { { Qt::Key_Left, QPoint(-1, 0) },
+        { Qt::Key_Right, QPoint(1, 0) }, { Qt::Key_Up, QPoint(0, -1) },
+        { Qt::Key_Down, QPoint(0, 1) } };
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (arrows.contains(event->key()) && m_surface->isSelected(e)
+        && (ctrl || m_surface->selection().size() > 1)) {
+        m_surface->nudgeSelection(arrows.value(event->key()) * (ctrl ? MmToPixels(1) : 1),
+            event->modifiers() & Qt::ShiftModifier);
+        return true;
+    }
     const QRect before = e->bounds();
     if (!m_model->designKey(event->key(), event->modifiers()))
         return false;

@@ -25,6 +25,8 @@ namespace kvx {
 
 class FileDialogs;
 class ReportOutput;
+class DesignStatusBar;
+class ElementListPanel;
 class Session;
 class TCustomDesignReport;
 class TRuler;
@@ -66,6 +68,9 @@ public:
     TRuler *horizontalRuler() const { return m_hRuler; }
     TRuler *verticalRuler() const { return m_vRuler; }
     QWidget *drawingPanel() const { return m_panel; }
+    // Design modes: the elements' side panel and the status bar in millimetres.
+    ElementListPanel *elementList() const { return m_elementList; }
+    DesignStatusBar *designStatus() const { return m_designStatus; }
     QSpinBox *leftShift() const { return m_leftShift; }
     QSpinBox *topShift() const { return m_topShift; }
     // The design bar's zoom in % ("ZoomBox").
@@ -94,6 +99,8 @@ private:
     void showDesign();
     void showFill();
     void layoutPanel();
+    void pinRulers();
+    void trackPointer(QWidget *watched, QEvent *event);
     void closeLater();
     void releaseKeys();
     int runDialog(QDialog &dialog);
@@ -105,6 +112,7 @@ private:
     void saveTemplate();
     void saveTemplateAs();
     void exportTemplate();
+    void showRevisions(); // "版本"
     void chooseTool(int index);
     void resetPalette();
     void updateRulerBars();
@@ -141,6 +149,8 @@ private:
     QWidget *m_panel = nullptr;
     TRuler *m_hRuler = nullptr;
     TRuler *m_vRuler = nullptr;
+    ElementListPanel *m_elementList = nullptr;
+    DesignStatusBar *m_designStatus = nullptr;
     QWidget *m_bottomBar = nullptr;
     QSpinBox *m_leftShift = nullptr;
     QSpinBox *m_topShift = nullptr;

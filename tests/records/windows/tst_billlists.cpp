@@ -751,6 +751,63 @@ private slots:
                 MessageIcon::Information } }));
     }
 
+    // A payee no size can fit asks before the list or the batch prints.
+    void printsAskAboutWhatCannotPrint_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<int>("answer");
+        for (const bool batch : { false, true }) {
+            const char *what = batch ? "批量打印" : "列表打印";
+            QTest::addRow("%s: No", what) << batch << int(Answer::No);
+            QTest::addRow("%s: Yes", what) << batch << int(Answer::Yes);
+        }
+    }
+    void printsAskAboutWhatCannotPrint()
+    {
+        QFETCH(bool, batch);
+        QFETCH(int, answer);
+        const bool yes = Answer(answer) == Answer::Yes;
+        const qint64 good = f->addBill(batch ? 0 : 1, payee(QStringLiteral("甲")));
+        const qint64 bad = f->addBill(batch ? 0 : 1, payee(QString(200, u'中')));
+        QVERIFY(good > 0 && bad > 0);
+        f->messages.enqueue(Answer(answer));
+        QTemporaryDir out;
+        Opened opened;
+        BillListHooks hooks = opened.hooks();
+        int previews = 0;
+        hooks.preview = [&](const report::Report &, QWidget *) { ++previews; };
+        hooks.batchSink
+            = [&] { return WriterPageSink::toPdf(out.filePath(QStringLiteral("batch.pdf"))); };
+        if (batch) {
+            TFrm_NoPrintTicketlist list(*f->session, 0, f->table, std::nullopt, hooks);
+            list.selectAll(true);
+            list.button(QStringLiteral("批量打印"))->click();
+            QCOMPARE(list.lastBatch().printed, yes ? 2 : 0);
+            QCOMPARE(list.lastBatch().checkDeclined, !yes);
+            QCOMPARE(f->cell(good, QStringLiteral("StateIdx")).toInt(), yes ? 1 : 0);
+            QCOMPARE(f->cell(bad, QStringLiteral("StateIdx")).toInt(), yes ? 1 : 0);
+            QCOMPARE(QFile::exists(out.filePath(QStringLiteral("batch.pdf"))), yes);
+        } else {
+            Tfrm_ticketlist list(*f->session, 0, f->table, std::nullopt, hooks);
+            list.button(QStringLiteral("列表打印"))->click();
+            QCOMPARE(previews, yes ? 1 : 0);
+        }
+        QVERIFY(!f->messages.shown.isEmpty());
+        const RecordingMessages::Shown &question = f->messages.shown.first();
+        QCOMPARE(question.icon, MessageIcon::Question);
+        QVERIFY2(question.text.contains(kPayee), qPrintable(question.text));
+        QVERIFY2(
+            question.text.contains(QStringLiteral("文字过小或放不下")), qPrintable(question.text));
+        if (batch) {
+            QVERIFY2(question.text.contains(QStringLiteral("记录号 %1").arg(bad)),
+                qPrintable(question.text));
+            QVERIFY2(!question.text.contains(QStringLiteral("记录号 %1").arg(good)),
+                qPrintable(question.text));
+        }
+        // After a No nothing else is said; after a Yes the batch reports its result.
+        QCOMPARE(f->messages.shown.size(), batch && yes ? 2 : 1);
+    }
+
     // "资料导出" writes every loaded row with the list's headings, page after page.
     void exportWritesLoadedRows()
     {

@@ -1,6 +1,7 @@
 #include "tests/support/kvxctlrun.h"
 #include "tests/workspace/billfixture.h"
 
+#include "app/localsettings.h"
 #include "common/ini/inifile.h"
 #include "templates/elements/tmycombobox.h"
 #include "templates/elements/tmydatepicker.h"
@@ -58,6 +59,14 @@ private:
                       { id })
                      .toInt();
         return s;
+    }
+
+    bool makePayeeTooLong()
+    {
+        return f.exec(
+            QStringLiteral("update %1 set %2 = ? where %3 = ?")
+                .arg(f.id(table), f.id(QStringLiteral("收款人")), f.id(QStringLiteral("ID"))),
+            { QString(28, u'中'), ids.at(0) });
     }
 
 private slots:
@@ -216,6 +225,79 @@ private slots:
             r.err.contains(QStringLiteral("请您先到系统管理中设置一台打印机!")), qPrintable(r.err));
         QVERIFY(!QFile::exists(out(QStringLiteral("x.pdf"))));
         QCOMPARE(states(), QList<int>({ 0, 0, 1, 3, 0 }));
+    }
+
+    // 28 Chinese characters in the 200 px payee box fit only at 5 pt.
+    void printAsksAboutTextsBelowTheReadableSize_data()
+    {
+        QTest::addColumn<int>("minFontSize"); // conf.ini; 0 leaves it unset (6)
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<int>("exit");
+        QTest::newRow("listed at the default 6 pt: refused") << 0 << false << 3;
+        QTest::newRow("listed, accepted") << 0 << true << 0;
+        QTest::newRow("a readable size of 4 pt lists nothing") << 4 << false << 0;
+    }
+    void printAsksAboutTextsBelowTheReadableSize()
+    {
+        QFETCH(int, minFontSize);
+        QFETCH(bool, accept);
+        QFETCH(int, exit);
+        QVERIFY(makePayeeTooLong());
+        if (minFontSize > 0)
+            QVERIFY(LocalSettings(f.session->paths()).setMinFontSize(minFontSize));
+        const QString pdf = out(QStringLiteral("checked.pdf"));
+        QStringList args { QStringLiteral("--record"), QString::number(ids.at(0)),
+            QString::number(ids.at(1)), QStringLiteral("--pdf"), pdf };
+        if (accept)
+            args << QStringLiteral("--accept-warnings");
+        const Run r = runKvxctl(bill(QStringLiteral("print"), args));
+        QVERIFY2(r.exit == exit, qPrintable(r.err));
+        const bool listed = minFontSize == 0;
+        QCOMPARE(r.err.contains(QStringLiteral("收款人 文字过小或放不下")), listed);
+        QCOMPARE(r.err.contains(QStringLiteral("记录号 %1").arg(ids.at(0))), listed);
+        // The good bill is not listed.
+        QVERIFY2(!r.err.contains(QStringLiteral("记录号 %1").arg(ids.at(1))), qPrintable(r.err));
+        if (exit == 3) {
+            QVERIFY(!QFile::exists(pdf));
+            QCOMPARE(states(), QList<int>({ 0, 0, 1, 3, 0 }));
+        } else {
+            QCOMPARE(r.outLine(), QStringLiteral("2"));
+            QCOMPARE(pdfPages(pdf), 2);
+            QCOMPARE(states(), QList<int>({ 1, 1, 1, 3, 0 }));
+        }
+    }
+
+    void renderCheckHoldsTextsToTheReadableSize_data()
+    {
+        QTest::addColumn<int>("minFontSize"); // conf.ini; 0 leaves it unset
+        QTest::addColumn<QString>("override"); // --min-size; empty: not given
+        QTest::addColumn<int>("exit");
+        QTest::newRow("default 6 pt") << 0 << QString() << 3;
+        QTest::newRow("the folder's 4 pt") << 4 << QString() << 0;
+        QTest::newRow("--min-size 4 over the default") << 0 << QStringLiteral("4") << 0;
+        QTest::newRow("--min-size 6 over the folder's 4 pt") << 4 << QStringLiteral("6") << 3;
+        QTest::newRow("--min-size 0 is refused") << 0 << QStringLiteral("0") << 2;
+        QTest::newRow("--min-size 73 is refused") << 0 << QStringLiteral("73") << 2;
+        QTest::newRow("--min-size not a number") << 0 << QStringLiteral("klein") << 2;
+    }
+    void renderCheckHoldsTextsToTheReadableSize()
+    {
+        QFETCH(int, minFontSize);
+        QFETCH(QString, override);
+        QFETCH(int, exit);
+        QVERIFY(makePayeeTooLong());
+        if (minFontSize > 0)
+            QVERIFY(LocalSettings(f.session->paths()).setMinFontSize(minFontSize));
+        QStringList args { QStringLiteral("--record"), QString::number(ids.at(0)),
+            QStringLiteral("--check") };
+        if (!override.isEmpty())
+            args << QStringLiteral("--min-size") << override;
+        const Run r = runKvxctl(bill(QStringLiteral("render"), args));
+        QVERIFY2(r.exit == exit, qPrintable(r.err));
+        if (exit == 3)
+            QVERIFY2(r.out.contains("\"overflow\""), r.out.constData());
+        if (exit == 0)
+            QCOMPARE(r.out.trimmed(), QByteArray("[]"));
     }
 
     void importsACsvFile()

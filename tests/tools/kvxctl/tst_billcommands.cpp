@@ -11,6 +11,7 @@
 #include "templates/file/templatefile.h"
 #include "text/amountchinese.h"
 #include "workspace/billtable.h"
+#include "workspace/templaterevisions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,7 +118,7 @@ private slots:
         QCOMPARE(row.asInteger(QStringLiteral("ModelIdx")), category);
         QCOMPARE(t, QStringLiteral("t") + row.asString(QStringLiteral("ID")));
         const QStringList expected = BillFixedColumns()
-            + QStringList { QStringLiteral("客户"), QStringLiteral("账号"),
+            + QStringList { BillRevisionColumn(), QStringLiteral("客户"), QStringLiteral("账号"),
                   QStringLiteral("金额大写"), QStringLiteral("金额栏"), QStringLiteral("日期"),
                   QStringLiteral("加急"), QStringLiteral("邮编框"), QStringLiteral("票据号码") };
         QCOMPARE(tableColumns(f, t), expected);

@@ -153,7 +153,7 @@ private slots:
         KvxctlRun r = copy(m_source, server);
         QVERIFY(succeeded(r));
         QVERIFY2(r.outText().contains(QStringLiteral("银行网点\t2\n")), r.out.constData());
-        QVERIFY2(r.outText().contains(QStringLiteral("tb_moudle\t15\n")), r.out.constData());
+        QVERIFY2(r.outText().contains(QStringLiteral("tb_moudle\t16\n")), r.out.constData());
         QVERIFY2(r.outText().contains(QStringLiteral(" tables, ")), r.out.constData());
         QCOMPARE(contentOf(server), expected);
 

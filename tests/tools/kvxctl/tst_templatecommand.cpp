@@ -344,7 +344,8 @@ void TstTemplateCommand::importTakesANameAsLongAsTheColumn()
     QVERIFY(after.tables.contains(table));
 
     // The table has a column for every element the fixture keeps.
-    QStringList expected { u"ID"_qs, u"StateIdx"_qs, u"Reasons"_qs, u"Ext1"_qs, u"Ext2"_qs };
+    QStringList expected { u"ID"_qs, u"StateIdx"_qs, u"Reasons"_qs, u"Ext1"_qs, u"Ext2"_qs,
+        u"套打版本"_qs };
     const QJsonArray elements
         = json(readAll(test::fixture(u"templates/cheque.json"_qs))).value(u"elements"_qs).toArray();
     for (const QJsonValue &e : elements)
