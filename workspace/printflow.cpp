@@ -208,16 +208,21 @@ PrintJournalEntry PrintFlow::journalEntry(PrintJournalEntry::Outcome outcome, co
 
 bool PrintFlow::printedBefore() const
 {
-    if (!m_saved || m_recordId <= 0 || !checkTable().ok())
+    return m_saved && IsBillPrinted(m_session, m_table, m_recordId);
+}
+
+bool PrintFlow::IsBillPrinted(Session &session, const QString &table, int id)
+{
+    if (id <= 0 || db::Dialect::checkName(table).isError())
         return false;
-    db::Connection &c = m_session.connection();
+    db::Connection &c = session.connection();
     const db::Dialect &d = c.dialect();
     const db::DbResult<QVariant> state
         = c.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
-                       .arg(d.ident(QStringLiteral("StateIdx")), d.ident(m_table),
+                       .arg(d.ident(QStringLiteral("StateIdx")), d.ident(table),
                            d.ident(QStringLiteral("ID"))),
-            { m_recordId });
-    return state.ok() && state.value.toInt() == 1;
+            { id });
+    return state.ok() && !state.value.isNull() && state.value.toInt() == 1;
 }
 
 void PrintFlow::journalNotPrinted(PrintJournalEntry::Outcome outcome, const QString &reason)

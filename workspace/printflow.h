@@ -107,6 +107,13 @@ private:
     void journalNotPrinted(PrintJournalEntry::Outcome outcome, const QString &reason);
     // Whether the saved row is marked printed now.
     bool printedBefore() const;
+
+public:
+    // Whether the row `id` of the bill table is marked printed (StateIdx 1); false for a
+    // bad table name, a missing row or a failed read.
+    static bool IsBillPrinted(Session &session, const QString &table, int id);
+
+private:
     bool deleteRow(int id);
     Status checkTable() const;
     // The PDF printer writes into the program folder's pdf/, one file per job.

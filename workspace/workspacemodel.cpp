@@ -656,16 +656,7 @@ PrintFlow::Outcome WorkspaceModel::runFlow(ReportOutput &output, QWidget *parent
 
 bool WorkspaceModel::printedBefore()
 {
-    if (!m_billSaved || m_recordId <= 0 || db::Dialect::checkName(m_table).isError())
-        return false;
-    db::Connection &c = m_session.connection();
-    const db::Dialect &d = c.dialect();
-    const db::DbResult<QVariant> state
-        = c.scalar(QStringLiteral("select %1 from %2 where %3 = ?")
-                       .arg(d.ident(QStringLiteral("StateIdx")), d.ident(m_table),
-                           d.ident(QStringLiteral("ID"))),
-            { m_recordId });
-    return state.ok() && !state.value.isNull() && state.value.toInt() == 1;
+    return m_billSaved && PrintFlow::IsBillPrinted(m_session, m_table, int(m_recordId));
 }
 
 PrintFlow::Outcome WorkspaceModel::print(ReportOutput &output)

@@ -201,26 +201,27 @@ bool Tfrm_calibrate::printPdf()
 
 bool Tfrm_calibrate::compute()
 {
-    const CalibrationResult r = m_model.compute(readings());
-    if (!r.ok) {
-        m_result->setText(r.error);
-        m_session.messages().warning(r.error);
-        return false;
-    }
-    m_result->setText(SchemeCalibration::describe(r.calibration));
-    return true;
+    return computed().has_value();
 }
 
-bool Tfrm_calibrate::save()
+std::optional<PrinterCalibration> Tfrm_calibrate::computed()
 {
     const CalibrationResult r = m_model.compute(readings());
     if (!r.ok) {
         m_result->setText(r.error);
         m_session.messages().warning(r.error);
-        return false;
+        return std::nullopt;
     }
     m_result->setText(SchemeCalibration::describe(r.calibration));
-    if (const db::DbError e = m_model.store(r.calibration); e.isError()) {
+    return r.calibration;
+}
+
+bool Tfrm_calibrate::save()
+{
+    const std::optional<PrinterCalibration> calibration = computed();
+    if (!calibration)
+        return false;
+    if (const db::DbError e = m_model.store(*calibration); e.isError()) {
         m_session.messages().error(e.text());
         return false;
     }

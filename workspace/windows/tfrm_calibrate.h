@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 class QDoubleSpinBox;
 class QLabel;
@@ -39,6 +40,8 @@ public:
 
 private:
     CalibrationMarks readings() const;
+    // The calibration of the readings, shown; none (refusal shown) when refused.
+    std::optional<PrinterCalibration> computed();
     void showCurrent();
     void showIntended();
     ReportOutput &output();

@@ -1,5 +1,6 @@
 #include "templates/designer/designbackdrop.h"
 #include "templates/designer/tfrm_backcalibrate.h"
+#include "tests/support/scanmarks.h"
 #include "tests/templates/designer/designfixture.h"
 
 #include <QDoubleSpinBox>
@@ -14,41 +15,6 @@ using namespace kvx::test;
 namespace {
 
 constexpr double kPxPerMm = 96.0 / 25.4;
-
-QByteArray scanWithMarks(QSize size, QPointF red, QPointF blue)
-{
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.fillRect(QRectF(red - QPointF(7.5, 7.5), QSizeF(15, 15)), QColor(255, 0, 0));
-    p.fillRect(QRectF(blue - QPointF(7.5, 7.5), QSizeF(15, 15)), QColor(0, 0, 255));
-    p.end();
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG", 95);
-    return jpeg;
-}
-
-// The centroid of a colour's strongly coloured pixels.
-std::optional<QPointF> markOf(const QImage &image, Qt::GlobalColor which)
-{
-    double sx = 0, sy = 0, sw = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            const int w = which == Qt::red ? c.red() - std::max(c.green(), c.blue())
-                                           : c.blue() - std::max(c.red(), c.green());
-            if (w < 60)
-                continue;
-            sx += w * (x + 0.5);
-            sy += w * (y + 0.5);
-            sw += w;
-        }
-    if (sw == 0)
-        return std::nullopt;
-    return QPointF(sx / sw, sy / sw);
-}
 
 QImage shown(Designer &d)
 {

@@ -3,6 +3,7 @@
 #include "templates/elements/surfacemodel.h"
 #include "templates/print/printrenderer.h"
 #include "templates/print/surfaceprintablearea.h"
+#include "tests/support/scanmarks.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -12,48 +13,11 @@
 #include <optional>
 
 using namespace kvx;
+using namespace kvx::test;
 
 namespace {
 
 constexpr double kPxPerMm = 96.0 / 25.4;
-
-// A scan of `size` with a red and a blue square centred on the two points (picture
-// pixels, the centre of a 15-pixel square).
-QByteArray scanWithMarks(QSize size, QPointF red, QPointF blue)
-{
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.fillRect(QRectF(red - QPointF(7.5, 7.5), QSizeF(15, 15)), QColor(255, 0, 0));
-    p.fillRect(QRectF(blue - QPointF(7.5, 7.5), QSizeF(15, 15)), QColor(0, 0, 255));
-    p.end();
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG", 95);
-    return jpeg;
-}
-
-// Where a colour's mark lies in a rendered image: the centroid of its strongly
-// coloured pixels; none when the image has none.
-std::optional<QPointF> markOf(const QImage &image, Qt::GlobalColor which)
-{
-    double sx = 0, sy = 0, sw = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            const int w = which == Qt::red ? c.red() - std::max(c.green(), c.blue())
-                                           : c.blue() - std::max(c.red(), c.green());
-            if (w < 60)
-                continue;
-            sx += w * (x + 0.5);
-            sy += w * (y + 0.5);
-            sw += w;
-        }
-    if (sw == 0)
-        return std::nullopt;
-    return QPointF(sx / sw, sy / sw);
-}
 
 } // namespace
 
