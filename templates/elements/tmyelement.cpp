@@ -102,8 +102,9 @@ void TMyElement::setCompCaption(const QString &caption)
 
 void TMyElement::setLock(bool lock)
 {
-    // The frame on screen follows at once, so unlocking restores its zones.
-    if (m_surface && m_surface->currentSizer()) {
+    // The frame on screen follows at once, so unlocking restores its zones; the frame
+    // of another element stays as it is.
+    if (m_surface && m_surface->currentSizer() && m_surface->currentSizer()->element() == this) {
         m_surface->currentSizer()->setLocked(lock);
         emit m_surface->sizerChanged();
     }

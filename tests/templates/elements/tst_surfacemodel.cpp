@@ -174,6 +174,13 @@ void TestSurfaceModel::lockFollowsToFrame()
     e->setLock(false);
     QVERIFY(!f->locked());
     QCOMPARE(f->zoneAt(QPoint(0, 0)), 12);
+
+    // Locking another element leaves the current one's frame alone.
+    TMyElement *other = s.createElement(ElementKind::Rect, QPoint(200, 50));
+    s.select(e);
+    other->setLock(true);
+    QVERIFY(other->lock());
+    QVERIFY(!s.currentSizer()->locked());
 }
 
 void TestSurfaceModel::zones()
