@@ -45,6 +45,22 @@ bool LocalSettings::setMinFontSize(int points)
     return ini.writeInteger(QStringLiteral("Print"), QStringLiteral("MinFontSize"), points);
 }
 
+LocalSettings::DesignGrid LocalSettings::designGrid() const
+{
+    const IniFile ini(confFile());
+    const QString s = QStringLiteral("Design");
+    return { ini.readBool(s, QStringLiteral("Grid"), false),
+        ini.readBool(s, QStringLiteral("SnapToGrid"), false) };
+}
+
+bool LocalSettings::setDesignGrid(const DesignGrid &grid)
+{
+    IniFile ini(confFile());
+    const QString s = QStringLiteral("Design");
+    return ini.writeBool(s, QStringLiteral("Grid"), grid.visible)
+        && ini.writeBool(s, QStringLiteral("SnapToGrid"), grid.snap);
+}
+
 CurrencySettings CurrencySettings::read(const IniFile &ini)
 {
     const QString s = QStringLiteral("bz");

@@ -45,6 +45,16 @@ public:
     // False, with nothing written, for a size outside 1..72.
     bool setMinFontSize(int points);
 
+    // conf.ini [Design] Grid / SnapToGrid: the designer's millimetre grid, shown and
+    // snapped to; both off when never set.
+    struct DesignGrid
+    {
+        bool visible = false;
+        bool snap = false;
+    };
+    DesignGrid designGrid() const;
+    bool setDesignGrid(const DesignGrid &grid);
+
 private:
     Paths m_paths;
 };

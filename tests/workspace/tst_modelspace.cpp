@@ -235,6 +235,7 @@ private slots:
     void closing_data();
     void closing();
     void paletteAndRulers();
+    void gridSwitchesAreKeptForTheNextWindow();
     void keysMoveTheCurrentElementUntilClosed();
     void exportWritesTheTemplateFile();
     void importOfADamagedFileAsksFirst_data();
@@ -728,6 +729,31 @@ void TestModelSpace::paletteAndRulers()
     QCOMPARE(w.verticalRuler()->barLength(), payee->height());
     d.app.messages.enqueue(Answer::No);
     w.close();
+}
+
+// "网格" and "对齐网格" are the operator's choice: the next design window starts with them.
+void TestModelSpace::gridSwitchesAreKeptForTheNextWindow()
+{
+    Desk d;
+    KVX_SQLITE_DESK(d);
+    WorkspaceRequest r;
+    r.mode = WorkspaceRequest::Design;
+    r.tableName = d.chequeTemplate();
+    {
+        TFrm_ModelSpace w(*d.app.session, r);
+        QVERIFY(!w.surface()->gridVisible() && !w.surface()->snapToGrid());
+        w.button(QStringLiteral("对齐网格"))->click();
+        QVERIFY(w.surface()->snapToGrid());
+        QVERIFY(!w.surface()->gridVisible());
+    }
+    TFrm_ModelSpace next(*d.app.session, r);
+    QVERIFY(next.button(QStringLiteral("对齐网格"))->isChecked());
+    QVERIFY(!next.button(QStringLiteral("网格"))->isChecked());
+    QVERIFY(next.surface()->snapToGrid());
+    QVERIFY(!next.surface()->gridVisible());
+    next.button(QStringLiteral("对齐网格"))->click();
+    TFrm_ModelSpace third(*d.app.session, r);
+    QVERIFY(!third.surface()->snapToGrid());
 }
 
 void TestModelSpace::keysMoveTheCurrentElementUntilClosed()

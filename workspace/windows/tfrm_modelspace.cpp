@@ -1,5 +1,6 @@
 #include "workspace/windows/tfrm_modelspace.h"
 
+#include "app/localsettings.h"
 #include "app/session.h"
 #include "app/systemparameters.h"
 #include "common/ini/inifile.h"
@@ -249,12 +250,26 @@ void TFrm_ModelSpace::buildDesignBars()
     addButton(m_designBar, QStringLiteral("版本"), &TFrm_ModelSpace::showRevisions);
     buildUndoAndZoom();
     m_designBar->addSeparator();
-    auto *grid = addButton(
-        m_designBar, QStringLiteral("网格"), [this](bool on) { m_surface->setGridVisible(on); });
-    auto *snap = addButton(
-        m_designBar, QStringLiteral("对齐网格"), [this](bool on) { m_surface->setSnapToGrid(on); });
+    // The grid's two switches are the operator's, kept for the next design window.
+    const auto keepGrid = [this] {
+        LocalSettings(m_session.paths())
+            .setDesignGrid({ m_surface->gridVisible(), m_surface->snapToGrid() });
+    };
+    auto *grid = addButton(m_designBar, QStringLiteral("网格"), [this, keepGrid](bool on) {
+        m_surface->setGridVisible(on);
+        keepGrid();
+    });
+    auto *snap = addButton(m_designBar, QStringLiteral("对齐网格"), [this, keepGrid](bool on) {
+        m_surface->setSnapToGrid(on);
+        keepGrid();
+    });
     for (QToolButton *b : { grid, snap })
         b->setCheckable(true);
+    const LocalSettings::DesignGrid kept = LocalSettings(m_session.paths()).designGrid();
+    grid->setChecked(kept.visible);
+    snap->setChecked(kept.snap);
+    m_surface->setGridVisible(kept.visible);
+    m_surface->setSnapToGrid(kept.snap);
     grid->setToolTip(QStringLiteral("网格 (%1 mm)").arg(m_surface->gridStepMm()));
     auto *backdrop = new DesignBackdropControls(
         m_session, *m_model, *m_surface, *m_designBar,
