@@ -265,21 +265,22 @@ BatchPrintResult BatchPrint::run(const QList<qint64> &recordIds, BatchPageSink &
         return e;
     };
     // The bills from `from` on that the run did not print, one row each.
-    auto journalNotPrinted = [&](int from, const QString &reason) {
-        if (!m_mark)
-            return;
-        const db::DbError e = db::inTransaction(c, [&]() -> db::DbError {
-            for (int k = from; k < recordIds.size(); ++k)
-                if (const db::DbError w = PrintJournal::write(m_session,
-                        journalEntry(
-                            recordIds.at(k), PrintJournalEntry::Outcome::Cancelled, reason));
-                    w.isError())
-                    return w;
-            return db::DbError();
-        });
-        if (e.isError())
-            ShowSqlError(m_session.messages(), e);
-    };
+    auto journalNotPrinted
+        = [&](int from, const QString &reason,
+              PrintJournalEntry::Outcome outcome = PrintJournalEntry::Outcome::Cancelled) {
+              if (!m_mark)
+                  return;
+              const db::DbError e = db::inTransaction(c, [&]() -> db::DbError {
+                  for (int k = from; k < recordIds.size(); ++k)
+                      if (const db::DbError w = PrintJournal::write(
+                              m_session, journalEntry(recordIds.at(k), outcome, reason));
+                          w.isError())
+                          return w;
+                  return db::DbError();
+              });
+              if (e.isError())
+                  ShowSqlError(m_session.messages(), e);
+          };
     if (m_check && !checkBills(recordIds, surface, options, loadBill)) {
         result.cancelled = true;
         result.checkDeclined = true;
@@ -289,7 +290,9 @@ BatchPrintResult BatchPrint::run(const QList<qint64> &recordIds, BatchPageSink &
     }
 
     if (const Status st = sink.begin(setup, PrintRenderer::renderOptions(surface)); !st) {
+        // The printer refused the job before its first page: every bill failed with it.
         result.reason = st.error();
+        journalNotPrinted(0, result.reason, PrintJournalEntry::Outcome::Failed);
         return result;
     }
 

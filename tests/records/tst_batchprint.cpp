@@ -39,6 +39,8 @@ public:
     Status begin(const report::Report &setup, const report::RenderOptions &) override
     {
         ++begins;
+        if (beginFails)
+            return Status::failure(QStringLiteral("队列拒绝作业"));
         this->setup = setup;
         pages.clear();
         return Status::success();
@@ -59,6 +61,7 @@ public:
 
     int failAt = 0;
     bool endFails = false;
+    bool beginFails = false;
     int begins = 0;
     int ends = 0;
     int abandons = 0;
@@ -504,6 +507,7 @@ private slots:
         QTest::addColumn<int>("cancelAt"); // the bill (from 0) the operator cancels at; -1 none
         QTest::addColumn<int>("failAt"); // the page (from 1) the printer fails at; 0 none
         QTest::addColumn<bool>("endFails");
+        QTest::addColumn<bool>("beginFails");
         // Oldest first: outcome letter (P, F, C) and the bill's place in the run.
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QList<int>>("states");
@@ -511,21 +515,25 @@ private slots:
             = { { db::Engine::SQLite, "sqlite" }, { db::Engine::PostgreSQL, "postgresql" } };
         for (const auto &[engine, e] : engines) {
             QTest::newRow(e + " every bill")
-                << engine << -1 << 0 << false
+                << engine << -1 << 0 << false << false
                 << QStringList { QStringLiteral("P0"), QStringLiteral("P1"), QStringLiteral("P2") }
                 << QList<int> { 1, 1, 1 };
             QTest::newRow(e + " cancelled at the second")
-                << engine << 1 << 0 << false
+                << engine << 1 << 0 << false << false
                 << QStringList { QStringLiteral("P0"), QStringLiteral("C1"), QStringLiteral("C2") }
                 << QList<int> { 1, 0, 0 };
             QTest::newRow(e + " printer fails at the second page")
-                << engine << -1 << 2 << false
+                << engine << -1 << 2 << false << false
                 << QStringList { QStringLiteral("P0"), QStringLiteral("F1"), QStringLiteral("C2") }
                 << QList<int> { 1, 0, 0 };
             QTest::newRow(e + " job cannot finish")
-                << engine << -1 << 0 << true
+                << engine << -1 << 0 << true << false
                 << QStringList { QStringLiteral("P0"), QStringLiteral("P1"), QStringLiteral("P2"),
                        QStringLiteral("F0"), QStringLiteral("F1"), QStringLiteral("F2") }
+                << QList<int> { 0, 0, 0 };
+            QTest::newRow(e + " the queue refuses the job")
+                << engine << -1 << 0 << false << true
+                << QStringList { QStringLiteral("F0"), QStringLiteral("F1"), QStringLiteral("F2") }
                 << QList<int> { 0, 0, 0 };
         }
     }
@@ -534,6 +542,7 @@ private slots:
         QFETCH(int, cancelAt);
         QFETCH(int, failAt);
         QFETCH(bool, endFails);
+        QFETCH(bool, beginFails);
         QFETCH(QStringList, rows);
         QFETCH(QList<int>, states);
         Bench b;
@@ -541,6 +550,7 @@ private slots:
         RecordingSink sink;
         sink.failAt = failAt;
         sink.endFails = endFails;
+        sink.beginFails = beginFails;
         BatchPrint batch(*b.app.session, b.table);
         batch.setProgress([&](int index, int, qint64) { return index != cancelAt; });
         (void)batch.run(b.ids, sink);
@@ -564,8 +574,10 @@ private slots:
             // Only a row that failed or was cancelled has a reason.
             QCOMPARE(e.reason.isEmpty(), letter == 'P');
             if (letter == 'F')
-                QCOMPARE(
-                    e.reason, endFails ? QStringLiteral("打印机脱机") : QStringLiteral("缺纸"));
+                QCOMPARE(e.reason,
+                    beginFails     ? QStringLiteral("队列拒绝作业")
+                        : endFails ? QStringLiteral("打印机脱机")
+                                   : QStringLiteral("缺纸"));
         }
         QCOMPARE(got, rows);
         QCOMPARE(b.states(), states);
