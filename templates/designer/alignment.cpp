@@ -114,7 +114,7 @@ int snapToGrid(int pixels, double stepMm)
 {
     if (!(stepMm > 0))
         return pixels;
-    const double pitch = stepMm * 96.0 / 25.38;
+    const double pitch = stepMm * PixelsPerMm();
     const int k = int(std::lround(pixels / pitch));
     int best = gridLine(k, stepMm);
     for (int j : { k - 1, k + 1 }) {

@@ -399,7 +399,7 @@ void SelectionController::paintGrid(QPainter &p, const QRect &exposed) const
     if (!m_gridVisible)
         return;
     const double zoom = m_surface.zoom();
-    const double pitch = m_gridStepMm * 96.0 / 25.38 * zoom; // screen pixels per step
+    const double pitch = m_gridStepMm * PixelsPerMm() * zoom; // screen pixels per step
     // every step would be a grey wash: lines at least 15 screen pixels apart
     int every = 1;
     for (int k : { 1, 2, 5, 10, 20, 50, 100, 200, 500 }) {
