@@ -1,6 +1,7 @@
 #include "common/report/reportpagewriter.h"
 
 #include "common/report/reportprinter.h"
+#include "common/report/spoolerqueue.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -67,9 +68,17 @@ Status ReportPageWriter::begin(
 Status ReportPageWriter::beginPrint(
     const Report &setup, QPrinter &printer, const RenderOptions &options)
 {
+    // A queue that takes no job now is refused before anything is drawn.
+    bool spooled = false;
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        if (const QString why = SpoolerQueue::refusal(printer.printerName(), &spooled);
+            !why.isEmpty())
+            return Status::failure(why);
+    }
     const Status st = begin(setup, printer, options);
     if (st) {
         m_printer = &printer;
+        m_spooled = spooled;
         m_afterPrint = setup.afterPrint();
     }
     return st;
@@ -144,6 +153,12 @@ Status ReportPageWriter::end()
         && (m_printer->printerState() == QPrinter::Error
             || m_printer->printerState() == QPrinter::Aborted))
         return fail(QStringLiteral("printing on %1 failed").arg(m_label));
+    // The job was the spooler's last request of this thread; its answer is still there.
+    if (m_printer && m_spooled) {
+        if (const QString why = SpoolerQueue::lastRefusal(); !why.isEmpty())
+            return fail(
+                QStringLiteral("the spooler did not take the job for %1: %2").arg(m_label, why));
+    }
     if (m_pdf) {
         m_pdf->writer.reset(); // flushes the file's end
         if (!m_pdf->file.commit())
@@ -156,6 +171,7 @@ Status ReportPageWriter::end()
     m_afterPrint = nullptr;
     m_device = nullptr;
     m_printer = nullptr;
+    m_spooled = false;
     m_label.clear();
     if (afterPrint)
         afterPrint();
@@ -178,6 +194,7 @@ void ReportPageWriter::abandon()
     }
     m_device = nullptr;
     m_printer = nullptr;
+    m_spooled = false;
     m_afterPrint = nullptr;
     m_label.clear();
     m_barCodes.clear();

@@ -67,6 +67,7 @@ private:
 
     QPagedPaintDevice *m_device = nullptr;
     QPrinter *m_printer = nullptr; // set for a print job
+    bool m_spooled = false; // the print job's queue is the spooler's
     std::unique_ptr<PdfTarget> m_pdf;
     std::unique_ptr<QPainter> m_painter;
     RenderOptions m_options;

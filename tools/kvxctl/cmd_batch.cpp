@@ -1,6 +1,5 @@
 #include "tools/kvxctl/billcontext.h"
 #include "tools/kvxctl/command.h"
-#include "tools/kvxctl/spooledsink.h"
 
 #include "app/localsettings.h"
 #include "common/db/connection.h"
@@ -134,11 +133,9 @@ int runPrint(const QStringList &argsIn)
     warnings.enqueue(acceptWarnings ? kvx::Answer::Yes : kvx::Answer::No);
     kvx::PrePrintCheck check(warnings, kvx::LocalSettings(bill.session->paths()).minFontSize());
     batch.setCheck(&check);
-    // A printer's job counts once the spooler has taken it.
-    const std::unique_ptr<kvx::BatchPageSink> sink = pdf.isEmpty()
-        ? std::unique_ptr<kvx::BatchPageSink>(
-            std::make_unique<kvxctl::SpooledPageSink>(kvx::WriterPageSink::toPrinter(), printer))
-        : kvx::WriterPageSink::toPdf(pdf);
+    // A printer's job counts once the spooler has taken it (the page writer asks it).
+    const std::unique_ptr<kvx::BatchPageSink> sink
+        = pdf.isEmpty() ? kvx::WriterPageSink::toPrinter() : kvx::WriterPageSink::toPdf(pdf);
     const kvx::BatchPrintResult result = batch.run(ids, *sink);
     if (result.checkDeclined) {
         kvxctl::err(QStringLiteral("nothing printed: the check listed fields the print would "

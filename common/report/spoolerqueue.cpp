@@ -1,8 +1,8 @@
-#include "tools/kvxctl/spooledsink.h"
+#include "common/report/spoolerqueue.h"
 
 #include <dlfcn.h>
 
-namespace kvxctl {
+namespace kvx::report {
 
 namespace {
 
@@ -32,17 +32,17 @@ public:
     }
     bool available() const { return m_getNamedDest && m_getOption && m_freeDests && m_lastError; }
 
-    // Why the queue takes no job now; empty when it does. `known`: the spooler has
-    // the queue.
     QString refusal(const QString &printer, bool *known) const
     {
-        *known = false;
+        if (known)
+            *known = false;
         if (!available())
             return QString();
         CupsDest *dest = m_getNamedDest(nullptr, printer.toLocal8Bit().constData(), nullptr);
         if (!dest)
             return QString(); // not a queue of this spooler: Qt says what it says
-        *known = true;
+        if (known)
+            *known = true;
         const auto option = [&](const char *name) {
             return QString::fromLocal8Bit(m_getOption(name, dest->numOptions, dest->options));
         };
@@ -59,7 +59,6 @@ public:
         return why;
     }
 
-    // The spooler's answer to the last request of this thread, when it refused.
     QString lastRefusal() const
     {
         if (!available())
@@ -95,40 +94,14 @@ private:
 
 } // namespace
 
-SpooledPageSink::SpooledPageSink(std::unique_ptr<kvx::BatchPageSink> inner, QString printer)
-    : m_inner(std::move(inner))
-    , m_printer(std::move(printer))
+QString SpoolerQueue::refusal(const QString &printer, bool *known)
 {
+    return Cups::get().refusal(printer, known);
 }
 
-kvx::Status SpooledPageSink::begin(
-    const kvx::report::Report &setup, const kvx::report::RenderOptions &options)
+QString SpoolerQueue::lastRefusal()
 {
-    if (const QString why = Cups::get().refusal(m_printer, &m_spooled); !why.isEmpty())
-        return kvx::Status::failure(why);
-    return m_inner->begin(setup, options);
+    return Cups::get().lastRefusal();
 }
 
-kvx::Status SpooledPageSink::write(const kvx::report::ReportPage &page)
-{
-    return m_inner->write(page);
-}
-
-kvx::Status SpooledPageSink::end()
-{
-    const kvx::Status st = m_inner->end();
-    if (!st.ok() || !m_spooled)
-        return st;
-    // Qt submitted the job as its last request; the spooler's answer is still there.
-    if (const QString why = Cups::get().lastRefusal(); !why.isEmpty())
-        return kvx::Status::failure(
-            QStringLiteral("the spooler did not take the job for %1: %2").arg(m_printer, why));
-    return st;
-}
-
-void SpooledPageSink::abandon()
-{
-    m_inner->abandon();
-}
-
-} // namespace kvxctl
+} // namespace kvx::report
