@@ -3,6 +3,7 @@
 #include "app/runsql.h"
 #include "app/session.h"
 #include "common/ui/qt/namedbutton.h"
+#include "common/ui/qt/readonlygrid.h"
 #include "exchange/workbookexport.h"
 
 #include <QComboBox>
@@ -69,15 +70,8 @@ Tfrm_printlog::Tfrm_printlog(Session &session, QWidget *parent)
     auto *exportButton = namedButton(this, QStringLiteral("导出"), QStringLiteral("导出"));
     auto *close = namedButton(this, QStringLiteral("关闭"), QStringLiteral("关闭"));
 
-    m_grid = new QTableWidget(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setColumnCount(int(PrintJournal::headings().size()));
-    m_grid->setHorizontalHeaderLabels(PrintJournal::headings());
+    m_grid = readOnlyGrid(this, QStringLiteral("DBGrid1"), PrintJournal::headings());
     m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
 
     auto *filters = new QHBoxLayout;
     const QList<QPair<QString, QWidget *>> boxes = { { QStringLiteral("日期从"), m_from },

@@ -3,6 +3,7 @@
 #include "app/runsql.h"
 #include "app/session.h"
 #include "common/ui/qt/namedbutton.h"
+#include "common/ui/qt/readonlygrid.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -57,15 +58,9 @@ Tfrm_ticketno::Tfrm_ticketno(Session &session, QWidget *parent)
     auto *remove = namedButton(this, QStringLiteral("删除"), QStringLiteral("删除"));
     auto *close = namedButton(this, QStringLiteral("关闭"), QStringLiteral("关闭"));
 
-    m_grid = new QTableWidget(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setColumnCount(4);
-    m_grid->setHorizontalHeaderLabels({ QStringLiteral("票据序号"), QStringLiteral("票据标志"),
-        QStringLiteral("登记日期"), QStringLiteral("票据模板名") });
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid = readOnlyGrid(this, QStringLiteral("DBGrid1"),
+        { QStringLiteral("票据序号"), QStringLiteral("票据标志"), QStringLiteral("登记日期"),
+            QStringLiteral("票据模板名") });
 
     auto *templateRow = new QHBoxLayout;
     templateRow->addWidget(m_templates, 1);

@@ -2,6 +2,7 @@
 
 #include "app/runsql.h"
 #include "app/session.h"
+#include "common/ui/qt/readonlygrid.h"
 #include "workspace/templaterevisions.h"
 
 #include <QHBoxLayout>
@@ -23,15 +24,9 @@ Tfrm_revisions::Tfrm_revisions(
     setObjectName(QStringLiteral("Tfrm_revisions"));
     setWindowTitle(QStringLiteral("模板版本"));
     auto *layout = new QVBoxLayout(this);
-    m_grid = new QTableWidget(0, 3, this);
-    m_grid->setObjectName(QStringLiteral("RevisionGrid"));
-    m_grid->setHorizontalHeaderLabels(
+    m_grid = readOnlyGrid(this, QStringLiteral("RevisionGrid"),
         { QStringLiteral("版本"), QStringLiteral("时间"), QStringLiteral("操作员") });
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_grid);
 
     auto *buttons = new QHBoxLayout;
